@@ -41,7 +41,6 @@ QLineEdit* NamedEdit(const char* name, QWidget* parent) {
     return edit;
 }
 
-
 } // namespace
 
 TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent), ctx_(context) {
@@ -287,7 +286,7 @@ bool TBasicPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBasicPage::SpeedButton1Click() {
-    TVersionInput dialog(ctx_.record, ctx_.dialogs, ctx_.guard, this);
+    TVersionInput dialog(ctx_.record, ctx_.folders, ctx_.dialogs, ctx_.guard, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const bool wasLoading = std::exchange(loading_, true);
     VersionEdit->setText(FromCp932(ctx_.record.Version));

@@ -234,7 +234,7 @@ bool TMAIN::AskToSavePendingWork() {
         DialogService::Buttons::YesNoCancel, DialogService::Icon::Question);
     switch (answer) {
     case DialogService::Answer::Yes:
-        return ShowSaveOutcome(SaveProject(record_));
+        return ShowSaveOutcome(SaveProject(record_, folders_));
     case DialogService::Answer::No:
         return true;
     default:
@@ -286,7 +286,7 @@ void TMAIN::mnProjectOpen1Click() {
 }
 
 void TMAIN::mnSave1Click() {
-    ShowSaveOutcome(SaveProject(record_));
+    ShowSaveOutcome(SaveProject(record_, folders_));
 }
 
 void TMAIN::mnProjectManage1Click() {

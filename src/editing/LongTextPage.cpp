@@ -293,7 +293,7 @@ void TLongTextPage::GetOperateSpdBtnClick() {
 TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
     bool insertFirst = true;
     if (!ctx_.record.IniPath.empty()) {
-        const IniLoad load = LoadIniFile(ctx_.record.IniPath);
+        const IniLoad load = LoadProjectIni(ctx_.folders, ctx_.record.IniPath);
         insertFirst = HistoryInsertFirst(load.ini.ReadString("InputHis", "Select", "Ins"));
     }
     auto* form =
@@ -308,7 +308,8 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
     const std::filesystem::path ini = ctx_.record.IniPath;
     const bool stored =
-        ini.empty() || UpdateIniFile(ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
+        ini.empty() ||
+        UpdateProjectIni(ctx_.folders, ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
     editor(SectionIndex::history)
         ->ReplaceAllText(
             ApplyHistoryBlock(ctx_.record.SectionText[SectionIndex::history], block, insertFirst));

@@ -127,9 +127,9 @@ bool TVerUpDown::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Dialog --------------------------------------------------------------------------------
 
-TVersionInput::TVersionInput(ReadMeProject& record, DialogService& dialogs, Cp932InputGuard& guard,
-                             QWidget* parent)
-    : QDialog(parent), record_(record), dialogs_(dialogs) {
+TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folders, DialogService& dialogs,
+                             Cp932InputGuard& guard, QWidget* parent)
+    : QDialog(parent), record_(record), folders_(folders), dialogs_(dialogs) {
     setObjectName(QStringLiteral("VersionInput"));
     setWindowTitle(QStringLiteral("必要性を感じない入力ﾌｫｰﾑ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -216,7 +216,7 @@ TVersionInput::TVersionInput(ReadMeProject& record, DialogService& dialogs, Cp93
 void TVersionInput::FormShow() {
     IniFile ini;
     if (!record_.IniPath.empty()) {
-        IniLoad loaded = LoadIniFile(record_.IniPath);
+        IniLoad loaded = LoadProjectIni(folders_, record_.IniPath);
         if (loaded.ok) ini = std::move(loaded.ini);
     }
     auto value = [&](const Remembered& r) { return FromCp932(ini.ReadString(kSection, r.key, r.fallback)); };
@@ -238,7 +238,7 @@ void TVersionInput::OKBtnClick() {
         const std::vector<IniWrite> writes{{kSection, kPrefix.key, prefix}, {kSection, kMajor.key, major},
                                            {kSection, kMinor.key, minor},   {kSection, kRelease.key, release},
                                            {kSection, kBuild.key, build},   {kSection, kExtra.key, extra}};
-        if (!UpdateIniFile(record_.IniPath, writes))
+        if (!UpdateProjectIni(folders_, record_.IniPath, writes))
             ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
     }
     accept();

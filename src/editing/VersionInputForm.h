@@ -2,7 +2,7 @@
 // TVersionInput: composes the version text from a prefix, four numbers and an extra mark,
 // and remembers its last input in the open project's INI file (section "VerInput").
 
-#include "project/readme_project.h"
+#include "project/project_store.h"
 
 #include <QDialog>
 
@@ -36,9 +36,10 @@ class TVerUpDown : public QWidget {
 class TVersionInput : public QDialog {
     Q_OBJECT
   public:
-    /// The dialog edits record.Version and remembers its input in record.IniPath.
-    TVersionInput(ReadMeProject& record, DialogService& dialogs, Cp932InputGuard& guard,
-                  QWidget* parent = nullptr);
+    /// The dialog edits record.Version and remembers its input in record.IniPath (inside the
+    /// project folder of folders).
+    TVersionInput(ReadMeProject& record, const ProgramFolders& folders, DialogService& dialogs,
+                  Cp932InputGuard& guard, QWidget* parent = nullptr);
 
     /// The six controls take the remembered values (defaults without a project or key).
     void FormShow();
@@ -52,6 +53,7 @@ class TVersionInput : public QDialog {
 
   private:
     ReadMeProject& record_;
+    const ProgramFolders folders_;
     DialogService& dialogs_;
 
     QComboBox* VerCmbBox;

@@ -288,6 +288,7 @@ bool TNewProject::CheckInputPage() {
     case NameCheck::Empty:
     case NameCheck::BadCharacter:
     case NameCheck::DotName:
+    case NameCheck::LeadsOut:
         ctx_.dialogs.message(this, FromCp932(check.message), FromCp932(check.caption),
                              DialogService::Buttons::Ok, DialogService::Icon::Warning);
         ProjectNameEdit->setFocus();

@@ -1,6 +1,7 @@
 #include "project/project_store.h"
 
 #include "composer/composer.h"
+#include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -33,6 +34,8 @@ struct Texts {
     std::string enterName = Sjis("プロジェクト名を入力して下さい");
     std::string badCharacters = Sjis("プロジェクト名に　 \\ / : * ? \" < > |  の文字は使用しないで下さい");
     std::string dotName = Sjis("「.」や「..」はプロジェクト名として使用できません");
+    std::string leadsOut =
+        Sjis("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません");
     std::string exists = Sjis("既に同名のプロジェクトが存在します。上書きして宜しいですか？");
     std::string errorCaption = Sjis("えら～");
     std::string infoCaption = Sjis("じょーほー");
@@ -53,7 +56,8 @@ const Texts& T() {
     return texts;
 }
 
-// The characters a project name may not hold, in the order of the wizard's message.
+// The characters a project name may not hold, in the order of the wizard's message; control
+// bytes are refused as well.
 constexpr std::string_view kForbiddenNameChars = "\\/:*?\"<>|";
 
 constexpr std::size_t kProjectFileLines = 18;
@@ -86,17 +90,35 @@ std::string WithoutLastExtension(const std::string& fileName) {
 }
 
 // Every path line from line 2 on names a file below the project folder; one that would
-// reach outside it (or cannot be a name at all) makes the whole project file invalid.
+// reach outside it, written so or through a link, (or cannot be a name at all) makes the
+// whole project file invalid.
 bool PathLinesAreSafe(const fs::path& projectFolder, const std::vector<std::string>& lines) {
-    for (std::size_t i = kIniLine; i < lines.size(); ++i)
-        if (!lines[i].empty() && StoredPathToDisk(projectFolder, lines[i]).empty()) return false;
+    for (std::size_t i = kIniLine; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const fs::path path = StoredPathToDisk(projectFolder, lines[i]);
+        if (path.empty() || !LeadsInside(projectFolder, path)) return false;
+    }
     return true;
 }
 
 // A project name as one folder or file name on disk; nullopt when it cannot be one.
 std::optional<std::string> NameOnDisk(const std::string& name) {
-    if (!IsPlainFileName(name)) return std::nullopt;
+    if (!IsPlainFileName(name) || FindControlByte(name) != std::string::npos) return std::nullopt;
     return Cp932ToUtf8(name);
+}
+
+// True when the folder and every file the wizard makes for a project named name (its name on
+// disk: nameOnDisk) stay inside the project folder, links followed.
+bool CreationStaysInside(const fs::path& projectFolder, const std::string& name,
+                         const std::string& nameOnDisk) {
+    if (!LeadsInside(projectFolder, projectFolder / nameOnDisk) ||
+        !LeadsInside(projectFolder, projectFolder / (nameOnDisk + ".bwk")))
+        return false;
+    for (const std::string& line : SplitLines(ProjectFileText(name)))
+        if (line != ProjectFileMark() && !line.empty() &&
+            !LeadsInside(projectFolder, StoredPathToDisk(projectFolder, line)))
+            return false;
+    return true;
 }
 
 bool UserLayoutExists(const ProgramFolders& folders, const std::string& name) {
@@ -249,7 +271,7 @@ std::string ProjectFileText(const std::string& name) {
 
 fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line) {
     if (line.empty()) return projectFolder;
-    if (line[0] == '\\' || line.find('/') != std::string::npos || line.find('\0') != std::string::npos)
+    if (line[0] == '\\' || line.find('/') != std::string::npos || FindControlByte(line) != std::string::npos)
         return {};
     std::string utf8;
     std::size_t start = 0;
@@ -283,7 +305,7 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
         p.SectionPath[static_cast<std::size_t>(k)] =
             StoredPathToDisk(projectFolder, lines[kFirstSectionLine + static_cast<std::size_t>(k)]);
 
-    const IniLoad ini = LoadIniFile(p.IniPath);
+    const IniLoad ini = LoadProjectIni(folders, p.IniPath);
     if (!ini.ok) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(p.IniPath)};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
@@ -297,7 +319,7 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             out.missingSections.push_back(k);
             continue;
         }
-        ReadResult section = ReadWholeFile(sectionPath);
+        ReadResult section = ReadWholeFileInside(projectFolder, sectionPath);
         if (section.status == ReadStatus::NotFound) {
             out.missingSections.push_back(k);
             continue;
@@ -319,8 +341,27 @@ std::string MissingSectionsMessage(const std::vector<int>& missing) {
     return text + T().missingTail;
 }
 
-SaveOutcome SaveProject(ReadMeProject& p) {
+IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
+    ReadResult r = ReadWholeFileInside(folders.ProjectFolder(), path);
+    if (r.status == ReadStatus::NotFound) return {};
+    if (r.status != ReadStatus::Ok) return {false, {}};
+    return {true, IniFile(r.bytes)};
+}
+
+bool UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
+                      const std::vector<IniWrite>& writes) {
+    return LeadsInside(folders.ProjectFolder(), path) && UpdateIniFile(path, writes);
+}
+
+SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
     if (!IsProjectOpen(p)) return {SaveOutcome::NotOpen, T().notOpen};
+    // A link changed since the open must not take a save out of the project folder; nothing
+    // is written then.
+    const fs::path projectFolder = folders.ProjectFolder();
+    if (!LeadsInside(projectFolder, p.IniPath))
+        return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
+    for (const fs::path& path : p.SectionPath)
+        if (!LeadsInside(projectFolder, path)) return {SaveOutcome::Failed, CannotCreateMessage(path)};
     if (!UpdateIniFile(p.IniPath, IniWrites(p)))
         return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
     for (int k = 0; k < kSectionCount; ++k) {
@@ -341,7 +382,7 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
         c.message = T().enterName;
         return c;
     }
-    std::size_t select = std::string::npos;
+    std::size_t select = FindControlByte(c.trimmed);
     for (const char ch : kForbiddenNameChars) {
         const std::size_t at = FindAnyChar(c.trimmed, std::string_view(&ch, 1));
         if (at != std::string::npos && (select == std::string::npos || at > select)) select = at;
@@ -360,6 +401,11 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
         return c;
     }
     const std::optional<std::string> onDisk = Cp932ToUtf8(c.trimmed);
+    if (onDisk && !CreationStaysInside(folders.ProjectFolder(), c.trimmed, *onDisk)) {
+        c.result = NameCheck::LeadsOut;
+        c.message = T().leadsOut;
+        return c;
+    }
     std::error_code ec;
     if (onDisk && fs::is_directory(folders.ProjectFolder() / *onDisk, ec)) {
         c.result = NameCheck::Exists;
@@ -377,8 +423,8 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
     p.SavePending = true;
     const CreateOutcome failed{false, T().createFailed};
     const std::optional<std::string> onDisk = NameOnDisk(name);
-    if (!onDisk) return failed;
     const fs::path projectFolder = folders.ProjectFolder();
+    if (!onDisk || !CreationStaysInside(projectFolder, name, *onDisk)) return failed;
     const fs::path folder = projectFolder / *onDisk;
     std::error_code ec;
     fs::create_directory(folder, ec); // an existing folder is fine; a failure shows at the first file
@@ -397,10 +443,11 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
     p.HomePage = homePage;
     p.Mailadrs = contact;
     const std::string& oneLine = T().oneLine;
-    if (!UpdateIniFile(p.IniPath, {{oneLine, "SoftName", name},
-                                   {oneLine, "Producer", author},
-                                   {oneLine, "HomePage", homePage},
-                                   {oneLine, "Mailadrs", contact}}))
+    if (!UpdateProjectIni(folders, p.IniPath,
+                          {{oneLine, "SoftName", name},
+                           {oneLine, "Producer", author},
+                           {oneLine, "HomePage", homePage},
+                           {oneLine, "Mailadrs", contact}}))
         return failed;
     return {};
 }
@@ -426,13 +473,13 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
 
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        // unlink, unlike remove, never takes a folder with it.
-        ::unlink(StoredPathToDisk(projectFolder, lines[i]).c_str());
+        // A file, never a folder; a link goes itself, never what it points to.
+        RemoveInside(projectFolder, StoredPathToDisk(projectFolder, lines[i]));
     }
     // The sub-folder goes only when it is empty, and never the project folder itself.
     const fs::path folder = StoredPathToDisk(projectFolder, lines[kIniLine]).parent_path();
     if ((folder / "").lexically_normal() == (projectFolder / "").lexically_normal() ||
-        ::rmdir(folder.c_str()) != 0)
+        !RemoveInside(projectFolder, folder, true))
         return {DeleteOutcome::KeptFolder, {}};
     ::unlink(projectFile.c_str());
     return {DeleteOutcome::Deleted, {}};

@@ -4,6 +4,7 @@
 // every operation returns its outcome with the program's message text (CP932).
 
 #include "project/readme_project.h"
+#include "text/ini.h"
 #include "text/lines.h"
 
 #include <filesystem>
@@ -28,16 +29,17 @@ std::string ProjectFileText(const std::string& name);
 
 /// A stored path line ("Foo\Foo.ini", CP932) as a file-system path below projectFolder
 /// (an empty line gives projectFolder itself); empty when the line is absolute, holds a ".."
-/// component, "/", a NUL byte, or bytes that do not decode.
+/// component, "/", a control byte (0x00-0x1F, 0x7F), or bytes that do not decode. Links are
+/// not looked at here: see LeadsInside.
 std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolder, const std::string& line);
 
 // ---- Open -----------------------------------------------------------------------------
 
 struct OpenOutcome {
     enum Status {
-        Loaded,     ///< loaded; missingSections lists the sections whose file was missing
-        Rejected,   ///< wrong first line, fewer than 18 lines, or a path line that leaves the
-                    ///< project folder: "不正ファイルの為、読み込みを中断しました。"
+        Loaded,   ///< loaded; missingSections lists the sections whose file was missing
+        Rejected, ///< wrong first line, fewer than 18 lines, or a path line that leaves the
+                  ///< project folder (links followed): "不正ファイルの為、読み込みを中断しました。"
         ReadFailed, ///< the project file, its INI file or a section file could not be read:
                     ///< "ファイル %s は開けません"; missingSections holds those found missing before
     };
@@ -65,13 +67,23 @@ struct SaveOutcome {
     std::string message;
 };
 
-/// Writes the INI keys and the 14 section files; clears SavePending on success.
-SaveOutcome SaveProject(ReadMeProject& p);
+/// Writes the INI keys and the 14 section files; clears SavePending on success. A file that
+/// leads out of the project folder (links followed) fails the save before anything is written.
+SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders);
+
+/// The project INI file at path (a missing file is empty); not ok when it cannot be read or
+/// leads out of the project folder.
+IniLoad LoadProjectIni(const ProgramFolders& folders, const std::filesystem::path& path);
+
+/// UpdateIniFile for the project INI file at path; false, writing nothing, when it leads out of
+/// the project folder.
+bool UpdateProjectIni(const ProgramFolders& folders, const std::filesystem::path& path,
+                      const std::vector<IniWrite>& writes);
 
 // ---- Create (the new-project wizard) -----------------------------------------------------
 
 struct NameCheck {
-    enum Result { Ok, Empty, BadCharacter, DotName, Exists };
+    enum Result { Ok, Empty, BadCharacter, DotName, LeadsOut, Exists };
     Result result = Ok;
     std::string trimmed;         ///< the name with blanks and control bytes removed at both ends
     std::size_t selectStart = 0; ///< BadCharacter: byte offset in trimmed of the character to select
@@ -79,8 +91,10 @@ struct NameCheck {
     std::string caption;         ///< its caption: "えら～", or "じょーほー" for Exists
 };
 
-/// Checks of the wizard's name page, in order: trim, empty, forbidden characters, "." or "..",
-/// existing folder (Exists asks the user; it is not a refusal by itself).
+/// Checks of the wizard's name page, in order: trim, empty, forbidden characters (control
+/// bytes among them), "." or "..", a folder or file of the project that leads out of the
+/// project folder through a link, existing folder (Exists asks the user; it is not a refusal
+/// by itself).
 NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folders);
 
 struct CreateOutcome {
@@ -90,7 +104,8 @@ struct CreateOutcome {
 
 /// Creates the project folder, 14 empty section files, the project file and the four INI
 /// keys, and binds p to them, stopping at the first failure. SavePending is set in every
-/// case. A name that cannot be one folder ("", ".", "..", a separator) creates nothing.
+/// case. A name that cannot be one folder ("", ".", "..", a separator, a control byte) or
+/// whose folder or files lead out of the project folder creates nothing.
 CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
                             const std::string& author, const std::string& homePage,
                             const std::string& contact);
@@ -111,8 +126,8 @@ struct DeleteOutcome {
 
 /// Deletes the files named by the project file fileName (UTF-8, in the project folder),
 /// then its sub-folder if empty, then the project file itself. A file that is not a
-/// project file, has fewer than 3 lines or names a path outside the project folder
-/// deletes nothing (NotAProject); nothing here shows a message but ReadFailed.
+/// project file, has fewer than 3 lines or names a path outside the project folder (links
+/// followed) deletes nothing (NotAProject); nothing here shows a message but ReadFailed.
 DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fileName);
 
 } // namespace bw

@@ -62,6 +62,12 @@ bool IsPlainFileName(std::string_view name) {
            FindAnyChar(name, "\\/") == std::string_view::npos;
 }
 
+std::size_t FindControlByte(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) < 0x20 || s[i] == 0x7F) return i;
+    return std::string_view::npos;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= 0x20)

@@ -41,6 +41,9 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 /// no NUL and no "\" or "/" character.
 bool IsPlainFileName(std::string_view name);
 
+/// Offset of the first control byte of s (0x00-0x1F or 0x7F; never a trail byte), or npos.
+std::size_t FindControlByte(std::string_view s);
+
 /// s without bytes <= 0x20 at both ends (blanks and control bytes; a full-width space stays).
 std::string_view TrimBlanks(std::string_view s);
 

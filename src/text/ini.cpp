@@ -55,6 +55,14 @@ ParsedLine Parse(std::string_view line) {
     return {ParsedLine::Key, key, eq + 1};
 }
 
+// A value as one line: CR and LF would end the line and start another key or section, and a
+// NUL would cut the file short for many readers, so they are dropped (none is a trail byte).
+std::string OneLineValue(std::string_view value) {
+    std::string out(value);
+    std::erase_if(out, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    return out;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string_view text) {
@@ -130,7 +138,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
     return n ? *n != 0 : def;
 }
 
-void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+void IniFile::Write(std::string_view section, std::string_view key, std::string_view rawValue) {
+    const std::string value = OneLineValue(rawValue);
     const auto endOpenLine = [this] {
         if (!breaks_.empty() && breaks_.back().empty()) breaks_.back() = "\r\n";
     };

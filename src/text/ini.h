@@ -26,7 +26,7 @@ class IniFile {
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     /// Replaces the key's value in place, or appends the key to its section, or appends the
-    /// section with the key.
+    /// section with the key. CR, LF and NUL bytes of value are dropped.
     void Write(std::string_view section, std::string_view key, std::string_view value);
     void WriteBool(std::string_view section, std::string_view key, bool value) {
         Write(section, key, value ? "1" : "0");

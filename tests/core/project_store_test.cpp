@@ -491,7 +491,7 @@ TEST_F(StoreTest, SectionFilesReadWithCrLf) {
         ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
         EXPECT_EQ(p.SectionText[howuse], c.text) << c.file;
         // The next save writes the CR LF form.
-        ASSERT_EQ(SaveProject(p).status, SaveOutcome::Saved);
+        ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
         EXPECT_EQ(ReadBytes(sectionFile("Foo", howuse)), c.text);
     }
 }
@@ -546,7 +546,7 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     filled.SectionText[copyright] = "a\r\nb";
     filled.SectionText[reproduce] = "";
     filled.SectionText[ESCclause] = "end\r\n";
-    const SaveOutcome s = SaveProject(filled);
+    const SaveOutcome s = SaveProject(filled, folders);
     ASSERT_EQ(s.status, SaveOutcome::Saved);
     EXPECT_EQ(s.message, Sjis("　　保存しました　　  "));
     EXPECT_FALSE(filled.SavePending);
@@ -591,9 +591,9 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     p.Version = "2.0";
     p.SectionText[introduction] = Sjis("はじめ\r\n");
     p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
-    ASSERT_EQ(SaveProject(p).status, SaveOutcome::Saved);
+    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     const auto first = Snapshot(home());
-    ASSERT_EQ(SaveProject(p).status, SaveOutcome::Saved);
+    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     EXPECT_EQ(Snapshot(home()), first);
 
     const std::string ini = first.at("project/Foo/Foo.ini");
@@ -611,7 +611,7 @@ TEST_F(StoreTest, SaveWithNoProjectOpen) {
     ReadMeProject p = StartupDefaults();
     p.ProjectName = "Foo";
     p.SavePending = true;
-    const SaveOutcome s = SaveProject(p);
+    const SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::NotOpen);
     EXPECT_EQ(s.message, Sjis("プロジェクトを開いていません"));
     EXPECT_TRUE(p.SavePending);
@@ -622,7 +622,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     ReadMeProject p = Create();
     for (int k = 0; k < kSectionCount; ++k)
         p.SectionText[static_cast<std::size_t>(k)] = "old " + std::to_string(k);
-    ASSERT_EQ(SaveProject(p).status, SaveOutcome::Saved);
+    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     const auto saved = Snapshot(home());
     for (int k = 0; k < kSectionCount; ++k)
         p.SectionText[static_cast<std::size_t>(k)] = "new " + std::to_string(k);
@@ -633,7 +633,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
         ReadMeProject q = p;
         q.IniPath = projects() / "Foo" / "gone" / "Foo.ini";
         q.SavePending = true;
-        const SaveOutcome s = SaveProject(q);
+        const SaveOutcome s = SaveProject(q, folders);
         EXPECT_EQ(s.status, SaveOutcome::Failed);
         EXPECT_EQ(s.message, Sjis(q.IniPath.string()) + Sjis(" に書き込めません"));
         EXPECT_TRUE(q.SavePending);
@@ -644,7 +644,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
         ReadMeProject q = p;
         q.Other1Title = std::string(4000, 't');
         FileSizeLimit limit(2000);
-        EXPECT_EQ(SaveProject(q).status, SaveOutcome::Failed);
+        EXPECT_EQ(SaveProject(q, folders).status, SaveOutcome::Failed);
     }
     EXPECT_EQ(Snapshot(home()), saved);
 
@@ -652,7 +652,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     fs::remove(sectionFile("Foo", files));
     fs::create_directory(sectionFile("Foo", files));
     p.SavePending = true;
-    SaveOutcome s = SaveProject(p);
+    SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::Failed);
     EXPECT_EQ(s.message,
               Sjis("ファイル ") + Sjis(sectionFile("Foo", files).string()) + Sjis(" を作成できません"));
@@ -669,7 +669,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     p.SectionText[introduction] = std::string(5000, 'x');
     {
         FileSizeLimit limit(3000);
-        s = SaveProject(p);
+        s = SaveProject(p, folders);
     }
     EXPECT_EQ(s.status, SaveOutcome::Failed);
     EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", introduction).string()) +

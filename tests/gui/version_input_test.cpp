@@ -101,7 +101,7 @@ class VersionInputTest : public QObject {
         for (const Case& c : cases) {
             DialogFixture f;
             f.record.Version = "old";
-            gui::TVersionInput d(f.record, f.dialogs, f.guard);
+            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
             Controls(d).set(QString::fromUtf16(c.prefix), c.numbers, QString::fromUtf16(c.extra));
             ClickOk(d);
             QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -111,7 +111,7 @@ class VersionInputTest : public QObject {
 
     void withoutAProjectItStartsEmptyAndWritesNothing() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.dialogs, f.guard);
+        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
         Controls controls(d);
         QCOMPARE(controls.texts(), (QStringList{QString(), QStringLiteral("0"), QStringLiteral("0"),
                                                 QStringLiteral("0"), QStringLiteral("0"), QString()}));
@@ -130,7 +130,7 @@ class VersionInputTest : public QObject {
         const fs::path ini = f.bindProject();
         const std::string before = test::ReadBytes(ini);
         {
-            gui::TVersionInput d(f.record, f.dialogs, f.guard);
+            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
             QCOMPARE(Controls(d).texts()[1], QStringLiteral("0")); // no key yet
             Controls(d).set(
                 QStringLiteral("バージョン"),
@@ -152,7 +152,7 @@ class VersionInputTest : public QObject {
         f.record.Version = "kept";
         const std::string afterOk = test::ReadBytes(ini);
         {
-            gui::TVersionInput d(f.record, f.dialogs, f.guard);
+            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
             Controls(d).set(
                 QStringLiteral("x"),
                 {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("9")},
@@ -162,7 +162,7 @@ class VersionInputTest : public QObject {
         }
         QCOMPARE(f.record.Version, std::string("kept"));
         QCOMPARE(test::ReadBytes(ini), afterOk);
-        gui::TVersionInput again(f.record, f.dialogs, f.guard);
+        gui::TVersionInput again(f.record, f.folder.folders(), f.dialogs, f.guard);
         QCOMPARE(Controls(again).texts(),
                  (QStringList{QStringLiteral("バージョン"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("β")}));
@@ -172,7 +172,7 @@ class VersionInputTest : public QObject {
         DialogFixture f;
         // The project folder is gone: the INI file cannot be written.
         f.record.IniPath = f.folder.home() / "project" / "Gone" / "Gone.ini";
-        gui::TVersionInput d(f.record, f.dialogs, f.guard);
+        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
         Controls(d).set(QStringLiteral("ver"), {QStringLiteral("1"), QString(), QString(), QString()},
                         QString());
         ClickOk(d);
@@ -187,7 +187,7 @@ class VersionInputTest : public QObject {
 
     void onlyTheMajorNumberFiltersItsKeys() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.dialogs, f.guard);
+        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
         Controls controls(d);
         for (QLineEdit* e : controls.numbers)
             e->clear();
@@ -203,7 +203,7 @@ class VersionInputTest : public QObject {
 
     void typingInTheExtraBoxOpensItsListAndGoesOnInTheBox() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.dialogs, f.guard);
+        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
         d.show();
         d.activateWindow();
         if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
@@ -230,7 +230,7 @@ class VersionInputTest : public QObject {
 
     void theArrowsStepWithinZeroToHundred() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.dialogs, f.guard);
+        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
         Controls controls(d);
         QLineEdit* minor = controls.numbers[1];
         struct Case {
