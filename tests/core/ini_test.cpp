@@ -165,6 +165,24 @@ TEST(Ini, WritesTouchOnlyTheirLines) {
     EXPECT_EQ(twice.Text(), "[S]\r\nK=3\r\nNew=4\r\n[S]\r\nK=2\r\n");
 }
 
+TEST(Ini, ValuesNeverBreakTheirLine) {
+    // A line break in a value would start a new section or key; a NUL would end the file early
+    // for many readers. All three are dropped, whoever writes, in place or appended.
+    IniFile ini("[OneLine]\r\nVersion=1\r\nArcName=a\r\n[Preview]\r\nStyle=" + Sjis("標準") + "\r\n");
+    ini.Write("OneLine", "Version", "v1\n[Preview]\nStyle=evil");
+    ini.Write("OneLine", "Kind", std::string("a\r\nb\rc\0d", 9));
+    ini.Write("BaseSetting", "Producer", "Name\nMainAddress=injected");
+    ini.Write("BaseSetting", "Tabs", "\tkept\x01");
+    EXPECT_EQ(ini.Text(),
+              "[OneLine]\r\nVersion=v1[Preview]Style=evil\r\nArcName=a\r\nKind=abcd\r\n"
+              "[Preview]\r\nStyle=" +
+                  Sjis("標準") +
+                  "\r\n\r\n[BaseSetting]\r\nProducer=NameMainAddress=injected\r\nTabs=\tkept\x01\r\n");
+    EXPECT_EQ(ini.ReadString("Preview", "Style", ""), Sjis("標準"));
+    EXPECT_EQ(ini.Value("BaseSetting", "MainAddress"), std::nullopt);
+    EXPECT_EQ(ini.ReadString("OneLine", "ArcName", ""), "a");
+}
+
 TEST(Ini, UpdateIniFileIsOneAtomicRewrite) {
     TempFolder tmp;
     const auto file = tmp.path() / "p.ini";

@@ -113,7 +113,10 @@ TEST(ProjectFile, StoredPathsStayBelowTheProjectFolder) {
         {"Foo/Foo.ini", ""},
         {"/etc/passwd", ""},
         {std::string("..\0x\\y", 6), ""}, // the NUL would cut the name down to ".."
-        {"Foo\\\x81", ""},                // a lone lead byte does not decode
+        {"ab\tcd\\x.ini", ""},            // control bytes, as in a name the wizard refuses
+        {"Foo\\x\x01.dat", ""},
+        {"Foo\x7F\\x.ini", ""},
+        {"Foo\\\x81", ""}, // a lone lead byte does not decode
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoredPathToDisk(pf, c.line), c.disk) << c.line;
@@ -223,7 +226,7 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     EXPECT_TRUE(p.SavePending);
 
     // Names that could not be one folder are refused even when the name check was skipped.
-    for (const std::string name : {".", "..", "a\\b", "a/b", ""}) {
+    for (const std::string name : {".", "..", "a\\b", "a/b", "", "ab\ncd", "a\tb"}) {
         const auto before = Snapshot(home());
         p = StartupDefaults();
         EXPECT_FALSE(CreateProject(p, folders, name, "me", "http://", "").ok) << name;
@@ -262,6 +265,10 @@ TEST_F(StoreTest, NameChecks) {
         {"x|", NameCheck::BadCharacter, "x|", 1},
         {"|a|b<", NameCheck::BadCharacter, "|a|b<", 4},
         {Sjis("表|"), NameCheck::BadCharacter, Sjis("表|"), 2},
+        {"ab\ncd", NameCheck::BadCharacter, "ab\ncd", 2},
+        {"ab\tc:d", NameCheck::BadCharacter, "ab\tc:d", 4},
+        {"a:b\x7F", NameCheck::BadCharacter, "a:b\x7F", 3},
+        {std::string("a\0b", 3), NameCheck::BadCharacter, std::string("a\0b", 3), 1},
         {".", NameCheck::DotName, "."},
         {" .. ", NameCheck::DotName, ".."},
         {"Taken", NameCheck::Exists, "Taken"},
@@ -350,6 +357,7 @@ TEST_F(StoreTest, OpenRejectsFilesThatAreNotSafeProjectFiles) {
         {"section path of '..' alone", with(4, "..")},
         {"NUL in a path", with(6, std::string("..\0a\\x.dat", 10))},
         {"unsafe line after the eighteen", with(18, "..\\victim.txt")},
+        {"control byte in a path", with(7, "Foo\\\x7F.dat")},
     };
     for (const auto& c : cases) {
         WriteBytes(projects() / "Bad.bwk", c.bytes);
@@ -737,6 +745,7 @@ TEST_F(StoreTest, DeleteDeletesNothingForFilesThatAreNotSafeProjectFiles) {
         {"a line climbing out of the sub-folder", Replace(good, "Foo\\Foo.ini", "Foo\\..\\..\\victim.txt")},
         {"an absolute line", good + "\\tmp\\victim.txt\r\n"},
         {"a slash", Replace(good, "Foo\\Foo.ini", "Foo/Foo.ini")},
+        {"a control byte", Replace(good, "Foo\\Foo.ini", "Foo\\Foo\x01.ini")},
     };
     for (const auto& c : cases) {
         WriteBytes(projects() / "Bad.bwk", c.bytes);
@@ -757,4 +766,139 @@ TEST_F(StoreTest, DeleteDeletesNothingForFilesThatAreNotSafeProjectFiles) {
     EXPECT_EQ(d.status, DeleteOutcome::ReadFailed);
     EXPECT_EQ(d.message, Sjis("ファイル ") + Sjis((projects() / "Dir.bwk").string()) + Sjis(" は開けません"));
     EXPECT_TRUE(fs::is_directory(projects() / "Dir.bwk"));
+}
+
+// ---- Control bytes and links ------------------------------------------------------------
+
+TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
+    // Written into the project file, "ab" LF "cd" would read as the lines "ab\ab" and
+    // "cd\..." naming project cd's files, which deleting it would then delete.
+    Create("cd");
+    const auto before = Snapshot(home());
+    EXPECT_EQ(CheckProjectName("ab\ncd", folders).result, NameCheck::BadCharacter);
+    ReadMeProject p = StartupDefaults();
+    EXPECT_FALSE(CreateProject(p, folders, "ab\ncd", "me", "http://", "").ok);
+    EXPECT_EQ(Snapshot(home()), before);
+    EXPECT_EQ(ListProjectFolder(folders), std::vector<std::string>{"cd.bwk"});
+}
+
+namespace {
+
+// project/<name> becomes a link to a folder outside the program folder that holds what the
+// project held; returns that folder.
+fs::path MoveOutAndLink(const fs::path& projects, const fs::path& outside, const std::string& name) {
+    fs::rename(projects / name, outside);
+    fs::create_directory_symlink(outside, projects / name);
+    return outside;
+}
+
+} // namespace
+
+TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
+    TempFolder elsewhere;
+    Create("Foo");
+    Create("Evil");
+    const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Evil", "Evil");
+    WriteBytes(outside / kSectionFilesUtf8[introduction], "someone else's");
+    const auto outsideBefore = Snapshot(outside);
+
+    // Open (and so compose) and delete refuse the project whose folder links out.
+    ReadMeProject p = Filled();
+    const ReadMeProject filled = p;
+    EXPECT_EQ(Open(p, projects() / "Evil.bwk").status, OpenOutcome::Rejected);
+    p.SavePending = filled.SavePending;
+    EXPECT_EQ(p, filled);
+    EXPECT_EQ(DeleteProject(folders, "Evil.bwk").status, DeleteOutcome::NotAProject);
+    EXPECT_TRUE(fs::exists(projects() / "Evil.bwk"));
+
+    // The wizard refuses the name whose folder or project file links out, and creating under
+    // it anyway writes nothing.
+    WriteBytes(elsewhere.path() / "victim.txt", "outside");
+    fs::create_symlink(elsewhere.path() / "victim.txt", projects() / "Baz.bwk");
+    for (const std::string name : {"Evil", "Baz"}) {
+        const NameCheck check = CheckProjectName(name, folders);
+        EXPECT_EQ(check.result, NameCheck::LeadsOut) << name;
+        EXPECT_EQ(
+            check.message,
+            Sjis("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません"));
+        EXPECT_EQ(check.caption, Sjis("えら～"));
+        ReadMeProject q = StartupDefaults();
+        EXPECT_FALSE(CreateProject(q, folders, name, "me", "http://", "").ok) << name;
+    }
+    EXPECT_EQ(Snapshot(outside), outsideBefore);
+
+    // One file linking out is enough, even a link to a file that does not exist yet.
+    const auto fooBefore = Snapshot(projects() / "Foo");
+    for (const fs::path& target : {elsewhere.path() / "victim.txt", elsewhere.path() / "new.txt"}) {
+        fs::remove(sectionFile("Foo", ESCclause));
+        fs::create_symlink(target, sectionFile("Foo", ESCclause));
+        ReadMeProject q = StartupDefaults();
+        EXPECT_EQ(Open(q, projects() / "Foo.bwk").status, OpenOutcome::Rejected) << target;
+        EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::NotAProject) << target;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "new.txt"));
+    EXPECT_EQ(ReadBytes(elsewhere.path() / "victim.txt"), "outside");
+    EXPECT_EQ(Snapshot(projects() / "Foo").size(), fooBefore.size() - 1); // the link is no file
+}
+
+TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
+    TempFolder elsewhere;
+    Create("Foo");
+    ReadMeProject p = StartupDefaults();
+    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Foo", "Foo");
+    const auto before = Snapshot(outside);
+    p.SectionText[introduction] = "new";
+    const SaveOutcome s = SaveProject(p, folders);
+    EXPECT_EQ(s.status, SaveOutcome::Failed);
+    EXPECT_EQ(s.message, IniWriteFailedMessage(p.IniPath));
+    EXPECT_EQ(Snapshot(outside), before);
+    EXPECT_TRUE(p.SavePending);
+}
+
+TEST_F(StoreTest, LinksThatStayInsideWork) {
+    Create("Foo");
+    WriteBytes(sectionFile("Foo", introduction), "Foo's");
+    WriteBytes(projects() / "Shared" / "intro.dat", "shared");
+    fs::create_directory_symlink("Foo", projects() / "Alias");            // relative
+    fs::create_directory_symlink(projects() / "Foo", projects() / "Abs"); // absolute, still inside
+    for (const std::string name : {"Alias", "Abs"}) {
+        WriteBytes(projects() / (name + ".bwk"), ProjectFileText(name));
+        fs::rename(projects() / "Foo" / "Foo.ini", projects() / "Foo" / (name + ".ini"));
+        ReadMeProject p = StartupDefaults();
+        ASSERT_EQ(Open(p, projects() / (name + ".bwk")).status, OpenOutcome::Loaded) << name;
+        EXPECT_EQ(p.SectionText[introduction], "Foo's") << name;
+        p.SectionText[install] = name;
+        EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved) << name;
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", install)), name);
+        EXPECT_EQ(CheckProjectName(name, folders).result, NameCheck::Exists) << name;
+        fs::rename(projects() / "Foo" / (name + ".ini"), projects() / "Foo" / "Foo.ini");
+    }
+    // A section file linking to another file of the project folder.
+    fs::remove(sectionFile("Foo", introduction));
+    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", introduction));
+    ReadMeProject p = StartupDefaults();
+    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    EXPECT_EQ(p.SectionText[introduction], "shared");
+    // Deleting takes the link, never the file it points to.
+    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
+    EXPECT_EQ(ReadBytes(projects() / "Shared" / "intro.dat"), "shared");
+}
+
+TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "data" / "projects");
+    fs::create_directories(tmp.path() / "prog");
+    fs::create_directory_symlink(tmp.path() / "data" / "projects", tmp.path() / "prog" / "project");
+    fs::create_directory_symlink(tmp.path() / "prog", tmp.path() / "linked-prog");
+    const ProgramFolders folders{tmp.path() / "linked-prog"};
+    ReadMeProject p = StartupDefaults();
+    ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok);
+    p.SectionText[introduction] = "text";
+    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ReadMeProject q = StartupDefaults();
+    ASSERT_EQ(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk").status, OpenOutcome::Loaded);
+    EXPECT_EQ(q.SectionText[introduction], "text");
+    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "data" / "projects"));
 }
