@@ -257,6 +257,29 @@ TEST_F(CliTest, FailuresExitWithOne) {
               5); // home, dir.txt, ReadMe.txt, stdout, stderr
 }
 
+TEST_F(CliTest, AProjectFolderLinkingOutIsRefusedOneStayingInsideIsRead) {
+    const fs::path out = tmp.path() / "ReadMe.txt";
+    auto compose = [&] {
+        return Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--output",
+                    out.string()});
+    };
+    // project/Demo links to a folder outside the program folder.
+    fs::rename(demo(), tmp.path() / "outside");
+    fs::create_directory_symlink(tmp.path() / "outside", demo());
+    Outcome r = compose();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("不正ファイルの為"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    // project/Demo links to another folder of the project folder.
+    fs::remove(demo());
+    fs::rename(tmp.path() / "outside", project() / "Real");
+    fs::create_directory_symlink("Real", demo());
+    r = compose();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(out), Expected());
+}
+
 TEST_F(CliTest, AnUnreadableLayoutExitsWithOne) {
     // A regular file whose read fails: the memory file of the reading process, at address 0.
     if (!fs::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
