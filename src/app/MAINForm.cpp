@@ -61,6 +61,8 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     connect(guard_, &Cp932InputGuard::refused, this,
             [this](const QString& c) { statusBar()->showMessage(Cp932InputGuard::RefusalMessage(c), 5000); });
+    connect(guard_, &Cp932InputGuard::controlRefused, this,
+            [this](QChar c) { statusBar()->showMessage(Cp932InputGuard::ControlRefusalMessage(c), 5000); });
     for (QObject* page : std::initializer_list<QObject*>{TabSheet1, TabSheet2, TabSheet3})
         connect(page, SIGNAL(edited()), this, SLOT(RecordEdited()));
 

@@ -22,12 +22,43 @@ namespace bw::gui {
 
 namespace {
 
-class Cp932Validator : public QValidator {
-  public:
-    Cp932Validator(Cp932InputGuard* guard, int maxBytes, QObject* parent)
-        : QValidator(parent), guard_(guard), maxBytes_(maxBytes) {}
+// What an edit put between the unchanged start and end of before: the text that was typed,
+// pasted, dropped or committed (for a deletion, nothing).
+QStringView InsertedText(const QString& before, const QString& after) {
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    return QStringView(after).mid(start, after.size() - start - end);
+}
 
-    State validate(QString& input, int&) const override {
+class SingleLineValidator : public QValidator {
+  public:
+    SingleLineValidator(Cp932InputGuard* guard, QLineEdit* edit, int maxBytes, QObject* parent)
+        : QValidator(parent), guard_(guard), edit_(edit), maxBytes_(maxBytes), accepted_(edit->text()) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
+    }
+
+    State validate(QString& input, int& pos) const override {
+        // The line edit takes the mended text when the result is not Invalid.
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (input[i] != u'\r' && input[i] != u'\n') continue;
+            input.remove(i, 1);
+            if (i < pos) --pos;
+        }
+        // Only an edit can be undone; text set by the program (a loaded value) cannot, and
+        // keeps its control characters.
+        if (edit_ && edit_->isUndoAvailable()) {
+            if (const QChar c =
+                    Cp932InputGuard::FirstRefusedControl(InsertedText(accepted_, input).toString());
+                !c.isNull()) {
+                if (guard_) guard_->reportControl(c);
+                return Invalid;
+            }
+        }
         const EncodeResult r = DisplayUtf8ToCp932(input.toStdString());
         if (!r.ok) {
             if (guard_) guard_->report(QString::fromStdString(r.badCharacter));
@@ -39,7 +70,9 @@ class Cp932Validator : public QValidator {
 
   private:
     QPointer<Cp932InputGuard> guard_;
+    QPointer<QLineEdit> edit_;
     int maxBytes_;
+    QString accepted_; // the field's text before the edit being validated
 };
 
 } // namespace
@@ -55,17 +88,33 @@ QString Cp932InputGuard::RefusalMessage(const QString& character) {
     return QStringLiteral("「%1」はShift_JISで保存できない文字のため入力できません").arg(character);
 }
 
+QChar Cp932InputGuard::FirstRefusedControl(const QString& text) {
+    for (const QChar c : text)
+        if ((c < u' ' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7F') return c;
+    return {};
+}
+
+QString Cp932InputGuard::ControlRefusalMessage(QChar character) {
+    const QString code = QString::number(character.unicode(), 16).toUpper().rightJustified(2, u'0');
+    return QStringLiteral("制御文字（0x%1）は入力できません").arg(code);
+}
+
 void Cp932InputGuard::report(const QString& character) {
     Beep();
     emit refused(character);
 }
 
+void Cp932InputGuard::reportControl(QChar character) {
+    Beep();
+    emit controlRefused(character);
+}
+
 void Cp932InputGuard::attach(QLineEdit* edit, int maxBytes) {
-    edit->setValidator(new Cp932Validator(this, maxBytes, edit));
+    edit->setValidator(new SingleLineValidator(this, edit, maxBytes, edit));
 }
 
 void Cp932InputGuard::attach(QComboBox* combo, int maxBytes) {
-    combo->setValidator(new Cp932Validator(this, maxBytes, combo));
+    combo->setValidator(new SingleLineValidator(this, combo->lineEdit(), maxBytes, combo));
 }
 
 void Cp932InputGuard::attach(QPlainTextEdit* edit) {

@@ -3,6 +3,10 @@
 // pasted, dropped or committed by an input method is refused whole when it holds such a
 // character, and the field keeps its text. Private code points U+F700 + byte (how an
 // undecodable byte of a loaded file is shown) pass, so those bytes survive editing.
+//
+// Single-line fields (line edits and editable combo boxes) also stay one line: CR and LF are
+// removed from whatever arrives, as web forms do, and text bringing any other control
+// character but tab is refused. A value that was loaded keeps its control characters.
 
 #include <QObject>
 #include <QString>
@@ -18,7 +22,7 @@ class Cp932InputGuard : public QObject {
   public:
     explicit Cp932InputGuard(QObject* parent = nullptr);
 
-    /// Guards a line edit; with maxBytes >= 0 its CP932 text is also kept to that many bytes.
+    /// Guards a single-line edit; with maxBytes >= 0 its CP932 text is also kept to that many bytes.
     void attach(QLineEdit* edit, int maxBytes = -1);
     /// Guards the edit field of an editable combo box (call after setEditable(true)).
     void attach(QComboBox* combo, int maxBytes = -1);
@@ -32,12 +36,22 @@ class Cp932InputGuard : public QObject {
     /// The status-bar text shown for a refused character.
     static QString RefusalMessage(const QString& character);
 
+    /// The first control character of text that a single-line field refuses (anything below
+    /// U+0020 but tab, CR and LF, and U+007F); a null QChar when there is none.
+    static QChar FirstRefusedControl(const QString& text);
+
+    /// The status-bar text shown for a refused control character.
+    static QString ControlRefusalMessage(QChar character);
+
   signals:
     /// A character was refused (the guard has already beeped).
     void refused(const QString& character);
+    /// A control character was refused in a single-line field (the guard has already beeped).
+    void controlRefused(QChar character);
 
   public:
     void report(const QString& character);
+    void reportControl(QChar character);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

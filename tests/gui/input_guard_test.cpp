@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -83,6 +84,70 @@ class InputGuardTest : public QObject {
         }
     }
 
+    void singleLineFieldsDropLineBreaksAndRefuseControlCharacters() {
+        Cp932InputGuard guard;
+        QSignalSpy refused(&guard, &Cp932InputGuard::controlRefused);
+        QLineEdit edit;
+        QComboBox combo;
+        combo.setEditable(true);
+        guard.attach(&edit);
+        guard.attach(&combo, 40);
+        for (QLineEdit* field : {&edit, combo.lineEdit()}) {
+            refused.clear();
+            field->clear();
+            // Line breaks go from pasted, committed and dropped text, wherever they stand.
+            QApplication::clipboard()->setText(QStringLiteral("v1\n[Preview]\r\nStyle=evil\r"));
+            field->paste();
+            QCOMPARE(field->text(), QStringLiteral("v1[Preview]Style=evil"));
+            QCOMPARE(field->cursorPosition(), field->text().size());
+            field->setCursorPosition(2);
+            Commit(field, QStringLiteral("\na\n"));
+            QCOMPARE(field->text(), QStringLiteral("v1a[Preview]Style=evil"));
+            QCOMPARE(field->cursorPosition(), 3);
+            QMimeData mime;
+            mime.setText(QStringLiteral("\r\nz"));
+            QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+            QVERIFY(field->text().contains(u'z'));
+            QVERIFY(!field->text().contains(u'\n') && !field->text().contains(u'\r'));
+            QCOMPARE(refused.count(), 0);
+
+            // Other control characters are refused whole, tab is taken.
+            field->setText(QStringLiteral("ok"));
+            const int beeps = gui::BeepCount();
+            for (const QString& bad :
+                 {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"), QStringLiteral("\x7F")}) {
+                QApplication::clipboard()->setText(bad);
+                field->paste();
+            }
+            Commit(field, QStringLiteral("\x08"));
+            QCOMPARE(field->text(), QStringLiteral("ok"));
+            QCOMPARE(refused.count(), 4);
+            QCOMPARE(refused.at(0).at(0).value<QChar>(), QChar(0x01));
+            QCOMPARE(refused.at(1).at(0).value<QChar>(), QChar(0x1B));
+            QCOMPARE(gui::BeepCount(), beeps + 4);
+            QApplication::clipboard()->setText(QStringLiteral("\tb"));
+            field->paste();
+            QCOMPARE(field->text(), QStringLiteral("ok\tb"));
+
+            // A value set by the program keeps its control characters, and editing around
+            // them goes on.
+            field->setText(QStringLiteral("a\x01"
+                                          "b"));
+            field->end(false);
+            QTest::keyClicks(field, QStringLiteral("c"));
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QCOMPARE(field->text(), QStringLiteral("\x01"
+                                                   "bc"));
+            QCOMPARE(refused.count(), 4);
+        }
+        QCOMPARE(Cp932InputGuard::ControlRefusalMessage(QChar(0x1B)),
+                 QStringLiteral("制御文字（0x1B）は入力できません"));
+    }
+
     void aByteLimitCountsCp932Bytes() {
         Cp932InputGuard guard;
         QLineEdit edit;
@@ -135,6 +200,33 @@ class InputGuardTest : public QObject {
         QCOMPARE(window.record().Preview.HorizLine1, std::string("*"));
         QVERIFY(window.statusBar()->currentMessage().contains(kEmoji));
         QCOMPARE(window.statusBar()->currentMessage(), Cp932InputGuard::RefusalMessage(kEmoji));
+    }
+
+    void everySingleLineFieldOfTheMainWindowDropsLineBreaks() {
+        ProgramFolder folder;
+        ScriptedDialogs dialogs;
+        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        QSignalSpy refused(&window.inputGuard(), &Cp932InputGuard::controlRefused);
+        for (const char* name :
+             {"SoftTitleEdit", "ProducerEdit", "VersionEdit", "ArcNameEdit", "CopyRightEdit", "HomePageEdit",
+              "MailAdrsEdit", "UpDateCmbBox", "ArcExtCmbBox", "kindCmbBox", "DevLangCmbBox", "RunTimeCmbBox",
+              "Other1Edit", "Other2Edit", "Other3Edit", "LeftBracketCmb", "RightBracketCmb", "HorizLine1Edit",
+              "HorizLine2Edit"}) {
+            QWidget* w = window.findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(w, name);
+            auto* combo = qobject_cast<QComboBox*>(w);
+            QLineEdit* field = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+            QVERIFY2(field, name);
+            field->clear();
+            QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+            field->paste();
+            QCOMPARE(field->text(), QStringLiteral("ab"));
+            QApplication::clipboard()->setText(QStringLiteral("\x02"));
+            field->paste();
+            QCOMPARE(field->text(), QStringLiteral("ab"));
+        }
+        QCOMPARE(refused.count(), 19);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("制御文字（0x02）は入力できません"));
     }
 
     void displayDecodingAgreesWithTheCore() {
