@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -113,6 +114,25 @@ class BaseOptionTest : public QObject {
         QCOMPARE(f.texts(), (QStringList{QStringLiteral("ＹＡＭＡＤＡ 太郎"), QStringLiteral("(C) 山田"),
                                          QStringLiteral("Ruby"), QString(), QStringLiteral("a@b.example")}));
         QVERIFY(!f.createRead->isChecked());
+    }
+
+    void aPastedLineBreakCannotAddAKey() {
+        test::ProgramFolder folder;
+        test::ScriptedDialogs dialogs;
+        gui::Cp932InputGuard guard;
+        const fs::path file = folder.settingsFile();
+        {
+            gui::TBaseOption d(file, dialogs, guard);
+            Fields f(d);
+            f.mainAddress->setText(QStringLiteral("me@example.jp"));
+            QApplication::clipboard()->setText(QStringLiteral("Name\nMainAddress=injected"));
+            f.producer->paste();
+            QCOMPARE(f.producer->text(), QStringLiteral("NameMainAddress=injected"));
+            Click(d, "OKBtn");
+        }
+        const AppSettings s = ReadAppSettings(file, "");
+        QCOMPARE(s.Producer, std::string("NameMainAddress=injected"));
+        QCOMPARE(s.MainAddress, std::string("me@example.jp"));
     }
 
     void cancelWritesNothing() {

@@ -8,6 +8,7 @@
 #include "text/ini.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -276,6 +277,30 @@ class MainWindowTest : public QObject {
         QVERIFY(!f.window->record().SavePending);
         const IniLoad ini = LoadIniFile(f.folder.home() / "project" / "Foo" / "Foo.ini");
         QCOMPARE(ini.ini.ReadString("OneLine", "Version", ""), std::string("2.0"));
+    }
+
+    void aPastedLineBreakNeverReachesTheProjectIni() {
+        // "v1" LF "[Preview]" LF "Style=evil" in the version would move every later key of
+        // OneLine under a section of its own, and the next open would lose them.
+        Fixture f;
+        f.open(f.folder.makeProject("Foo", [](ReadMeProject& p) {
+            p.Kind = "K";
+            p.Mailadrs = "a@b.c";
+        }));
+        auto* version = f.child<QLineEdit>("VersionEdit");
+        QApplication::clipboard()->setText(QStringLiteral("v1\n[Preview]\nStyle=evil"));
+        version->paste();
+        QCOMPARE(version->text(), QStringLiteral("v1[Preview]Style=evil"));
+        f.action("mnSave1")->trigger();
+
+        QVERIFY(!f.window->record().SavePending);
+        f.open(f.folder.home() / "project" / "Foo.bwk");
+        const ReadMeProject& r = f.window->record();
+        QCOMPARE(r.Version, std::string("v1[Preview]Style=evil"));
+        QCOMPARE(r.Kind, std::string("K"));
+        QCOMPARE(r.Mailadrs, std::string("a@b.c"));
+        QCOMPARE(r.Preview.Style, BuiltinStyleName(0));
+        QVERIFY(f.preview().startsWith(QString(80, u'*')));
     }
 
     void closeQuestion_data() {

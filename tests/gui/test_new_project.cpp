@@ -120,6 +120,8 @@ const QString kEnterName = QStringLiteral("プロジェクト名を入力して�
 const QString kBadCharacters =
     QStringLiteral("プロジェクト名に　 \\ / : * ? \" < > |  の文字は使用しないで下さい");
 const QString kDotName = QStringLiteral("「.」や「..」はプロジェクト名として使用できません");
+const QString kLeadsOut =
+    QStringLiteral("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません");
 const QString kExists = QStringLiteral("既に同名のプロジェクトが存在します。上書きして宜しいですか？");
 const QString kCreateFailed = QStringLiteral("失敗しました。。。\r\n"
                                              "ここのエラーは予定外なので作者に連絡を取って下さい\r\n"
@@ -290,7 +292,7 @@ class NewProjectTest : public QObject {
 
     void nameChecks_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("existing"); // "folder", "file" (project file only) or ""
+        QTest::addColumn<QString>("existing"); // "folder", "file" (project file only), "link out" or ""
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("message");
@@ -315,6 +317,21 @@ class NewProjectTest : public QObject {
                                        << none << QStringLiteral("Foo") << none;
         QTest::newRow("full-width space kept") << QStringLiteral("　Foo") << none << Answer::Ok << 2 << none
                                                << none << QStringLiteral("　Foo") << none;
+        QTest::newRow("a tab is refused and selected")
+            << QStringLiteral("ab\tcd") << none << Answer::Ok << 1 << kBadCharacters << err
+            << QStringLiteral("ab\tcd") << QStringLiteral("\t");
+        QTest::newRow("a control character set by the program is refused and selected")
+            << QStringLiteral("ab\x1F"
+                              "cd")
+            << none << Answer::Ok << 1 << kBadCharacters << err
+            << QStringLiteral("ab\x1F"
+                              "cd")
+            << QStringLiteral("\x1F");
+        QTest::newRow("the field drops a line break") << QStringLiteral("ab\ncd") << none << Answer::Ok << 2
+                                                      << none << none << QStringLiteral("abcd") << none;
+        QTest::newRow("a folder linking out of the project folder")
+            << QStringLiteral("Foo") << QStringLiteral("link out") << Answer::Ok << 1 << kLeadsOut << err
+            << QStringLiteral("Foo") << none;
         QTest::newRow("dot") << QStringLiteral(".") << none << Answer::Ok << 1 << kDotName << err
                              << QStringLiteral(".") << none;
         QTest::newRow("dot dot") << QStringLiteral(" .. ") << none << Answer::Ok << 1 << kDotName << err
@@ -341,6 +358,10 @@ class NewProjectTest : public QObject {
         QFETCH(QString, selected);
         Fixture f;
         if (existing == QStringLiteral("folder")) fs::create_directories(f.projectFolder() / "Foo");
+        if (existing == QStringLiteral("link out")) {
+            fs::create_directories(f.folder.home() / "outside");
+            fs::create_directory_symlink(f.folder.home() / "outside", f.projectFolder() / "Foo");
+        }
         if (existing == QStringLiteral("file"))
             WriteBytes(f.projectFolder() / "Foo.bwk", ProjectFileText("Foo"));
         f.dialogs.answers.push_back(answer);
@@ -364,6 +385,11 @@ class NewProjectTest : public QObject {
         QCOMPARE(w.name()->selectedText(), selected);
         if (!selected.isEmpty()) QCOMPARE(w.name()->selectionStart(), nameAfter.indexOf(selected));
         // Checking creates nothing.
+        if (existing == QStringLiteral("link out")) {
+            QVERIFY(fs::is_empty(f.folder.home() / "outside"));
+            QCOMPARE(std::distance(fs::directory_iterator(f.projectFolder()), fs::directory_iterator()), 1);
+            return;
+        }
         const QStringList before = existing == QStringLiteral("folder") ? QStringList{QStringLiteral("Foo/")}
                                    : existing == QStringLiteral("file")
                                        ? QStringList{QStringLiteral("Foo.bwk")}
