@@ -93,12 +93,13 @@ std::string WithoutLastExtension(const std::string& fileName) {
 // reach outside it, written so or through a link, (or cannot be a name at all) makes the
 // whole project file invalid.
 bool PathLinesAreSafe(const fs::path& projectFolder, const std::vector<std::string>& lines) {
+    std::vector<fs::path> paths;
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        const fs::path path = StoredPathToDisk(projectFolder, lines[i]);
-        if (path.empty() || !LeadsInside(projectFolder, path)) return false;
+        paths.push_back(StoredPathToDisk(projectFolder, lines[i]));
+        if (paths.back().empty()) return false;
     }
-    return true;
+    return AllLeadInside(projectFolder, paths);
 }
 
 // A project name as one folder or file name on disk; nullopt when it cannot be one.

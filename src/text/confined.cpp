@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -102,6 +103,31 @@ int OpenResolved(const Resolved& r, int flags) {
 
 bool LeadsInside(const fs::path& folder, const fs::path& path) {
     return ResolveInside(folder, path).has_value();
+}
+
+bool AllLeadInside(const fs::path& folder, const std::vector<fs::path>& paths) {
+    // A path whose folder leads inside leads inside itself unless its last part is a link.
+    std::set<fs::path> insideFolders;
+    for (const fs::path& path : paths) {
+        const fs::path parent = path.parent_path();
+        const fs::path name = path.filename();
+        if (name.empty() || name == "." || name == "..") {
+            if (!LeadsInside(folder, path)) return false;
+            continue;
+        }
+        if (!insideFolders.contains(parent)) {
+            if (!LeadsInside(folder, parent)) {
+                // The folder itself, or a path that comes back through a link.
+                if (!LeadsInside(folder, path)) return false;
+                continue;
+            }
+            insideFolders.insert(parent);
+        }
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LeadsInside(folder, path))
+            return false;
+    }
+    return true;
 }
 
 ReadResult ReadWholeFileInside(const fs::path& folder, const fs::path& path) {

@@ -6,6 +6,7 @@
 #include "text/files.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace bw {
 
@@ -13,6 +14,9 @@ namespace bw {
 /// links followed as well. A part of path that does not exist yet is taken as written; a link
 /// that leads nowhere counts as leading out, since where it would lead cannot be checked.
 bool LeadsInside(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+/// LeadsInside for every path, at about one system call per path when many share a folder.
+bool AllLeadInside(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& paths);
 
 /// ReadWholeFile for a file that must lie inside folder; Failed when path leads out of it.
 /// The file is found and opened in one step that refuses every link met on the way, so a

@@ -49,10 +49,15 @@ TEST(Confined, PathsAreComparedWithTheirLinksFollowed) {
         {out / "b.txt", false},
         {root / ".." / "outside", false},
     };
+    std::vector<fs::path> allInside;
     for (const auto& c : cases) {
         EXPECT_EQ(LeadsInside(root, c.path), c.inside) << c.path;
         EXPECT_EQ(LeadsInside(tmp.path() / "linked-project", c.path), c.inside) << c.path;
+        // The batch check agrees, alone and behind paths that share its folder.
+        EXPECT_EQ(AllLeadInside(root, {root / "In" / "a.txt", root / "x", c.path}), c.inside) << c.path;
+        if (c.inside) allInside.push_back(c.path);
     }
+    EXPECT_TRUE(AllLeadInside(root, allInside));
 }
 
 TEST(Confined, ReadsAndRemovalsStayInside) {
