@@ -94,8 +94,9 @@ int OpenResolved(const Resolved& r, int flags) {
     how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const long fd = ::syscall(SYS_openat2, root.get(), r.rel.c_str(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-    // Kernels without openat2 (before 5.6): only the last part is kept from being a link.
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+    // Kernels without openat2 (before 5.6), or a sandbox that refuses the call: only the last
+    // part is kept from being a link.
     return ::openat(root.get(), r.rel.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
 }
 
