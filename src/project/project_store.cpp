@@ -102,6 +102,12 @@ bool PathLinesAreSafe(const fs::path& projectFolder, const std::vector<std::stri
     return AllLeadInside(projectFolder, paths);
 }
 
+// A project file named with a control byte was made before the wizard refused such names: a
+// line break in the name split its path lines, which may then name another project's files.
+bool NameIsSafe(const std::string& fileName) {
+    return FindControlByte(fileName) == std::string::npos;
+}
+
 // A project name as one folder or file name on disk; nullopt when it cannot be one.
 std::optional<std::string> NameOnDisk(const std::string& name) {
     if (!IsPlainFileName(name) || FindControlByte(name) != std::string::npos) return std::nullopt;
@@ -297,7 +303,8 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     if (!file.ok()) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(path)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
-    if (lines.size() < kProjectFileLines || lines[0] != T().mark || !PathLinesAreSafe(projectFolder, lines))
+    if (lines.size() < kProjectFileLines || lines[0] != T().mark || !NameIsSafe(path.filename().string()) ||
+        !PathLinesAreSafe(projectFolder, lines))
         return {OpenOutcome::Rejected, {}, T().rejected};
 
     p.ProjectName = WithoutLastExtension(FileNameToCp932(path.filename().string()));
@@ -469,7 +476,8 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     const ReadResult file = ReadWholeFile(projectFile);
     if (!file.ok()) return {DeleteOutcome::ReadFailed, CannotOpenMessage(projectFile)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
-    if (lines.size() <= kIniLine || lines[0] != T().mark || !PathLinesAreSafe(projectFolder, lines))
+    if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||
+        !PathLinesAreSafe(projectFolder, lines))
         return {DeleteOutcome::NotAProject, {}};
 
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {

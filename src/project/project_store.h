@@ -37,9 +37,10 @@ std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolde
 
 struct OpenOutcome {
     enum Status {
-        Loaded,   ///< loaded; missingSections lists the sections whose file was missing
-        Rejected, ///< wrong first line, fewer than 18 lines, or a path line that leaves the
-                  ///< project folder (links followed): "不正ファイルの為、読み込みを中断しました。"
+        Loaded,     ///< loaded; missingSections lists the sections whose file was missing
+        Rejected,   ///< wrong first line, fewer than 18 lines, a control byte in the file's name,
+                    ///< or a path line that leaves the project folder (links followed):
+                    ///< "不正ファイルの為、読み込みを中断しました。"
         ReadFailed, ///< the project file, its INI file or a section file could not be read:
                     ///< "ファイル %s は開けません"; missingSections holds those found missing before
     };
@@ -126,8 +127,9 @@ struct DeleteOutcome {
 
 /// Deletes the files named by the project file fileName (UTF-8, in the project folder),
 /// then its sub-folder if empty, then the project file itself. A file that is not a
-/// project file, has fewer than 3 lines or names a path outside the project folder (links
-/// followed) deletes nothing (NotAProject); nothing here shows a message but ReadFailed.
+/// project file, has fewer than 3 lines, holds a control byte in its name or names a path
+/// outside the project folder (links followed) deletes nothing (NotAProject); nothing here
+/// shows a message but ReadFailed.
 DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fileName);
 
 } // namespace bw

@@ -780,6 +780,17 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     EXPECT_FALSE(CreateProject(p, folders, "ab\ncd", "me", "http://", "").ok);
     EXPECT_EQ(Snapshot(home()), before);
     EXPECT_EQ(ListProjectFolder(folders), std::vector<std::string>{"cd.bwk"});
+
+    // What the wizard made of that name before it refused it: deleting or opening it touches
+    // nothing of cd.
+    WriteBytes(projects() / "ab\ncd.bwk", ProjectFileText("ab\ncd"));
+    const std::vector<std::string> lines = SplitLines(ProjectFileText("ab\ncd"));
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(introduction)), lines.end());
+    const auto withLeftover = Snapshot(home());
+    EXPECT_EQ(DeleteProject(folders, "ab\ncd.bwk").status, DeleteOutcome::NotAProject);
+    EXPECT_EQ(Snapshot(home()), withLeftover);
+    EXPECT_EQ(Open(p, projects() / "ab\ncd.bwk").status, OpenOutcome::Rejected);
+    EXPECT_FALSE(IsProjectOpen(p));
 }
 
 namespace {
