@@ -1,0 +1,215 @@
+#include "composer/markdown.h"
+
+#include "composer/composer.h"
+#include "text/cp932.h"
+#include "text/lines.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace bw {
+
+namespace {
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+constexpr std::string_view kYen = "\xC2\xA5";
+constexpr std::size_t kTabStop = 8;
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiAlnum(char c) {
+    return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+// Length of the address that starts s (http://, https:// or mailto: and at least one more
+// character), or 0. It runs over ASCII graphic characters other than < > " and leaves out
+// punctuation that ends a sentence and closing brackets that close nothing inside it.
+std::size_t AddressLength(std::string_view s) {
+    std::size_t scheme = 0;
+    for (std::string_view prefix : {"http://", "https://", "mailto:"})
+        if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
+    if (scheme == 0) return 0;
+    std::size_t end = scheme;
+    while (end < s.size() && s[end] >= 0x21 && s[end] <= 0x7E && s[end] != '<' && s[end] != '>' &&
+           s[end] != '"')
+        ++end;
+    auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
+    while (end > scheme) {
+        const char last = s[end - 1];
+        const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
+        const bool unopened =
+            (last == ')' && count(')') > count('(')) || (last == ']' && count(']') > count('['));
+        if (!trailing && !unopened) break;
+        --end;
+    }
+    if (end == scheme) return 0;
+    // A link shows an entity reference decoded: such an address is written as escaped text.
+    const std::size_t amp = s.substr(0, end).find('&');
+    if (amp != std::string_view::npos && s.substr(amp, end - amp).find(';') != std::string_view::npos)
+        return 0;
+    return end;
+}
+
+// Inline escaping; headings escape "#" too, since a closing run of "#" would vanish.
+std::string Escape(std::string_view s, bool heading) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t address = AddressLength(s.substr(i))) {
+            // An autolink: shown as written, nothing inside it is read as markup or escaped.
+            out += '<';
+            out += s.substr(i, address);
+            out += '>';
+            i += address;
+            continue;
+        }
+        const char c = s[i];
+        switch (c) {
+        case '\\':
+        case '`':
+        case '*':
+        case '_':
+        case '[':
+        case ']':
+        case '<':
+        case '~':
+        case '|':
+        case '$': // math on some sites
+            out += '\\';
+            break;
+        case '&': // only where an entity reference could start
+            if (i + 1 < s.size() && (IsAsciiAlnum(s[i + 1]) || s[i + 1] == '#')) out += '\\';
+            break;
+        case '#':
+            if (heading) out += '\\';
+            break;
+        default:
+            break;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// Texts of the README.md that are the program's own (UTF-8).
+constexpr std::string_view kTableHead = "| 項目 | 内容 |\n| --- | --- |\n";
+
+// Decodes cp932 for publishing; records caption as a place of undecodable bytes.
+std::string Decode(std::string_view cp932, int captionOf, bool section, MarkdownText& md) {
+    std::size_t bad = 0;
+    std::string utf8 = Cp932ToUtf8Replacing(cp932, bad);
+    if (bad > 0)
+        md.undecodable.push_back({section ? SectionCaption(captionOf) : BasicItemCaption(captionOf), 0});
+    return utf8;
+}
+
+std::string BasicTable(const ReadMeProject& p, MarkdownText& md) {
+    std::string rows;
+    for (const std::string& entry : p.BasicOrder) {
+        const int item = FindBasicItemByCaption(entry);
+        if (item < 0) continue;
+        const std::optional<ItemValue> value = TamaraskItemValue(p, item);
+        if (!value) continue;
+        std::string text = Decode(value->text, item, false, md);
+        if (value->afterYen) text += std::string(kYen) + Decode(*value->afterYen, item, false, md);
+        rows += "| " + Escape(Decode(entry, item, false, md), false) + " | " + Escape(text, false) + " |\n";
+    }
+    return rows.empty() ? rows : std::string(kTableHead) + rows;
+}
+
+} // namespace
+
+std::string EscapeMarkdownInline(std::string_view utf8) {
+    return Escape(utf8, false);
+}
+
+std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>& badLines) {
+    std::string out;
+    std::size_t lineNo = 0;
+    bool inParagraph = false, blankSeen = false;
+    ForEachLine(cp932Text, [&](std::string_view line) {
+        ++lineNo;
+        std::size_t bad = 0;
+        const std::string utf8 = Cp932ToUtf8Replacing(line, bad);
+        if (bad > 0) badLines.push_back(lineNo);
+        // Trailing blanks show nothing; a line of blanks only is an empty line.
+        std::string_view text = utf8;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        if (text.empty()) {
+            blankSeen = true;
+            return;
+        }
+        if (inParagraph) out += blankSeen ? "\n\n" : "\\\n"; // a paragraph break, or a hard line break
+        inParagraph = true;
+        blankSeen = false;
+
+        // Leading blanks become no-break spaces: visible, and never an indented code block.
+        std::size_t column = 0;
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            const std::size_t next = text.front() == ' ' ? column + 1 : (column / kTabStop + 1) * kTabStop;
+            for (; column < next; ++column)
+                out += kNoBreakSpace;
+            text.remove_prefix(1);
+        }
+        // What would start a block at a line's start: a heading, quote, list item, setext
+        // underline, table delimiter row, or an ordered list item "N." / "N)".
+        std::size_t digits = 0;
+        while (digits < text.size() && IsAsciiDigit(text[digits]))
+            ++digits;
+        if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')')) {
+            out += text.substr(0, digits);
+            out += '\\';
+            text.remove_prefix(digits);
+        } else if (!text.empty() && std::string_view("#>-+=:").find(text.front()) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += Escape(text, false);
+    });
+    if (inParagraph) out += '\n';
+    return out;
+}
+
+MarkdownText ComposeMarkdown(const ReadMeProject& p) {
+    MarkdownText md;
+    std::vector<std::string> blocks;
+    if (!p.SoftName.empty()) {
+        std::string title = Decode(p.SoftName, 0, false, md);
+        if (!p.Version.empty()) title += " " + Decode(p.Version, 1, false, md);
+        blocks.push_back("# " + Escape(title, true) + "\n");
+    }
+    if (std::string table = BasicTable(p, md); !table.empty()) blocks.push_back(std::move(table));
+    for (const std::string& entry : p.SectionOrder) {
+        const int k = FindSectionByCaption(entry);
+        if (k < 0) continue;
+        const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+        if (text.empty()) continue;
+        const std::string_view freeTitle = k >= other1 ? TrimBlanks(FreeTitle(p, k)) : std::string_view();
+        const std::string title =
+            Decode(freeTitle.empty() ? SectionCaption(k) : std::string(freeTitle), k, true, md);
+        blocks.push_back("## " + Escape(title, true) + "\n");
+        std::vector<std::size_t> badLines;
+        if (std::string body = SectionMarkdown(text, badLines); !body.empty())
+            blocks.push_back(std::move(body));
+        for (const std::size_t line : badLines)
+            md.undecodable.push_back({SectionCaption(k), line});
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0) md.utf8 += '\n';
+        md.utf8 += blocks[i];
+    }
+    return md;
+}
+
+} // namespace bw
