@@ -31,12 +31,12 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// Length of the address that starts s (http://, https:// or mailto: and at least one more
-// character), or 0. It runs over ASCII graphic characters other than < > " and leaves out
-// punctuation that ends a sentence and closing brackets that close nothing inside it.
+// Length of the address that starts s (http://, https://, ftp:// or mailto: and at least one
+// more character), or 0. It runs over ASCII graphic characters other than < > " and leaves
+// out punctuation that ends a sentence and closing brackets that close nothing inside it.
 std::size_t AddressLength(std::string_view s) {
     std::size_t scheme = 0;
-    for (std::string_view prefix : {"http://", "https://", "mailto:"})
+    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:"})
         if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
     if (scheme == 0) return 0;
     std::size_t end = scheme;
@@ -52,25 +52,42 @@ std::size_t AddressLength(std::string_view s) {
         if (!trailing && !unopened) break;
         --end;
     }
-    if (end == scheme) return 0;
-    // A link shows an entity reference decoded: such an address is written as escaped text.
-    const std::size_t amp = s.substr(0, end).find('&');
-    if (amp != std::string_view::npos && s.substr(amp, end - amp).find(';') != std::string_view::npos)
-        return 0;
-    return end;
+    return end > scheme ? end : 0;
 }
 
+// True when an autolink would show an entity reference in address decoded ("&amp;" as "&").
+bool HoldsEntityReference(std::string_view address) {
+    const std::size_t amp = address.find('&');
+    return amp != std::string_view::npos && address.find(';', amp) != std::string_view::npos;
+}
+
+enum class Links { Make, Never };
+
 // Inline escaping; headings escape "#" too, since a closing run of "#" would vanish.
-std::string Escape(std::string_view s, bool heading) {
+std::string Escape(std::string_view s, bool heading, Links links = Links::Make) {
     std::string out;
     out.reserve(s.size() + s.size() / 8);
     for (std::size_t i = 0; i < s.size();) {
-        if (const std::size_t address = AddressLength(s.substr(i))) {
-            // An autolink: shown as written, nothing inside it is read as markup or escaped.
-            out += '<';
-            out += s.substr(i, address);
-            out += '>';
-            i += address;
+        const std::size_t length = links == Links::Make ? AddressLength(s.substr(i)) : 0;
+        if (length > 0) {
+            const std::string_view address = s.substr(i, length);
+            i += length;
+            if (!HoldsEntityReference(address)) {
+                // An autolink: shown as written, nothing inside it is read as markup or escaped.
+                out += '<';
+                out += address;
+                out += '>';
+            } else {
+                out += '[' + Escape(address, heading, Links::Never) + "](<" + std::string(address) + ">)";
+            }
+            continue;
+        }
+        if (StartsWithNoCase(s.substr(i), "www.")) {
+            // The sites link "www." addresses of their own accord and would show the escapes
+            // inside them; an escaped dot keeps it text.
+            out += s.substr(i, 3);
+            out += "\\.";
+            i += 4;
             continue;
         }
         const char c = s[i];
@@ -109,8 +126,9 @@ constexpr std::string_view kTableHead = "| 項目 | 内容 |\n| --- | --- |\n";
 std::string Decode(std::string_view cp932, int captionOf, bool section, MarkdownText& md) {
     std::size_t bad = 0;
     std::string utf8 = Cp932ToUtf8Replacing(cp932, bad);
-    if (bad > 0)
-        md.undecodable.push_back({section ? SectionCaption(captionOf) : BasicItemCaption(captionOf), 0});
+    const UndecodablePlace place{section ? SectionCaption(captionOf) : BasicItemCaption(captionOf), 0};
+    if (bad > 0 && std::find(md.undecodable.begin(), md.undecodable.end(), place) == md.undecodable.end())
+        md.undecodable.push_back(place);
     return utf8;
 }
 
