@@ -44,12 +44,15 @@ std::size_t AddressLength(std::string_view s) {
            s[end] != '"')
         ++end;
     auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
+    // Unmatched closing brackets, counted once: trimming one lowers its surplus.
+    long parens = count(')') - count('('), squares = count(']') - count('[');
     while (end > scheme) {
         const char last = s[end - 1];
         const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
-        const bool unopened =
-            (last == ')' && count(')') > count('(')) || (last == ']' && count(']') > count('['));
+        const bool unopened = (last == ')' && parens > 0) || (last == ']' && squares > 0);
         if (!trailing && !unopened) break;
+        if (last == ')') --parens;
+        if (last == ']') --squares;
         --end;
     }
     return end > scheme ? end : 0;
