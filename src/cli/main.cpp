@@ -242,8 +242,8 @@ void WriteMarkdown(const bw::ReadMeProject& p, Output& out) {
     out.Bytes(md.utf8);
     for (const bw::UndecodablePlace& place : md.undecodable)
         Say("警告: " + Utf8(place.caption) +
-            (place.line > 0 ? " の " + std::to_string(place.line) + " 行目" : "") +
-            " に Shift_JIS として読めないバイトがあり、U+FFFD で書きました");
+            (place.line > 0 ? " " + std::to_string(place.line) + " 行目" : "") +
+            ": Shift_JIS として読めないバイトを U+FFFD で書きました");
 }
 
 int Compose(const Options& o) {

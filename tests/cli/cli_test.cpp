@@ -263,7 +263,7 @@ TEST_F(CliTest, MarkdownFormatWritesTheReadMeMd) {
     r = Cli({"compose", bwk().string(), "--home", home().string(), "--format=markdown"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Q\\\nA\xEF\xBF\xBD\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("その他１ の 2 行目"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("その他１ 2 行目: "), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, DefaultsAreTheExecutablesFolderAndToday) {
