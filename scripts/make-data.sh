@@ -109,10 +109,14 @@ else
   echo "make-data: $count files written"
 fi
 
-cli=
-for candidate in build*/src/cli/brindlewocket-cli; do
-  [[ -x $candidate ]] && { cli=$candidate; break; }
-done
+# The command-line composer: $BW_CLI when set (ctest sets it to the one of its own build),
+# otherwise the first one built.
+cli=${BW_CLI:-}
+if [[ -z $cli ]]; then
+  for candidate in build*/src/cli/brindlewocket-cli; do
+    [[ -x $candidate ]] && { cli=$candidate; break; }
+  done
+fi
 if [[ -z $cli ]]; then
   echo "make-data: no built brindlewocket-cli; data/ReadMe.txt and data/README.md left as they are"
 else

@@ -122,6 +122,32 @@ std::string Escape(std::string_view s, bool heading, Links links = Links::Make) 
     return out;
 }
 
+// Tabs as a text viewer shows the ReadMe: spaces up to the next multiple of 8 bytes. A tab is
+// never the second byte of a CP932 character.
+std::string ExpandTabs(std::string_view cp932) {
+    std::string out;
+    for (const char c : cp932) {
+        if (c != '\t')
+            out += c;
+        else
+            out.append(kTabStop - out.size() % kTabStop, ' ');
+    }
+    return out;
+}
+
+// A run of spaces inside a line keeps its width: a browser would show one space.
+std::string KeepSpaceRuns(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const bool runGoesOn = utf8[i] == ' ' && i + 1 < utf8.size() && utf8[i + 1] == ' ';
+        if (runGoesOn)
+            out += kNoBreakSpace;
+        else
+            out += utf8[i];
+    }
+    return out;
+}
+
 // Texts of the README.md that are the program's own (UTF-8).
 constexpr std::string_view kTableHead = "| 項目 | 内容 |\n| --- | --- |\n";
 
@@ -162,11 +188,11 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
     ForEachLine(cp932Text, [&](std::string_view line) {
         ++lineNo;
         std::size_t bad = 0;
-        const std::string utf8 = Cp932ToUtf8Replacing(line, bad);
+        const std::string utf8 = Cp932ToUtf8Replacing(ExpandTabs(line), bad);
         if (bad > 0) badLines.push_back(lineNo);
-        // Trailing blanks show nothing; a line of blanks only is an empty line.
+        // Trailing spaces show nothing; a line of spaces only is an empty line.
         std::string_view text = utf8;
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        while (!text.empty() && text.back() == ' ')
             text.remove_suffix(1);
         if (text.empty()) {
             blankSeen = true;
@@ -176,14 +202,9 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
         inParagraph = true;
         blankSeen = false;
 
-        // Leading blanks become no-break spaces: visible, and never an indented code block.
-        std::size_t column = 0;
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-            const std::size_t next = text.front() == ' ' ? column + 1 : (column / kTabStop + 1) * kTabStop;
-            for (; column < next; ++column)
-                out += kNoBreakSpace;
-            text.remove_prefix(1);
-        }
+        // Leading spaces become no-break spaces: visible, and never an indented code block.
+        for (; !text.empty() && text.front() == ' '; text.remove_prefix(1))
+            out += kNoBreakSpace;
         // What would start a block at a line's start: a heading, quote, list item, setext
         // underline, table delimiter row, or an ordered list item "N." / "N)".
         std::size_t digits = 0;
@@ -196,7 +217,7 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
         } else if (!text.empty() && std::string_view("#>-+=:").find(text.front()) != std::string_view::npos) {
             out += '\\';
         }
-        out += Escape(text, false);
+        out += Escape(KeepSpaceRuns(text), false);
     });
     if (inParagraph) out += '\n';
     return out;

@@ -56,8 +56,9 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 }
 
 // The text a reader sees in the HTML of a section body: paragraphs split by an empty line,
-// line breaks kept, no-break spaces read as spaces. Any element other than a paragraph, a
-// line break or a link is markup that the author did not write, and fails.
+// line breaks kept, runs of spaces shown as one as a browser shows them, and no-break spaces
+// (which keep leading spaces and runs of spaces) read as spaces. Any element other than a
+// paragraph, a line break or a link is markup that the author did not write, and fails.
 std::string VisibleText(const std::string& html, const char* renderer, const std::string& source) {
     std::string text;
     bool inParagraph = false, afterBreak = false;
@@ -82,6 +83,8 @@ std::string VisibleText(const std::string& html, const char* renderer, const std
             // A line end inside a paragraph shows as a line break only after <br />; without it
             // the browser joins the lines with a space.
             if (inParagraph) text += afterBreak ? '\n' : ' ';
+        } else if (c == ' ' || c == '\t') {
+            if (!text.empty() && text.back() != ' ' && text.back() != '\n') text += ' ';
         } else {
             text += c;
         }
@@ -97,20 +100,19 @@ std::string VisibleText(const std::string& html, const char* renderer, const std
     return text;
 }
 
-// What the author sees in the section: its lines decoded, trailing blanks dropped, leading
-// tabs at stops of 8, and runs of empty lines (and those at either end) as one paragraph break.
+// What the author sees in the section: its lines decoded, tabs at stops of 8 bytes, trailing
+// spaces dropped, and runs of empty lines (and those at either end) as one paragraph break.
 std::string AuthorsLines(const std::string& cp932) {
     std::vector<std::string> lines;
     ForEachLine(cp932, [&](std::string_view line) {
+        std::string expanded;
+        for (const char c : line)
+            expanded.append(c == '\t' ? 8 - expanded.size() % 8 : 1, c == '\t' ? ' ' : c);
         std::size_t bad = 0;
-        std::string utf8 = Cp932ToUtf8Replacing(line, bad);
-        while (!utf8.empty() && (utf8.back() == ' ' || utf8.back() == '\t'))
+        std::string utf8 = Cp932ToUtf8Replacing(expanded, bad);
+        while (!utf8.empty() && utf8.back() == ' ')
             utf8.pop_back();
-        std::string lead;
-        std::size_t i = 0;
-        for (; i < utf8.size() && (utf8[i] == ' ' || utf8[i] == '\t'); ++i)
-            lead.append(utf8[i] == ' ' ? 1 : 8 - lead.size() % 8, ' ');
-        lines.push_back(lead + utf8.substr(i));
+        lines.push_back(utf8);
     });
     std::string text;
     bool gap = false;
@@ -151,6 +153,7 @@ std::vector<SectionCase> SectionCases() {
         // A delimiter row makes a table of the paragraph's one line above it.
         {"delimiter rows", Sjis("見出し\n:--\n\n見出し\n:-:|--\n\nA\n--:")},
         {"indents", Sjis("    コードではない\n\tタブ\n        深い字下げ\n  二つ\n　全角スペース\n \t混在")},
+        {"columns", Sjis("名前      説明\nReadMe.txt\tこのファイル\nあ\tい  う   え\n表\t\t二つ")},
         {"fences", Sjis("```\nフェンス\n```\n~~~ruby\nこれも\n~~~")},
         {"half-width katakana", Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾃｽﾄ *ｶﾅ* ｰ1. ﾃ")},
         {"empty lines", Sjis("\n\n一\n\n\n\n二\n   \n三\n\t\n四\n\n")},
