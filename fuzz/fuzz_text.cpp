@@ -1,11 +1,13 @@
-// CP932 helpers and the wrap rule on arbitrary bytes.
+// CP932 helpers, the wrap rule and the Markdown of a section on arbitrary bytes.
 #include "composer/composer.h"
+#include "composer/markdown.h"
 #include "fuzz_check.h"
 #include "text/cp932.h"
 #include "text/lines.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -35,6 +37,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += rebuilt;
     });
     FUZZ_CHECK(joined.size() <= bytes.size());
+
+    // The Markdown of any section text is UTF-8 with LF line ends; undecodable lines are
+    // named once each, in order.
+    std::vector<std::size_t> badLines;
+    const std::string markdown = bw::SectionMarkdown(bytes, badLines);
+    FUZZ_CHECK(markdown.find('\r') == std::string::npos);
+    for (std::size_t i = 0; i < markdown.size();) {
+        const auto c = static_cast<unsigned char>(markdown[i]);
+        const std::size_t len = c < 0x80         ? 1
+                                : (c >> 5) == 6  ? 2
+                                : (c >> 4) == 14 ? 3
+                                : (c >> 3) == 30 ? 4
+                                                 : 0;
+        FUZZ_CHECK(len > 0 && i + len <= markdown.size());
+        for (std::size_t k = 1; k < len; ++k)
+            FUZZ_CHECK((static_cast<unsigned char>(markdown[i + k]) & 0xC0) == 0x80);
+        i += len;
+    }
+    for (std::size_t i = 1; i < badLines.size(); ++i)
+        FUZZ_CHECK(badLines[i - 1] < badLines[i]);
 
     // Line breaks come out as CR LF only.
     const std::string normal = bw::NormalizeLineBreaks(bytes);

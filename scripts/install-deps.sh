@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic xdg-utils
   xvfb xauth imagemagick
+  cmark cmark-gfm
 )
 missing=()
 for p in "${packages[@]}"; do

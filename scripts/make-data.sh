@@ -13,9 +13,10 @@
 # section lines must fit the composer's 70-byte wrap width, layout lines the 80-column
 # ReadMe, and a project file must have its 18 lines.
 #
-# Last, data/ReadMe.txt (the program's own ReadMe) is composed from the sample project by
-# the command-line composer, when one has been built; its last update date is the release
-# date below, not today.
+# Last, data/ReadMe.txt (the program's own ReadMe) and data/README.md (the same as Markdown,
+# for the code-hosting sites) are composed from the sample project by the command-line
+# composer, when one has been built; their last update date is the release date below, not
+# today.
 #
 # Usage: scripts/make-data.sh          rebuild and check
 #        scripts/make-data.sh --check  only check that data/ matches data/src/
@@ -108,24 +109,32 @@ else
   echo "make-data: $count files written"
 fi
 
-cli=
-for candidate in build*/src/cli/brindlewocket-cli; do
-  [[ -x $candidate ]] && { cli=$candidate; break; }
-done
+# The command-line composer: $BW_CLI when set (ctest sets it to the one of its own build),
+# otherwise the first one built.
+cli=${BW_CLI:-}
 if [[ -z $cli ]]; then
-  echo "make-data: no built brindlewocket-cli; data/ReadMe.txt left as it is"
+  for candidate in build*/src/cli/brindlewocket-cli; do
+    [[ -x $candidate ]] && { cli=$candidate; break; }
+  done
+fi
+if [[ -z $cli ]]; then
+  echo "make-data: no built brindlewocket-cli; data/ReadMe.txt and data/README.md left as they are"
 else
-  tmp=$(mktemp)
-  "$cli" compose data/sample/project/Brindlewocket.bwk --home data/sample \
-    --date "$readme_date" --output "$tmp"
-  check_width "$tmp" 80 data/ReadMe.txt
-  if ((check_only)); then
-    cmp -s "$tmp" data/ReadMe.txt || fail "data/ReadMe.txt: out of date (run scripts/make-data.sh)"
-    rm -f "$tmp"
-  else
-    chmod 644 "$tmp"
-    mv "$tmp" data/ReadMe.txt
-    echo "make-data: data/ReadMe.txt composed with $cli"
-  fi
+  for format in text markdown; do
+    shipped=data/ReadMe.txt
+    [[ $format == markdown ]] && shipped=data/README.md
+    tmp=$(mktemp)
+    "$cli" compose data/sample/project/Brindlewocket.bwk --home data/sample \
+      --date "$readme_date" --format "$format" --output "$tmp"
+    [[ $format == text ]] && check_width "$tmp" 80 "$shipped"
+    if ((check_only)); then
+      cmp -s "$tmp" "$shipped" || fail "$shipped: out of date (run scripts/make-data.sh)"
+      rm -f "$tmp"
+    else
+      chmod 644 "$tmp"
+      mv "$tmp" "$shipped"
+      echo "make-data: $shipped composed with $cli"
+    fi
+  done
   if ((failed)); then exit 1; fi
 fi

@@ -62,6 +62,8 @@ fresh; mv "$work/home/project" "$work/home/elsewhere"; ln -s elsewhere "$work/ho
 fresh; rm "$work/home/project/Foo/$(echo -n はじめに).dat"; mkdir "$work/home/project/Foo/$(echo -n はじめに).dat"; run "section file that is a folder"
 fresh; printf 'end\x82' > "$work/home/project/Foo/$(echo -n 免責).dat"; run "section ending in a lone lead byte"
 fresh; printf 'a\xFDb\x80\xA0' > "$work/home/project/Foo/$(echo -n 免責).dat"; run "section with 0xFD, 0x80, 0xA0"
+run "the same as README.md" --format markdown
+run "the same as UTF-8 text" --encoding utf-8
 fresh; printf '[Preview]\r\nIndent=1\r\nIndent=9\r\nStyle="シンプル１"\r\n' | sjis > "$work/home/project/Foo/Foo.ini"; run "INI: duplicated keys, quoted value"
 fresh; printf 'SoftName=x\r\nIndent=3\r\n' > "$work/home/project/Foo/Foo.ini"; run "INI without sections"
 fresh; for i in $(seq 1 10000); do printf '[S%d]\r\nK=%d\r\n' "$i" "$i"; done > "$work/home/project/Foo/Foo.ini"; printf '[OneLine]\r\nSoftName=Last\r\n' >> "$work/home/project/Foo/Foo.ini"; run "INI with 10,000 sections"

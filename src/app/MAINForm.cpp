@@ -3,6 +3,7 @@
 #include "app/BasicPage.h"
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
+#include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
 #include "editing/LongTextPage.h"
@@ -11,6 +12,7 @@
 #include "shell/BaseOptionForm.h"
 #include "shell/OutputReadMeForm.h"
 #include "shell/app_settings.h"
+#include "shell/readme_output.h"
 #include "text/cp932.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -138,6 +141,8 @@ void TMAIN::BuildMenus() {
     mnFile->addSeparator();
     AddEntry(mnFile, "mnOutputReadMe1", QStringLiteral("ReadMe出力(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R),
              &TMAIN::mnOutputReadMe1Click, file);
+    AddEntry(mnFile, "mnOutputReadMeMd1", QStringLiteral("README.md出力(&E)..."), {},
+             &TMAIN::mnOutputReadMeMd1Click, file);
     mnFile->addSeparator();
     AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click, file);
     connect(mnFile, &QMenu::aboutToShow, this, &TMAIN::mnFileClick);
@@ -301,7 +306,35 @@ void TMAIN::mnOutputReadMe1Click() {
     // The whole refresh, header included, so that the file holds what the preview would show.
     if (!TabSheet3->Refresh()) return;
     TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenPath().isEmpty())
+        lastReadMeFolder_ = QStringToPath(dialog.ChosenPath()).parent_path();
+}
+
+void TMAIN::mnOutputReadMeMd1Click() {
+    // Like the ReadMe output: the whole refresh first, then the project as it saw it.
+    if (!TabSheet3->Refresh()) return;
+    const MarkdownText md = ComposeMarkdown(record_);
+    // Beside the ReadMe last written, never in the program's own folder.
+    const std::filesystem::path folder =
+        lastReadMeFolder_.empty() ? QStringToPath(QDir::homePath()) : lastReadMeFolder_;
+    const QString path = dialogs_.saveFile(
+        this, QStringLiteral("README.md出力"), PathToQString(folder / "README.md"),
+        {QStringLiteral("Markdownファイル (*.md)"), QStringLiteral("Allファイル (*)")}, QStringLiteral("md"));
+    if (path.isEmpty()) return;
+    const OutputOutcome outcome = WriteMarkdownFile(QStringToPath(path), md.utf8);
+    if (!outcome.ok) {
+        ShowError(dialogs_, this, outcome.message);
+        return;
+    }
+    if (!md.undecodable.empty()) {
+        QString text = QStringLiteral("Shift_JIS として読めないバイトを U+FFFD (\uFFFD) で書きました:");
+        for (const UndecodablePlace& place : md.undecodable) {
+            text += QStringLiteral("\n") + FromCp932(place.caption);
+            if (place.line > 0) text += QStringLiteral(" %1 行目").arg(place.line);
+        }
+        dialogs_.message(this, text, QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
+                         DialogService::Icon::Warning);
+    }
 }
 
 void TMAIN::mnExit1Click() {

@@ -66,6 +66,7 @@ class TMAIN : public QMainWindow {
     void mnSave1Click();
     void mnProjectManage1Click();
     void mnOutputReadMe1Click();
+    void mnOutputReadMeMd1Click();
     void mnExit1Click();
     void mnBasic1Click();
     void mnLongText1Click();
@@ -122,6 +123,7 @@ class TMAIN : public QMainWindow {
     };
     std::vector<ShortcutOwner> shortcutOwners_;
     bool centred_ = false;
+    std::filesystem::path lastReadMeFolder_; ///< folder of this run's last ReadMe output
 };
 
 } // namespace bw::gui

@@ -3,6 +3,7 @@
 #include "editing/EntryEdits.h"
 
 #include "app/DialogService.h"
+#include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
 #include "controls/WinSpinEdit.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +22,9 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,10 +131,22 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     PreviewMemo->setPalette(palette);
 
+    // The README.md as Qt's own Markdown support renders it, close to what the sites show.
+    MarkdownView = new QTextBrowser(this);
+    MarkdownView->setObjectName(QStringLiteral("MarkdownView"));
+    MarkdownView->setOpenExternalLinks(true);
+    PreviewStack = new QStackedWidget(this);
+    PreviewStack->setObjectName(QStringLiteral("PreviewStack"));
+    PreviewStack->addWidget(PreviewMemo);
+    PreviewStack->addWidget(MarkdownView);
+    MarkdownChkBox = new QCheckBox(QStringLiteral("README.md表示(&M)"), this);
+    MarkdownChkBox->setObjectName(QStringLiteral("MarkdownChkBox"));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PreviewOptionPanel);
-    layout->addWidget(PreviewMemo, 1);
+    layout->addWidget(PreviewStack, 1);
+    layout->addWidget(MarkdownChkBox);
 
     ctx_.guard.attach(LeftBracketCmb, 3);
     ctx_.guard.attach(RightBracketCmb, 3);
@@ -155,6 +172,7 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     connect(popStyleUser1, &QAction::triggered, this, &TPreviewPage::popStyleUser1Click);
     connect(popStyleOre1, &QAction::triggered, this, &TPreviewPage::popStyleOre1Click);
     connect(RefreshBtn, &QPushButton::clicked, this, &TPreviewPage::RefreshBtnClick);
+    connect(MarkdownChkBox, &QCheckBox::clicked, this, &TPreviewPage::MarkdownChkBoxClick);
 
     FillBuiltinStyles();
     LoadFromRecord();
@@ -289,7 +307,20 @@ bool TPreviewPage::Refresh() {
         return false;
     }
     ShowReadMeLines();
+    if (MarkdownChkBox->isChecked()) ShowMarkdown();
     return true;
+}
+
+void TPreviewPage::MarkdownChkBoxClick() {
+    PreviewStack->setCurrentWidget(MarkdownChkBox->isChecked() ? static_cast<QWidget*>(MarkdownView)
+                                                               : PreviewMemo);
+    Refresh();
+}
+
+void TPreviewPage::ShowMarkdown() {
+    const int scroll = MarkdownView->verticalScrollBar()->value();
+    MarkdownView->document()->setMarkdown(QString::fromStdString(ComposeMarkdown(ctx_.record).utf8));
+    MarkdownView->verticalScrollBar()->setValue(scroll); // a refresh keeps the reader's place
 }
 
 void TPreviewPage::RefreshBtnClick() {

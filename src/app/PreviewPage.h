@@ -1,5 +1,6 @@
 #pragma once
-// The page "プレビュー": the bar of preview options above the read-only ReadMe text.
+// The page "プレビュー": the bar of preview options above the read-only ReadMe text, or
+// above the README.md as the sites render it.
 
 #include "app/PageContext.h"
 #include "composer/composer.h"
@@ -7,11 +8,14 @@
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
 class QToolButton;
 
 namespace bw::gui {
@@ -30,11 +34,14 @@ class TPreviewPage : public QWidget {
 
     QWidget* optionPanel() const { return PreviewOptionPanel; }
     QPlainTextEdit* previewText() const { return PreviewMemo; }
+    QTextBrowser* markdownView() const { return MarkdownView; }
 
   public slots:
     /// Shows the record's preview options; the style list is rebuilt for the mode read.
     void LoadFromRecord();
     void RefreshBtnClick();
+    /// Switches between the ReadMe text and the rendered README.md, and refreshes.
+    void MarkdownChkBoxClick();
     void IndentSpinChange();
     void StyleSpdBtnClick();
     void popStyleUser1Click();
@@ -53,6 +60,7 @@ class TPreviewPage : public QWidget {
   private:
     void FillBuiltinStyles();
     void ShowReadMeLines();
+    void ShowMarkdown();
     void StoreStyleSelection();
     void TextOptionEdited(std::string& field, const QString& text);
 
@@ -72,6 +80,9 @@ class TPreviewPage : public QWidget {
     QAction* popStyleUser1;
     QPushButton* RefreshBtn;
     QPlainTextEdit* PreviewMemo;
+    QTextBrowser* MarkdownView;
+    QStackedWidget* PreviewStack;
+    QCheckBox* MarkdownChkBox;
     bool loading_ = false;
 };
 

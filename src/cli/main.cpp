@@ -1,12 +1,14 @@
 // brindlewocket-cli: composes the ReadMe of a project as the preview shows it after opening
-// the project, and writes it as CP932 with CR LF line ends.
+// the project, and writes it as CP932 with CR LF line ends (or UTF-8, LF), or its README.md.
 //
 //   brindlewocket-cli compose PROJECT.bwk [--home DIR] [--date TEXT] [--output FILE]
+//                     [--format text|markdown] [--encoding cp932|utf-8] [--eol crlf|lf]
 //
 // Exit codes: 0 composed (missing section files are warned about), 1 the project, its
 // layout or the output could not be read or written, 2 usage error.
 
 #include "composer/composer.h"
+#include "composer/markdown.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -33,6 +35,7 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "使い方: brindlewocket-cli compose PROJECT.bwk [--home DIR] [--date TEXT] [--output FILE]\n"
+    "                         [--format text|markdown] [--encoding cp932|utf-8] [--eol crlf|lf]\n"
     "\n"
     "プロジェクトの ReadMe を、プロジェクトを開いた直後のプレビューと同じ内容で作り、\n"
     "Shift_JIS (CP932)、改行 CR LF で標準出力か FILE に書き出します。\n"
@@ -41,6 +44,9 @@ constexpr const char* kUsage =
     "  --home DIR     project/ と template/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
     "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n"
     "  --output FILE  出力先のファイル (既定: 標準出力)\n"
+    "  --format       text: ReadMe (既定)、markdown: README.md (UTF-8、改行 LF)\n"
+    "  --encoding     text の文字コード: cp932 (既定) か utf-8\n"
+    "  --eol          text の改行: crlf (既定) か lf\n"
     "\n"
     "終了コード: 0 完了 (存在しないセクションファイルは警告)、1 読み書きの失敗、2 使い方の誤り\n";
 
@@ -64,7 +70,38 @@ struct Options {
     std::optional<fs::path> home;
     std::optional<std::string> date;
     std::optional<fs::path> output;
+    std::optional<std::string> format, encoding, eol;
 };
+
+// What --format, --encoding and --eol ask for.
+struct OutputForm {
+    bool markdown = false;
+    bool utf8 = false;
+    std::string_view eol = "\r\n";
+};
+
+// Checks the values of --format, --encoding and --eol; returns an error text for a usage error.
+std::optional<std::string> ParseOutputForm(const Options& o, OutputForm& form) {
+    auto choose = [](const std::optional<std::string>& value, std::string_view name, std::string_view first,
+                     std::string_view second, bool& isSecond) -> std::optional<std::string> {
+        if (!value || *value == first) return std::nullopt;
+        if (*value == second) {
+            isSecond = true;
+            return std::nullopt;
+        }
+        return std::string(name) + " は " + std::string(first) + " か " + std::string(second) +
+               " です: " + *value;
+    };
+    bool lf = false;
+    if (auto e = choose(o.format, "--format", "text", "markdown", form.markdown)) return e;
+    if (auto e = choose(o.encoding, "--encoding", "cp932", "utf-8", form.utf8)) return e;
+    if (auto e = choose(o.eol, "--eol", "crlf", "lf", lf)) return e;
+    if (form.markdown && (o.encoding || o.eol))
+        return std::string(
+            "README.md は UTF-8、改行 LF です: --encoding と --eol は text 形式だけに使えます");
+    if (lf) form.eol = "\n";
+    return std::nullopt;
+}
 
 // Parses the arguments after "compose"; returns an error text for a usage error.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
@@ -95,6 +132,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             error = take(o.date);
         else if (name == "--output")
             error = take(o.output);
+        else if (name == "--format")
+            error = take(o.format);
+        else if (name == "--encoding")
+            error = take(o.encoding);
+        else if (name == "--eol")
+            error = take(o.eol);
         else if (arg.starts_with("-") && arg != "-")
             return "不明なオプション " + std::string(arg);
         else if (haveProject)
@@ -109,15 +152,15 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// Writes lines, each followed by CR LF, through a fixed buffer, to standard output or to an
+// Writes lines, each followed by eol, through a fixed buffer, to standard output or to an
 // AtomicFile (a failure leaves the old file as it was).
 class Output {
   public:
-    Output() = default;
-    explicit Output(const fs::path& target) : file_(std::in_place, target) {}
+    explicit Output(std::string_view eol) : eol_(eol) {}
+    Output(std::string_view eol, const fs::path& target) : file_(std::in_place, target), eol_(eol) {}
 
     void Line(std::string_view head, std::string_view tail) {
-        const std::size_t size = head.size() + tail.size() + 2;
+        const std::size_t size = head.size() + tail.size() + eol_.size();
         if (buf_.size() - used_ < size) {
             Flush();
             if (buf_.size() < size) buf_.resize(size);
@@ -125,9 +168,14 @@ class Output {
         char* at = buf_.data() + used_;
         head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
         tail.copy(at + head.size(), tail.size());
-        at[size - 2] = '\r';
-        at[size - 1] = '\n';
+        eol_.copy(at + head.size() + tail.size(), eol_.size());
         used_ += size;
+    }
+
+    /// Bytes as they are, without a line end.
+    void Bytes(std::string_view bytes) {
+        Flush();
+        FlushView(bytes);
     }
 
     // Ends the output; false when anything failed (error() tells what).
@@ -138,8 +186,8 @@ class Output {
     int error() const { return file_ ? file_->error() : error_; }
 
   private:
-    void Flush() {
-        const std::string_view bytes(buf_.data(), used_);
+    void Flush() { FlushView(std::string_view(buf_.data(), used_)); }
+    void FlushView(std::string_view bytes) {
         used_ = 0;
         if (file_) {
             file_->Write(bytes);
@@ -158,13 +206,49 @@ class Output {
     }
 
     std::optional<bw::AtomicFile> file_;
+    std::string_view eol_;
     bool ok_ = true;
     int error_ = 0;
     std::string buf_ = std::string(1 << 20, '\0');
     std::size_t used_ = 0;
 };
 
+// Writes the ReadMe lines in the text form asked for; UTF-8 lines are decoded one by one and
+// bytes that do not decode are written as U+FFFD and reported.
+void WriteReadMeText(const bw::ComposerState& state, const bw::ReadMeProject& p, const OutputForm& form,
+                     Output& out) {
+    if (!form.utf8) {
+        bw::ForEachReadMeLine(state, p,
+                              [&](std::string_view head, std::string_view tail) { out.Line(head, tail); });
+        return;
+    }
+    std::size_t lineNo = 0, bad = 0, firstBadLine = 0;
+    std::string line;
+    bw::ForEachReadMeLine(state, p, [&](std::string_view head, std::string_view tail) {
+        ++lineNo;
+        line.assign(head).append(tail);
+        const std::size_t before = bad;
+        out.Line(bw::Cp932ToUtf8Replacing(line, bad), {});
+        if (bad != before && firstBadLine == 0) firstBadLine = lineNo;
+    });
+    if (bad > 0)
+        Say("警告: Shift_JIS として読めないバイトが " + std::to_string(bad) +
+            " 個あり、U+FFFD で書きました (最初は " + std::to_string(firstBadLine) + " 行目)");
+}
+
+// Writes the README.md; the places of bytes that do not decode are reported.
+void WriteMarkdown(const bw::ReadMeProject& p, Output& out) {
+    const bw::MarkdownText md = bw::ComposeMarkdown(p);
+    out.Bytes(md.utf8);
+    for (const bw::UndecodablePlace& place : md.undecodable)
+        Say("警告: " + Utf8(place.caption) +
+            (place.line > 0 ? " " + std::to_string(place.line) + " 行目" : "") +
+            ": Shift_JIS として読めないバイトを U+FFFD で書きました");
+}
+
 int Compose(const Options& o) {
+    OutputForm form;
+    if (const std::optional<std::string> error = ParseOutputForm(o, form)) return UsageError(*error);
     bw::ProgramFolders folders{o.home ? *o.home : bw::ExecutableFolder()};
     std::error_code ec;
     if (!fs::is_directory(folders.home, ec))
@@ -205,11 +289,13 @@ int Compose(const Options& o) {
     // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
     std::optional<Output> out;
     if (o.output)
-        out.emplace(*o.output);
+        out.emplace(form.eol, *o.output);
     else
-        out.emplace();
-    bw::ForEachReadMeLine(state, p,
-                          [&](std::string_view head, std::string_view tail) { out->Line(head, tail); });
+        out.emplace(form.eol);
+    if (form.markdown)
+        WriteMarkdown(p, *out);
+    else
+        WriteReadMeText(state, p, form, *out);
     if (!out->Finish()) {
         Say((o.output ? o.output->string() : std::string("標準出力")) +
             " に書き込めません: " + std::strerror(out->error()));

@@ -14,7 +14,7 @@ namespace {
 struct Texts {
     std::string fullSpace = Sjis("　");
     std::string shareware = Sjis("シェアウェア");
-    std::string priceOpen = Sjis("　[ ") + "\x5C";
+    std::string priceOpen = Sjis("　[ "); // the yen sign follows
     std::string copyrightPrefix = "Copyright(C) ";
     // Labels of the labelled styles, by basic item; empty: no line in that style.
     std::array<std::string, kBasicItemCount> tamarask = {
@@ -56,19 +56,8 @@ const Texts& T() {
 
 enum BasicItem { kSoft, kVersion, kArchive, kUpdate, kKind, kLang, kRuntime, kAuthor, kHolder, kHome, kMail };
 
-int FindBasicItem(const std::string& caption) {
-    for (int k = 0; k < kBasicItemCount; ++k)
-        if (BasicItemCaption(k) == caption) return k;
-    return -1;
-}
-
 bool HasHomePage(const ReadMeProject& p) {
     return !p.HomePage.empty() && p.HomePage != "http://";
-}
-
-std::string KindValue(const ReadMeProject& p) {
-    if (p.Kind != T().shareware) return p.Kind;
-    return p.Kind + T().priceOpen + p.Value + " ]";
 }
 
 // CopyRight when set, otherwise Producer; empty when there is no holder.
@@ -90,45 +79,16 @@ void ComposeLabelled(const ReadMeProject& p, const ComposerSettings& s, bool gen
     const auto& labels = general ? T().general : T().tamarask;
     out.push_back(s.HrzLine1);
     for (const std::string& entry : p.BasicOrder) {
-        const int item = FindBasicItem(entry);
+        const int item = FindBasicItemByCaption(entry);
         if (item < 0 || labels[static_cast<std::size_t>(item)].empty()) continue;
         const std::string& label = labels[static_cast<std::size_t>(item)];
-        switch (item) {
-        case kSoft:
-            if (!p.SoftName.empty())
-                LabelLine(s, label, general ? p.SoftName + "  " + p.Version : p.SoftName, out);
-            break;
-        case kVersion:
-            if (!p.Version.empty()) LabelLine(s, label, p.Version, out);
-            break;
-        case kArchive:
-            if (!p.ArcName.empty() && !p.ArcExt.empty()) LabelLine(s, label, p.ArcName + p.ArcExt, out);
-            break;
-        case kUpdate:
-            if (!p.LastUpDate.empty()) LabelLine(s, label, p.LastUpDate, out);
-            break;
-        case kKind:
-            if (!p.Kind.empty()) LabelLine(s, label, KindValue(p), out);
-            break;
-        case kLang:
-            if (!p.DevLang.empty()) LabelLine(s, label, p.DevLang, out);
-            break;
-        case kRuntime:
-            if (!p.RunTime.empty()) LabelLine(s, label, p.RunTime, out);
-            break;
-        case kAuthor:
-            if (!p.Producer.empty()) LabelLine(s, label, p.Producer, out);
-            break;
-        case kHolder:
-            if (general ? !CopyrightHolder(p).empty() : !p.CopyRight.empty())
-                LabelLine(s, label, general ? CopyrightHolder(p) : p.CopyRight, out);
-            break;
-        case kHome:
-            if (HasHomePage(p)) LabelLine(s, label, p.HomePage, out);
-            break;
-        case kMail:
-            if (!p.Mailadrs.empty()) LabelLine(s, label, p.Mailadrs, out);
-            break;
+        // The general style writes the version with the name and any copyright holder.
+        if (general && item == kSoft) {
+            if (!p.SoftName.empty()) LabelLine(s, label, p.SoftName + "  " + p.Version, out);
+        } else if (general && item == kHolder) {
+            if (!CopyrightHolder(p).empty()) LabelLine(s, label, CopyrightHolder(p), out);
+        } else if (const std::optional<ItemValue> value = TamaraskItemValue(p, item)) {
+            LabelLine(s, label, value->Joined("\x5C"), out);
         }
     }
     out.push_back(s.HrzLine1);
@@ -136,6 +96,41 @@ void ComposeLabelled(const ReadMeProject& p, const ComposerSettings& s, bool gen
 }
 
 } // namespace
+
+std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item) {
+    auto unless = [](bool empty, std::string text) -> std::optional<ItemValue> {
+        if (empty) return std::nullopt;
+        return ItemValue{std::move(text), std::nullopt};
+    };
+    switch (item) {
+    case kSoft:
+        return unless(p.SoftName.empty(), p.SoftName);
+    case kVersion:
+        return unless(p.Version.empty(), p.Version);
+    case kArchive:
+        return unless(p.ArcName.empty() || p.ArcExt.empty(), p.ArcName + p.ArcExt);
+    case kUpdate:
+        return unless(p.LastUpDate.empty(), p.LastUpDate);
+    case kKind:
+        if (p.Kind.empty()) return std::nullopt;
+        if (p.Kind != T().shareware) return ItemValue{p.Kind, std::nullopt};
+        return ItemValue{p.Kind + T().priceOpen, p.Value + " ]"};
+    case kLang:
+        return unless(p.DevLang.empty(), p.DevLang);
+    case kRuntime:
+        return unless(p.RunTime.empty(), p.RunTime);
+    case kAuthor:
+        return unless(p.Producer.empty(), p.Producer);
+    case kHolder:
+        return unless(p.CopyRight.empty(), p.CopyRight);
+    case kHome:
+        return unless(!HasHomePage(p), p.HomePage);
+    case kMail:
+        return unless(p.Mailadrs.empty(), p.Mailadrs);
+    default:
+        return std::nullopt;
+    }
+}
 
 ComposerState::ComposerState() {
     Settings.LBracket = Sjis("【");

@@ -68,6 +68,20 @@ void ComposeSimple1Header(const ReadMeProject& p, const ComposerSettings& s, Tex
 void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, TextLines& header);
 void ComposeGeneralHeader(const ReadMeProject& p, const ComposerSettings& s, TextLines& header);
 
+/// A basic item's value as a header writes it: text, or, for the price of shareware,
+/// text + the yen sign + afterYen (the ReadMe writes the yen sign as the byte 0x5C).
+struct ItemValue {
+    std::string text;
+    std::optional<std::string> afterYen;
+    std::string Joined(std::string_view yen) const {
+        return afterYen ? text + std::string(yen) + *afterYen : text;
+    }
+};
+
+/// The value the "Tamaraskスタイル" header writes for basic item k (0-10, in the order of the
+/// captions), or nullopt when it writes no line for it (empty, or a home page of "http://").
+std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item);
+
 /// The folder of the user layouts below the program folder.
 std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
 

@@ -56,6 +56,12 @@ std::string SectionFileName(int k) {
     return SectionCaption(k) + ".dat";
 }
 
+int FindBasicItemByCaption(const std::string& caption) {
+    for (int k = 0; k < kBasicItemCount; ++k)
+        if (BasicItemCaption(k) == caption) return k;
+    return -1;
+}
+
 int FindSectionByCaption(const std::string& caption) {
     for (int k = 0; k < kSectionCount; ++k)
         if (SectionCaption(k) == caption) return k;

@@ -36,6 +36,8 @@ const std::string& BasicItemCaption(int k);
 const std::string& SectionCaption(int k);
 /// Section file name of section k: its caption + ".dat".
 std::string SectionFileName(int k);
+/// Index of the basic item whose caption equals caption byte for byte, or -1.
+int FindBasicItemByCaption(const std::string& caption);
 /// Index of the section whose caption equals caption byte for byte, or -1.
 int FindSectionByCaption(const std::string& caption);
 

@@ -90,6 +90,10 @@ QDateTime TOutputReadMe::ChosenStamp() const {
     return QDateTime(DatePicker->date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
+QString TOutputReadMe::ChosenPath() const {
+    return PathEdit->text();
+}
+
 void TOutputReadMe::Button1Click() {
     const QString path =
         dialogs_.saveFile(this, QString(), PathEdit->text(),

@@ -27,6 +27,8 @@ class TOutputReadMe : public QDialog {
 
     /// The stamp the pickers hold, as local date and time to the whole second.
     QDateTime ChosenStamp() const;
+    /// The path chosen for the output (empty until one is chosen).
+    QString ChosenPath() const;
 
   private slots:
     void Button1Click();

@@ -16,6 +16,11 @@ std::string PathMessage(const char* before, const std::filesystem::path& path, c
 
 } // namespace
 
+OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (!WriteFileAtomic(path, bytes)) return {false, PathMessage("ファイル ", path, " を作成できません")};
+    return {};
+}
+
 OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
                               std::optional<std::time_t> stamp) {
     if (!WriteFileAtomic(path, lines.Joined("\r\n")))

@@ -21,4 +21,8 @@ struct OutputOutcome {
 OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
                               std::optional<std::time_t> stamp);
 
+/// Replaces the file at path with bytes as they are (the README.md), atomically; a failure
+/// reports "ファイル %s を作成できません" like the ReadMe output.
+OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes);
+
 } // namespace bw

@@ -204,6 +204,17 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
     return out;
 }
 
+std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes) {
+    Iconv cv("UTF-8", "CP932");
+    std::string out;
+    Convert(cv, cp932, out, 3, [&](std::size_t, std::string& o) -> std::size_t {
+        AppendUtf8(o, 0xFFFD);
+        ++badBytes;
+        return 1;
+    });
+    return out;
+}
+
 EncodeResult DisplayUtf8ToCp932(std::string_view utf8) {
     Iconv cv("CP932", "UTF-8");
     EncodeResult r;

@@ -70,6 +70,10 @@ EncodeResult DisplayUtf8ToCp932(std::string_view utf8);
 /// Strict decoding for names that reach the file system: nullopt when any byte does not decode.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 
+/// For text published as UTF-8: bytes that do not decode become U+FFFD, and badBytes grows by
+/// their number.
+std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes);
+
 /// For messages only: UTF-8 to CP932 where a character without a code becomes "?".
 std::string Utf8ToCp932Lenient(std::string_view utf8);
 

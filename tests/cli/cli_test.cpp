@@ -180,6 +180,92 @@ TEST_F(CliTest, ComposesTheProjectToAFileAndToStdout) {
     EXPECT_EQ(ReadBytes(out), Expected());
 }
 
+TEST_F(CliTest, TextInUtf8AndWithLfLineEnds) {
+    const std::vector<std::string> base = {"compose",       bwk().string(), "--home",
+                                           home().string(), "--date",       "2024/01/02"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Cli(args);
+    };
+    const std::string cp932 = Expected();
+    const std::string utf8 = Cp932ToDisplayUtf8(cp932); // nothing undecodable in Demo
+    struct Case {
+        std::vector<std::string> options;
+        std::string expected;
+    } cases[] = {
+        {{"--format", "text", "--encoding", "cp932", "--eol", "crlf"}, cp932},
+        {{"--eol", "lf"}, Replace(cp932, "\r\n", "\n")},
+        {{"--encoding", "utf-8"}, utf8},
+        {{"--encoding=utf-8", "--eol=lf"}, Replace(utf8, "\r\n", "\n")},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = with(c.options);
+        EXPECT_EQ(r.exitCode, 0) << c.options[0] << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.options[0];
+    }
+    EXPECT_NE(utf8.find("シェアウェア　[ \\500 ]"), std::string::npos); // the same lines, decoded
+
+    // Bytes that do not decode become U+FFFD, and the user hears of them.
+    WriteBytes(demo() / "その他１.dat", "Q\x80\nA\n");
+    const Outcome r = with({"--encoding", "utf-8"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("    Q\xEF\xBF\xBD\r\n"), std::string::npos);
+    EXPECT_NE(r.err.find("U+FFFD"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("23 行目"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, MarkdownFormatWritesTheReadMeMd) {
+    const std::string nbsp = "\xC2\xA0";
+    const std::string expected =
+        "# Demo 1.0\n"
+        "\n"
+        "| 項目 | 内容 |\n"
+        "| --- | --- |\n"
+        "| ソフト名 | Demo |\n"
+        "| バージョン | 1.0 |\n"
+        "| 最終更新日 | 2024/01/02 |\n"
+        "| 種別 | シェアウェア　\\[ ¥500 \\] |\n"
+        "| 必要ランタイム | なし |\n"
+        "| 作者名 | 作者 |\n"
+        "| ホームページ | <http://example.jp/> |\n"
+        "\n"
+        "## 開発履歴\n"
+        "\n"
+        "2024/01/02 v1.0\\\n" +
+        nbsp + nbsp +
+        "first release\n"
+        "\n"
+        "## はじめに\n"
+        "\n"
+        "Line one\\\n"
+        "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd efghijkl\\\n" +
+        [] {
+            std::string a;
+            for (int i = 0; i < 40; ++i)
+                a += "あ";
+            return a;
+        }() +
+        "\n"
+        "\n"
+        "## FAQ\n"
+        "\n"
+        "Q\\\n"
+        "A\n";
+    const fs::path out = tmp.path() / "README.md";
+    Outcome r = Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--format",
+                     "markdown", "--output", out.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(out), expected);
+
+    // Undecodable bytes: U+FFFD in the file, and the section and line on stderr.
+    WriteBytes(demo() / "その他１.dat", "Q\nA\x80\n");
+    r = Cli({"compose", bwk().string(), "--home", home().string(), "--format=markdown"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("Q\\\nA\xEF\xBF\xBD\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("その他１ 2 行目: "), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, DefaultsAreTheExecutablesFolderAndToday) {
     const fs::path copy = home() / "brindlewocket-cli";
     fs::copy_file(kCli, copy);
@@ -305,6 +391,12 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"compose", bwk().string(), "--home", (tmp.path() / "none").string()},
         {"compose", bwk().string(), "--home", home().string(), "--date",
          "2024/01/02 \xF0\x9F\x98\x80"}, // no CP932 code
+        {"compose", bwk().string(), "--format", "html"},
+        {"compose", bwk().string(), "--encoding", "latin1"},
+        {"compose", bwk().string(), "--eol", "cr"},
+        {"compose", bwk().string(), "--format", "text", "--format", "text"},
+        {"compose", bwk().string(), "--format", "markdown", "--eol", "lf"}, // README.md is UTF-8 with LF
+        {"compose", bwk().string(), "--format=markdown", "--encoding=cp932"},
     };
     for (const auto& args : cases) {
         const Outcome r = Cli(args);

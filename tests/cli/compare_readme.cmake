@@ -1,15 +1,24 @@
-# Composes data/sample's project with its release date and compares it with data/ReadMe.txt.
+# Composes data/sample's project with its release date and compares it with data/ReadMe.txt,
+# or with FORMAT=markdown with data/README.md.
 file(STRINGS ${DATA}/../scripts/make-data.sh date_line REGEX "^readme_date=")
 string(REGEX REPLACE "^readme_date=\"?([^\"]*)\"?$" "\\1" date "${date_line}")
 if(date STREQUAL "")
   message(FATAL_ERROR "no readme_date= line in scripts/make-data.sh")
 endif()
+if(NOT FORMAT)
+  set(FORMAT text)
+endif()
+if(FORMAT STREQUAL "markdown")
+  set(shipped README.md)
+else()
+  set(shipped ReadMe.txt)
+endif()
 execute_process(COMMAND ${CLI} compose ${DATA}/sample/project/Brindlewocket.bwk --home ${DATA}/sample
-                        --date ${date} --output ${OUT} RESULT_VARIABLE rc)
+                        --date ${date} --format ${FORMAT} --output ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "brindlewocket-cli exited with ${rc}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${DATA}/ReadMe.txt RESULT_VARIABLE differ)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${DATA}/${shipped} RESULT_VARIABLE differ)
 if(NOT differ EQUAL 0)
-  message(FATAL_ERROR "data/ReadMe.txt is not what the composer makes of data/sample (run scripts/make-data.sh)")
+  message(FATAL_ERROR "data/${shipped} is not what the composer makes of data/sample (run scripts/make-data.sh)")
 endif()

@@ -82,6 +82,25 @@ TEST(Cp932, UndecodableBytesSurviveDisplayRoundTrip) {
     EXPECT_FALSE(Cp932ToUtf8("ok\x82").has_value());
 }
 
+TEST(Cp932, PublishedUtf8ReplacesAndCountsUndecodableBytes) {
+    struct Case {
+        std::string cp932;
+        std::string utf8;
+        std::size_t bad;
+    } cases[] = {
+        {"\x83\x5C\x83\x74\x83\x67", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88", 0}, // ソフト: trail 0x5C
+        {"a\x80z", "a\xEF\xBF\xBDz", 1},
+        {"end\x82", "end\xEF\xBF\xBD", 1}, // a lone lead byte at the end
+        {"\xFD\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD", 2},
+        {"\x85\x40x", "\xEF\xBF\xBD@x", 1}, // an unassigned pair: the lead byte alone is lost
+    };
+    for (const auto& c : cases) {
+        std::size_t bad = 7;
+        EXPECT_EQ(Cp932ToUtf8Replacing(c.cp932, bad), c.utf8) << c.cp932;
+        EXPECT_EQ(bad, 7 + c.bad) << c.cp932;
+    }
+}
+
 TEST(Cp932, EncodingRefusesWhatCp932CannotHold) {
     EXPECT_EQ(DisplayUtf8ToCp932("\xE3\x80\x9C").bytes, "\x81\x60"); // U+301C
     EXPECT_EQ(DisplayUtf8ToCp932("\xE2\x80\x94").bytes, "\x81\x5C"); // U+2014

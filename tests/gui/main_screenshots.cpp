@@ -9,6 +9,7 @@
 #include "screenshot_support.h"
 #include "shell/OutputReadMeForm.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -75,6 +76,11 @@ int main(int argc, char* argv[]) {
     Save(&window, QStringLiteral("main_long_text_page.png"));
     pages->setCurrentIndex(2);
     Save(&window, QStringLiteral("main_preview_page.png"));
+    // The same page showing the README.md as rendered Markdown.
+    auto* markdown = window.findChild<QCheckBox*>(QStringLiteral("MarkdownChkBox"));
+    markdown->click();
+    Save(&window, QStringLiteral("preview_markdown.png"));
+    markdown->click();
 
     const char* menus[] = {"mnFile", "mnShow", "mnSetting", "mnHelp"};
     for (const char* name : menus) {

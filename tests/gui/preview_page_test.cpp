@@ -9,12 +9,16 @@
 #include "text/ini.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace bw;
@@ -274,6 +278,45 @@ class PreviewPageTest : public QObject {
         QTest::keyClicks(right->lineEdit(), QStringLiteral(">>"));
         QCOMPARE(right->currentText(), QStringLiteral("》>"));
         QCOMPARE(f.window->record().Preview.RightBracket, Sjis("》>"));
+    }
+
+    void markdownSwitchShowsTheRenderedReadMeMd() {
+        Fixture f;
+        FillRecord(f.window->record());
+        f.window->record().SectionText[introduction] =
+            Sjis("# 見出しではない\r\n* 箇条書きではない\r\n_x_ と <b>");
+        f.action("mnPreview1")->trigger();
+        auto* stack = f.child<QStackedWidget>("PreviewStack");
+        auto* view = f.child<QTextBrowser>("MarkdownView");
+        auto* markdown = f.child<QCheckBox>("MarkdownChkBox");
+        QCOMPARE(stack->currentWidget(), f.child<QPlainTextEdit>("PreviewMemo"));
+
+        markdown->click();
+        QCOMPARE(stack->currentWidget(), view);
+        const QTextDocument* doc = view->document();
+        QCOMPARE(doc->firstBlock().text(), QStringLiteral("ぶりんどる 1.2"));
+        QCOMPARE(doc->firstBlock().blockFormat().headingLevel(), 1);
+        // The author's lines, each a line of its own (Qt makes a block of each), none read as markup.
+        QTextBlock block = doc->firstBlock();
+        while (block.isValid() && !block.text().startsWith(u'#'))
+            block = block.next();
+        for (const QString& line : {QStringLiteral("# 見出しではない"), QStringLiteral("* 箇条書きではない"),
+                                    QStringLiteral("_x_ と <b>")}) {
+            QCOMPARE(block.text(), line);
+            QCOMPARE(block.blockFormat().headingLevel(), 0);
+            QVERIFY(!block.textList());
+            QVERIFY(!block.charFormat().fontUnderline() &&
+                    !block.begin().fragment().charFormat().fontItalic());
+            block = block.next();
+        }
+
+        // A refresh brings edits in; switching back shows the ReadMe text again.
+        f.window->record().SectionText[introduction] = Sjis("新しい文");
+        f.refresh();
+        QVERIFY(doc->toPlainText().contains(QStringLiteral("新しい文")));
+        markdown->click();
+        QCOMPARE(stack->currentWidget(), f.child<QPlainTextEdit>("PreviewMemo"));
+        QVERIFY(f.preview().contains(QStringLiteral("新しい文")));
     }
 };
 

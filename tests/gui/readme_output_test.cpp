@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -48,6 +49,19 @@ struct Window {
     ScriptedDialogs dialogs;
     TMAIN window{folder.home(), folder.settingsFile(), dialogs};
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
+
+    /// Runs "README.md出力(&E)..." and answers its save dialog with path; returns the file
+    /// name the dialog proposed, or an empty text when no dialog was shown.
+    QString outputMarkdown(const fs::path& path) {
+        const std::size_t before = dialogs.shown.size();
+        dialogs.files.push_back(Q(path));
+        action("mnOutputReadMeMd1")->trigger();
+        for (std::size_t i = before; i < dialogs.shown.size(); ++i)
+            if (dialogs.shown[i].kind == QStringLiteral("save"))
+                return dialogs.shown[i].text.section(u'|', 0, 0);
+        dialogs.files.clear();
+        return {};
+    }
 
     /// Runs "ReadMe出力(&R)" and writes to path through the dialog; false when no dialog opened.
     bool output(const fs::path& path) {
@@ -193,7 +207,8 @@ class ReadMeOutputTest : public QObject {
         const fs::path target = folder.home() / "ReadMe.txt";
         QVERIFY(WriteFileAtomic(target, "the old ReadMe"));
         TextLines text;
-        for (int i = 0; i < 1000; ++i) text.push_back(std::string(70, 'x'));
+        for (int i = 0; i < 1000; ++i)
+            text.push_back(std::string(70, 'x'));
         TOutputReadMe dialog(text, dialogs);
         {
             // As on a full disk: no file may grow past 4 KB, so the write stops half-way.
@@ -210,7 +225,8 @@ class ReadMeOutputTest : public QObject {
         QCOMPARE(dialogs.messages().size(), std::size_t(1));
         QCOMPARE(dialogs.messages()[0].text, QStringLiteral("ファイル %1 を作成できません").arg(Q(target)));
         QCOMPARE(ReadWholeFile(target).bytes, std::string("the old ReadMe"));
-        QCOMPARE(ListOrdinaryFiles(folder.home()).value(), std::vector<std::string>{"ReadMe.txt"}); // no temporary file left
+        QCOMPARE(ListOrdinaryFiles(folder.home()).value(),
+                 std::vector<std::string>{"ReadMe.txt"}); // no temporary file left
     }
 
     void outputWritesWhatAFreshRefreshShows() {
@@ -233,6 +249,67 @@ class ReadMeOutputTest : public QObject {
         const QString again = gui::FromCp932(ReadBytes(second));
         QVERIFY(again.contains(QStringLiteral("2.0")));
         QVERIFY(!again.contains(QStringLiteral("1.0")));
+    }
+
+    void markdownEntryWritesWhatTheCommandLineWrites() {
+        Window w;
+        const fs::path sample = fs::path(BW_DATA_DIR) / "sample";
+        fs::copy(sample / "project", w.folder.home() / "project", fs::copy_options::recursive);
+        const fs::path bwk = w.folder.home() / "project" / "Brindlewocket.bwk";
+        w.window.record().LastUpDate = "2026/12/11"; // kept by the open, as the command line's --date
+        w.dialogs.files.push_back(Q(bwk));
+        w.action("mnProjectOpen1")->trigger();
+
+        // No ReadMe written yet: the user's home folder is proposed, never the program folder.
+        const fs::path target = w.folder.home() / "out" / "README.md";
+        fs::create_directories(target.parent_path());
+        QCOMPARE(w.outputMarkdown(target), Q(fs::path(QDir::homePath().toStdString()) / "README.md"));
+
+        const fs::path cli = w.folder.home() / "cli.md";
+        QCOMPARE(QProcess::execute(QStringLiteral(BW_CLI),
+                                   {QStringLiteral("compose"), Q(bwk), QStringLiteral("--home"),
+                                    Q(w.folder.home()), QStringLiteral("--date"),
+                                    QStringLiteral("2026/12/11"), QStringLiteral("--format"),
+                                    QStringLiteral("markdown"), QStringLiteral("--output"), Q(cli)}),
+                 0);
+        QVERIFY(!ReadBytes(cli).empty());
+        QCOMPARE(ReadBytes(target), ReadBytes(cli));
+        QCOMPARE(w.dialogs.messages().size(), std::size_t(0));
+
+        // After a ReadMe output, README.md is proposed beside it.
+        const fs::path readme = w.folder.home() / "dist" / "ReadMe.txt";
+        fs::create_directories(readme.parent_path());
+        QVERIFY(w.output(readme));
+        QCOMPARE(w.outputMarkdown(target), Q(readme.parent_path() / "README.md"));
+    }
+
+    void markdownEntryReportsWhatWentWrong() {
+        Window w;
+        ReadMeProject& p = w.window.record();
+        p.SoftName = "Soft";
+        p.SectionText[install] = "ok\r\nbad\x80";
+        // Bytes that do not decode: written as U+FFFD, and the place is named.
+        const fs::path target = w.folder.home() / "README.md";
+        QVERIFY(!w.outputMarkdown(target).isEmpty());
+        QVERIFY(ReadBytes(target).find("bad\xEF\xBF\xBD\n") != std::string::npos);
+        QCOMPARE(w.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(w.dialogs.messages()[0].icon, gui::DialogService::Icon::Warning);
+        QVERIFY(w.dialogs.messages()[0].text.endsWith(QStringLiteral("\nインストール 2 行目")));
+
+        // A file that cannot be created: the ReadMe output's message, and nothing written.
+        const fs::path missing = w.folder.home() / "no such folder" / "README.md";
+        QVERIFY(!w.outputMarkdown(missing).isEmpty());
+        QCOMPARE(w.dialogs.messages().back().text,
+                 QStringLiteral("ファイル %1 を作成できません").arg(Q(missing)));
+        QVERIFY(!fs::exists(missing.parent_path()));
+
+        // A failed refresh stops it before the save dialog.
+        w.folder.writeLayout("mine.txt", "HEADER");
+        w.action("popStyleUser1")->trigger();
+        fs::remove(w.folder.home() / "template" / "UserLayout" / "mine.txt");
+        QCOMPARE(w.outputMarkdown(w.folder.home() / "never.md"), QString());
+        QCOMPARE(w.dialogs.messages().back().text, QStringLiteral("File not found"));
+        QVERIFY(!fs::exists(w.folder.home() / "never.md"));
     }
 
     void aFailedRefreshStopsTheOutput() {

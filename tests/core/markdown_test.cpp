@@ -1,0 +1,284 @@
+// The README.md composer. Section texts are rendered with the CommonMark reference renderer
+// and with the dialect of the big code-hosting sites: what they show must be the author's
+// lines, one rendered line per line, and nothing else.
+
+#include "composer/markdown.h"
+#include "text/cp932.h"
+#include "text/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace bw;
+
+namespace {
+
+struct Renderer {
+    const char* name;
+    std::string command; // reads the file named after it, writes HTML
+};
+
+const std::array<Renderer, 2>& Renderers() {
+    static const std::array<Renderer, 2> renderers = {{
+        {"cmark", std::string(BW_CMARK) + " --unsafe"},
+        {"cmark-gfm", std::string(BW_CMARK_GFM) + " --unsafe -e table -e strikethrough -e autolink "
+                                                  "-e tagfilter -e tasklist"},
+    }};
+    return renderers;
+}
+
+std::string Render(const Renderer& r, const std::string& markdown) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("bw-markdown-" + std::to_string(::getpid()) + ".md");
+    std::ofstream(file, std::ios::binary) << markdown;
+    std::string html;
+    if (FILE* pipe = ::popen((r.command + " '" + file.string() + "'").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            html.append(buf, n);
+        EXPECT_EQ(::pclose(pipe), 0) << r.name << " failed (scripts/install-deps.sh installs it)";
+    }
+    std::filesystem::remove(file);
+    return html;
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The text a reader sees in the HTML of a section body: paragraphs split by an empty line,
+// line breaks kept, runs of spaces shown as one as a browser shows them, and no-break spaces
+// (which keep leading spaces and runs of spaces) read as spaces. Any element other than a
+// paragraph, a line break or a link is markup that the author did not write, and fails.
+std::string VisibleText(const std::string& html, const char* renderer, const std::string& source) {
+    std::string text;
+    bool inParagraph = false, afterBreak = false;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const std::size_t end = html.find('>', i);
+            const std::string tag = html.substr(i, end - i + 1);
+            const bool allowed = tag == "<p>" || tag == "</p>" || tag == "<br />" || tag == "</a>" ||
+                                 tag.starts_with("<a href=\"");
+            EXPECT_TRUE(allowed) << renderer << " made " << tag << " of:\n" << source;
+            if (tag == "<p>") inParagraph = true;
+            if (tag == "</p>") {
+                inParagraph = false;
+                text += "\n\n";
+            }
+            afterBreak = tag == "<br />";
+            i = end + 1;
+            continue;
+        }
+        const char c = html[i++];
+        if (c == '\n') {
+            // A line end inside a paragraph shows as a line break only after <br />; without it
+            // the browser joins the lines with a space.
+            if (inParagraph) text += afterBreak ? '\n' : ' ';
+        } else if (c == ' ' || c == '\t') {
+            if (!text.empty() && text.back() != ' ' && text.back() != '\n') text += ' ';
+        } else {
+            text += c;
+        }
+        afterBreak = false;
+    }
+    text = ReplaceAll(text, "&lt;", "<");
+    text = ReplaceAll(text, "&gt;", ">");
+    text = ReplaceAll(text, "&quot;", "\"");
+    text = ReplaceAll(text, "&amp;", "&");
+    text = ReplaceAll(text, "\xC2\xA0", " ");
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// What the author sees in the section: its lines decoded, tabs at stops of 8 bytes, trailing
+// spaces dropped, and runs of empty lines (and those at either end) as one paragraph break.
+std::string AuthorsLines(const std::string& cp932) {
+    std::vector<std::string> lines;
+    ForEachLine(cp932, [&](std::string_view line) {
+        std::string expanded;
+        for (const char c : line)
+            expanded.append(c == '\t' ? 8 - expanded.size() % 8 : 1, c == '\t' ? ' ' : c);
+        std::size_t bad = 0;
+        std::string utf8 = Cp932ToUtf8Replacing(expanded, bad);
+        while (!utf8.empty() && utf8.back() == ' ')
+            utf8.pop_back();
+        lines.push_back(utf8);
+    });
+    std::string text;
+    bool gap = false;
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            gap = !text.empty();
+            continue;
+        }
+        if (!text.empty()) text += gap ? "\n\n" : "\n";
+        text += line;
+        gap = false;
+    }
+    return text;
+}
+
+struct SectionCase {
+    const char* what;
+    std::string cp932;
+};
+
+std::vector<SectionCase> SectionCases() {
+    return {
+        {"headings", Sjis("# 見出しではない\n## これも\n#タグ\n###### 六\n####### 七\n末尾 #")},
+        {"quotes", Sjis("> 引用ではない\n>> 二重\n>")},
+        {"bullets", Sjis("- 箇条書きではない\n+ これも\n* これも\n-\n*\n+")},
+        {"ordered lists", Sjis("1. 番号ではない\n2) これも\n10. 十\n1234567890. 長い番号\n2024. 年\n0)")},
+        {"setext underlines", Sjis("本文\n===\n本文\n---\n本文\n= = =\n本文\n  ==")},
+        {"thematic breaks", Sjis("***\n___\n- - -\n_ _ _")},
+        {"emphasis and code", Sjis("*強調* _強調_ **太字** __太字__ `コード` ``二重`` ~~取り消し~~ ~一本~ "
+                                   "snake_case_name 2*3*4")},
+        {"links and images", Sjis("[リンク](http://example.com) ![画像](a.png) [参照] [空][]\n"
+                                  "[参照]: http://example.com\n[^1] 脚注\n[^1]: 本文")},
+        {"html", Sjis("<b>タグ</b> <!-- コメント --> <div>\n<script>alert(1)</script>\n<http://x.example> "
+                      "<a@b.example>")},
+        {"backslashes", "a \\ b \\* c C:\\Program Files\\ end\\\n\\\n1\\. escaped"},
+        {"entities", Sjis("&amp; &copy; &#65; &#x41; AT&T & co &nbsp;x")},
+        {"tables", Sjis("| 表 | ではない |\n|---|---|\n| a | b |\nA | B\n- | -")},
+        // A delimiter row makes a table of the paragraph's one line above it.
+        {"delimiter rows", Sjis("見出し\n:--\n\n見出し\n:-:|--\n\nA\n--:")},
+        {"indents", Sjis("    コードではない\n\tタブ\n        深い字下げ\n  二つ\n　全角スペース\n \t混在")},
+        {"columns", Sjis("名前      説明\nReadMe.txt\tこのファイル\nあ\tい  う   え\n表\t\t二つ")},
+        {"fences", Sjis("```\nフェンス\n```\n~~~ruby\nこれも\n~~~")},
+        {"half-width katakana", Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾃｽﾄ *ｶﾅ* ｰ1. ﾃ")},
+        {"empty lines", Sjis("\n\n一\n\n\n\n二\n   \n三\n\t\n四\n\n")},
+        {"addresses",
+         Sjis("http://example.com/a_b_c と https://example.com/x*y*z_ と mailto:user_name@example.com。\n"
+              "(http://example.com/(a)_b) [https://example.com/~u] http://example.com/.\n"
+              "http:// だけ www.example.com/a_b HTTP://EXAMPLE.COM/A_B http://a.example/?x=1&amp;y=2\n"
+              "ftp://example.com/a_b b_c@example.com Www.a_b.example")},
+        {"math and tasks", Sjis("$x$ と $y$ 100$\n$$\n- [ ] タスク\n- [x] 済み")},
+        {"trailing blanks", Sjis("行末に空白  \n次の行\t\n最後 ")},
+        {"CRLF and lone CR", "one\r\ntwo\rthree\r\n\r\nfour"},
+        // 0x5C, 0x5B and 0x60 as second bytes: escaping must work on characters, not bytes.
+        {"trail bytes", Sjis("ソ表予ー｀＼ 構わない")},
+        {"undecodable bytes", "a\x80 b\n\xFD* c"},
+        {"escapes at every position", Sjis("*_`[]<\\~|&x $ #!>-+=:")},
+    };
+}
+
+} // namespace
+
+TEST(Markdown, RenderersShowEachSectionLineForLine) {
+    for (const SectionCase& c : SectionCases()) {
+        std::vector<std::size_t> badLines;
+        const std::string markdown = SectionMarkdown(c.cp932, badLines);
+        const std::string expected = AuthorsLines(c.cp932);
+        for (const Renderer& r : Renderers())
+            EXPECT_EQ(VisibleText(Render(r, markdown), r.name, markdown), expected)
+                << c.what << " with " << r.name << "; the Markdown was:\n"
+                << markdown;
+    }
+}
+
+TEST(Markdown, ParagraphsHardBreaksAndUndecodableLines) {
+    std::vector<std::size_t> badLines;
+    // One paragraph break for a run of empty lines, a hard break inside a paragraph and none
+    // after its last line; empty lines at either end vanish.
+    EXPECT_EQ(SectionMarkdown("\r\n\r\na\r\nb\r\n\r\n  \r\n\r\nc\r\n\r\n", badLines), "a\\\nb\n\nc\n");
+    EXPECT_EQ(SectionMarkdown("\r\n \r\n", badLines), "");
+    EXPECT_TRUE(badLines.empty());
+    EXPECT_EQ(SectionMarkdown("ok\nbad\x80\nok\n\xFD\xFE", badLines),
+              "ok\\\nbad\xEF\xBF\xBD\\\nok\\\n\xEF\xBF\xBD\xEF\xBF\xBD\n");
+    EXPECT_EQ(badLines, (std::vector<std::size_t>{2, 4}));
+}
+
+namespace {
+
+ReadMeProject SmallProject() {
+    ReadMeProject p = StartupDefaults();
+    p.SoftName = Sjis("Tool_#1");
+    p.Version = "2.0";
+    p.ArcName = "tool"; // without an extension: no archive row
+    p.LastUpDate = "2024/05/06";
+    p.Kind = Sjis("シェアウェア");
+    p.Value = "1,000";
+    p.RunTime = "";
+    p.Producer = Sjis("作者");
+    p.HomePage = "http://"; // counts as none
+    p.Mailadrs = "a_b@example.jp";
+    p.BasicOrder.push_back(Sjis("未知の項目"));
+    p.BasicOrder.push_back(Sjis("作者名")); // twice: two rows, as the header writes it twice
+    p.SectionText[introduction] = Sjis("はじめの行");
+    p.SectionText[history] = Sjis("2024/05/06 初版\r\n");
+    p.SectionText[other1] = Sjis("自由な項目");
+    p.SectionText[other2] = "\r\n"; // not empty: its heading alone
+    p.Other1Title = Sjis("  よくある質問 #  ");
+    p.SectionOrder = {Sjis("その他２"), Sjis("はじめに"), Sjis("存在しない"),
+                      Sjis("その他１"), Sjis("開発履歴"), Sjis("インストール")};
+    return p;
+}
+
+} // namespace
+
+TEST(Markdown, DocumentHasTitleTableAndSections) {
+    const MarkdownText md = ComposeMarkdown(SmallProject());
+    EXPECT_EQ(md.utf8, "# Tool\\_\\#1 2.0\n"
+                       "\n"
+                       "| 項目 | 内容 |\n"
+                       "| --- | --- |\n"
+                       "| ソフト名 | Tool\\_#1 |\n"
+                       "| バージョン | 2.0 |\n"
+                       "| 最終更新日 | 2024/05/06 |\n"
+                       "| 種別 | シェアウェア　\\[ ¥1,000 \\] |\n"
+                       "| 作者名 | 作者 |\n"
+                       "| 連絡先 | a\\_b@example.jp |\n"
+                       "| 作者名 | 作者 |\n"
+                       "\n"
+                       "## その他２\n"
+                       "\n"
+                       "## はじめに\n"
+                       "\n"
+                       "はじめの行\n"
+                       "\n"
+                       "## よくある質問 \\#\n"
+                       "\n"
+                       "自由な項目\n"
+                       "\n"
+                       "## 開発履歴\n"
+                       "\n"
+                       "2024/05/06 初版\n");
+    EXPECT_TRUE(md.undecodable.empty());
+
+    // With the site's renderer: one title, a table, a heading per section.
+    const std::string html = Render(Renderers()[1], md.utf8);
+    EXPECT_NE(html.find("<h1>Tool_#1 2.0</h1>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>シェアウェア　[ ¥1,000 ]</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<h2>よくある質問 #</h2>"), std::string::npos) << html;
+    EXPECT_EQ(ReplaceAll(html, "<h2>", "").size(), html.size() - 4 * 4);
+}
+
+TEST(Markdown, EmptyProjectAndUndecodablePlaces) {
+    ReadMeProject p = StartupDefaults();
+    p.RunTime.clear();
+    p.LastUpDate.clear();
+    EXPECT_EQ(ComposeMarkdown(p).utf8, ""); // no name: no title; nothing to show: no table
+
+    p.SoftName = "A\x80";
+    p.Producer = "\xFD";
+    p.SectionText[install] = "ok\r\n\x82";
+    p.Other3Title = "T\x80";
+    p.SectionText[other3] = "x";
+    const MarkdownText md = ComposeMarkdown(p);
+    EXPECT_EQ(md.utf8.substr(0, 7), "# A\xEF\xBF\xBD\n");
+    // Each place once, though the name is in the title and in the table.
+    EXPECT_EQ(md.undecodable, (std::vector<UndecodablePlace>{{BasicItemCaption(0), 0},
+                                                             {BasicItemCaption(7), 0},
+                                                             {SectionCaption(install), 2},
+                                                             {SectionCaption(other3), 0}}));
+}
