@@ -10,56 +10,8 @@ namespace bw {
 
 namespace {
 
-// Texts of the composer, converted to CP932 once.
-struct Texts {
-    std::string fullSpace = Sjis("　");
-    std::string shareware = Sjis("シェアウェア");
-    std::string priceOpen = Sjis("　[ ") + "\x5C";
-    std::string copyrightPrefix = "Copyright(C) ";
-    // Labels of the labelled styles, by basic item; empty: no line in that style.
-    std::array<std::string, kBasicItemCount> tamarask = {
-        Sjis("  ソフト名  "), Sjis(" バージョン "), Sjis("アーカイブ名"), Sjis(" 最終更新日 "),
-        Sjis("    種別    "), Sjis("　開発言語　"), Sjis(" 必要ﾗﾝﾀｲﾑ  "), Sjis("   作者名   "),
-        Sjis("  著作権者  "), Sjis("ホームページ"), Sjis("   連絡先   ")};
-    std::array<std::string, kBasicItemCount> general = {Sjis("  ソフト名  "),
-                                                        "",
-                                                        "",
-                                                        "",
-                                                        Sjis("    種別    "),
-                                                        "",
-                                                        Sjis(" 必要ﾗﾝﾀｲﾑ  "),
-                                                        "",
-                                                        Sjis("   著作権   "),
-                                                        Sjis("ホームページ"),
-                                                        Sjis("   連絡先   ")};
-    // Title fields of the fixed sections (free sections are padded from their titles).
-    std::array<std::string, kSectionCount> sectionTitles = {Sjis("　はじめに　"),
-                                                            Sjis("インストール"),
-                                                            Sjis("　ｱﾝｲﾝｽﾄｰﾙ　"),
-                                                            Sjis("ファイル構成"),
-                                                            Sjis("　動作環境　"),
-                                                            Sjis("　開発環境　"),
-                                                            Sjis("　 使い方 　"),
-                                                            Sjis("　 著作権 　"),
-                                                            Sjis("再配布・転載"),
-                                                            Sjis("　　免責　　"),
-                                                            Sjis("　開発履歴　"),
-                                                            "",
-                                                            "",
-                                                            ""};
-};
-
-const Texts& T() {
-    static const Texts texts;
-    return texts;
-}
-
-enum BasicItem { kSoft, kVersion, kArchive, kUpdate, kKind, kLang, kRuntime, kAuthor, kHolder, kHome, kMail };
-
-int FindBasicItem(const std::string& caption) {
-    for (int k = 0; k < kBasicItemCount; ++k)
-        if (BasicItemCaption(k) == caption) return k;
-    return -1;
+const ComposerTexts& T() {
+    return BuiltinTexts();
 }
 
 bool HasHomePage(const ReadMeProject& p) {
@@ -68,7 +20,7 @@ bool HasHomePage(const ReadMeProject& p) {
 
 std::string KindValue(const ReadMeProject& p) {
     if (p.Kind != T().shareware) return p.Kind;
-    return p.Kind + T().priceOpen + p.Value + " ]";
+    return p.Kind + T().priceOpen + p.Value + T().priceClose;
 }
 
 // CopyRight when set, otherwise Producer; empty when there is no holder.
@@ -136,6 +88,17 @@ void ComposeLabelled(const ReadMeProject& p, const ComposerSettings& s, bool gen
 }
 
 } // namespace
+
+int FindBasicItem(const std::string& caption) {
+    for (int k = 0; k < kBasicItemCount; ++k)
+        if (BasicItemCaption(k) == caption) return k;
+    return -1;
+}
+
+const ComposerTexts& BuiltinTexts() {
+    static const ComposerTexts texts;
+    return texts;
+}
 
 ComposerState::ComposerState() {
     Settings.LBracket = Sjis("【");
