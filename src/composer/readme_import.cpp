@@ -662,26 +662,11 @@ class OwnReader {
         for (std::size_t i = 0; i < sections.size(); ++i) {
             const int k = target[i];
             const std::size_t cut = k == history ? 0 : indent;
-            // Display lines of one wrapped line are joined back where wrapping the joined line
-            // gives exactly those lines again.
+            // A line the composer wrapped comes back as the lines it was shown in: an author's own
+            // line that just fills the width looks the same, and joining it would change the text.
             Lines text;
-            std::string lastPiece;
-            bool joinable = false;
-            for (const std::string& shown : sections[i].lines) {
-                const std::string piece = shown.substr(cut);
-                if (joinable && lastPiece.size() + piece.size() > kWrapWidth) {
-                    Lines pieces;
-                    WrapLine(lastPiece + piece, kWrapWidth, [&](std::string_view s) { pieces.emplace_back(s); });
-                    if (pieces == Lines{lastPiece, piece}) {
-                        text.back() += piece;
-                        lastPiece = piece;
-                        continue;
-                    }
-                }
-                text.push_back(piece);
-                lastPiece = piece;
-                joinable = true;
-            }
+            for (const std::string& shown : sections[i].lines)
+                text.push_back(shown.substr(cut));
             p.SectionText[static_cast<std::size_t>(k)] = TextOfLines(text);
             order.push_back(SectionCaption(k));
         }
@@ -713,7 +698,8 @@ bool IsBlankLine(std::string_view line) {
 // A header line naming a basic item: "label : value", "label：value", "【label】value", with
 // an optional mark in front.
 struct FieldLine {
-    int item = -1;
+    int item = -1;    ///< the basic item the label names, or -1
+    int section = -1; ///< otherwise the section it names ("動作環境：Windows 11")
     std::string value;
 };
 std::optional<FieldLine> ReadFieldLine(std::string_view line) {
@@ -744,9 +730,11 @@ std::optional<FieldLine> ReadFieldLine(std::string_view line) {
     value = TrimAll(value);
     if (value.starts_with(":")) value = TrimAll(value.substr(1));
     if (value.starts_with(T().fullColon)) value = TrimAll(value.substr(T().fullColon.size()));
+    if (value.empty()) return std::nullopt;
     const int item = FindBasicWord(label);
-    if (item < 0 || value.empty()) return std::nullopt;
-    return FieldLine{item, std::string(value)};
+    const int section = item < 0 ? FindSectionWord(label) : -1;
+    if (item < 0 && section < 0) return std::nullopt;
+    return FieldLine{item, section, std::string(value)};
 }
 
 // The kinds of title line: one per bracket pair, one per mark, and text under (or framed by)
@@ -833,30 +821,40 @@ class OtherReader {
         }
         const std::size_t firstTitle = titles.empty() ? L_.size() : titles[0].line;
 
-        // The header block and the text before the first title.
+        // The header block and the text before the first title. A header line naming a
+        // section gives that section its first line.
         Lines intro;
+        std::vector<std::string> order;
+        std::array<bool, kSectionCount> used{};
         std::array<bool, kBasicItemCount> filled{};
         int leftOver = 0;
         for (std::size_t i = 0; i < firstTitle; ++i) {
             const std::string& line = L_[i];
             if (IsRuleLine(line)) continue;
             const std::optional<FieldLine> field = ReadFieldLine(line);
-            if (field && !filled[static_cast<std::size_t>(field->item)]) {
+            if (field && field->item >= 0 && !filled[static_cast<std::size_t>(field->item)]) {
                 filled[static_cast<std::size_t>(field->item)] = true;
                 SetBasicItem(p, field->item, field->value);
                 summary_.push_back(T().field + BasicItemCaption(field->item) + T().arrow + field->value);
+                continue;
+            }
+            if (field && field->section >= 0 && field->section != introduction) {
+                const std::size_t k = static_cast<std::size_t>(field->section);
+                p.SectionText[k] += field->value + "\r\n";
+                if (!used[k]) order.push_back(SectionCaption(field->section));
+                used[k] = true;
+                summary_.push_back(T().titleOpen + std::string(TrimAll(line)) + T().titleClose + T().to +
+                                   SectionCaption(field->section));
                 continue;
             }
             if (field) ++leftOver;
             intro.push_back(line);
         }
         intro = TidySection(intro);
-        std::vector<std::string> order;
-        std::array<bool, kSectionCount> used{};
         if (!intro.empty()) {
             p.SectionText[introduction] = TextOfLines(intro);
             used[introduction] = true;
-            order.push_back(SectionCaption(introduction));
+            order.insert(order.begin(), SectionCaption(introduction));
             summary_.push_back(T().before + T().to + SectionCaption(introduction) + T().open +
                                std::to_string(intro.size()) + T().lines);
         }
@@ -940,6 +938,13 @@ class OtherReader {
         std::vector<Candidate> out;
         for (const Candidate& c : all)
             if (c.kind == best) out.push_back(c);
+        // The ReadMe's own heading ("Foo Sync 3.0" over a rule) on its first line of text opens
+        // no section: it stays with the text before the first title, and so does the header
+        // block under it.
+        std::size_t firstText = 0;
+        while (firstText < L_.size() && (IsBlankLine(L_[firstText]) || IsRuleLine(L_[firstText])))
+            ++firstText;
+        if (!out.empty() && out[0].line == firstText && FindSectionWord(out[0].title) < 0) out.erase(out.begin());
         return out;
     }
 

@@ -209,3 +209,297 @@ TEST(ImportOwnReadMe, RoundTripsEveryStyleBracketIndentAndPattern) {
                         << "seed " << seed - 1 << " style " << style << " indent " << indent;
                 }
 }
+
+// ---- The ambiguous ReadMes of docs/import.md --------------------------------------------------
+
+namespace {
+
+ReadMeProject SmallProject() {
+    ReadMeProject p = StartupDefaults();
+    p.LastUpDate = "2026/12/11";
+    p.SoftName = "Tool";
+    p.Version = "1.0";
+    p.Producer = Sjis("山田");
+    return p;
+}
+
+// Composes p, imports the result and composes the import with p's date.
+struct RoundTrip {
+    std::string composed, again;
+    ImportResult imported;
+    explicit RoundTrip(const ReadMeProject& p) : composed(Compose(p)), imported(ImportReadMe(composed)) {
+        ReadMeProject q = imported.project;
+        q.LastUpDate = p.LastUpDate;
+        again = Compose(q);
+    }
+};
+
+} // namespace
+
+TEST(ImportOwnReadMe, SectionLineLikeATitleLineStartsASection) {
+    // With indent 0 and no brackets, an empty line and a line "インストール" inside the
+    // introduction read as the end of that section and the install section's title.
+    ReadMeProject p = SmallProject();
+    p.Preview.LeftBracket = p.Preview.RightBracket = "";
+    p.Preview.Indent = 0;
+    p.SectionText[introduction] = Sjis("one\r\n\r\nインストール\r\ntwo\r\n");
+    const RoundTrip r(p);
+    EXPECT_TRUE(r.imported.ownReadMe);
+    EXPECT_EQ(r.imported.project.SectionText[introduction], "one\r\n");
+    EXPECT_EQ(r.imported.project.SectionText[install], "two\r\n");
+    EXPECT_EQ(r.again, r.composed);
+    // When the install section is written too, the second install title goes to a free section
+    // titled "インストール", which pads to the same title.
+    p.SectionText[install] = "three\r\n";
+    const RoundTrip both(p);
+    EXPECT_EQ(both.imported.project.Other1Title, Sjis("インストール"));
+    EXPECT_EQ(both.imported.project.SectionText[other1], "three\r\n");
+    EXPECT_EQ(both.again, both.composed);
+}
+
+TEST(ImportOwnReadMe, FreeSectionTitledLikeAFixedOneBecomesThatSection) {
+    ReadMeProject p = SmallProject();
+    p.Other1Title = Sjis("はじめに");
+    p.SectionText[other1] = "free\r\n";
+    const RoundTrip alone(p);
+    EXPECT_EQ(alone.imported.project.SectionText[introduction], "free\r\n");
+    EXPECT_TRUE(alone.imported.project.Other1Title.empty());
+    EXPECT_EQ(alone.again, alone.composed);
+    // Beside the real introduction, the one written first is taken for the fixed section.
+    p.SectionText[introduction] = "intro\r\n";
+    p.SectionOrder = {Sjis("その他１"), Sjis("はじめに")};
+    const RoundTrip both(p);
+    EXPECT_EQ(both.imported.project.SectionText[introduction], "free\r\n");
+    EXPECT_EQ(both.imported.project.SectionText[other1], "intro\r\n");
+    EXPECT_EQ(both.imported.project.Other1Title, Sjis("はじめに"));
+    EXPECT_EQ(both.again, both.composed);
+}
+
+TEST(ImportOwnReadMe, GeneralStyleSplitsTheVersionAtTheLastTwoSpaces) {
+    ReadMeProject p = SmallProject();
+    p.Preview.Style = BuiltinStyleName(3);
+    p.SoftName = "My  Tool";
+    p.Version = "1.0";
+    const RoundTrip plain(p);
+    EXPECT_EQ(plain.imported.project.SoftName, "My  Tool");
+    EXPECT_EQ(plain.imported.project.Version, "1.0");
+    // Two spaces in the version as well: the name takes the first part of the version.
+    p.Version = "1.0  beta";
+    const RoundTrip twice(p);
+    EXPECT_EQ(twice.imported.project.SoftName, "My  Tool  1.0");
+    EXPECT_EQ(twice.imported.project.Version, "beta");
+    EXPECT_EQ(twice.again, twice.composed);
+}
+
+TEST(ImportOwnReadMe, Simple1PaddingOfAHiddenAuthorIsNotRestored) {
+    // The copyright holder is shown, the longer author is not, yet the author's length set the
+    // column of the copyright line. The import keeps what is shown; the line moves right.
+    ReadMeProject p = SmallProject();
+    p.Preview.Style = BuiltinStyleName(1);
+    p.CopyRight = "Co";
+    p.Producer = "A rather long author name, longer than the holder";
+    p.HomePage = "http://";
+    const RoundTrip r(p);
+    EXPECT_TRUE(r.imported.ownReadMe);
+    EXPECT_EQ(r.imported.project.Preview.Style, BuiltinStyleName(1));
+    EXPECT_EQ(r.imported.project.CopyRight, "Co");
+    EXPECT_TRUE(r.imported.project.Producer.empty());
+    const Lines a = SplitLines(r.again), b = SplitLines(r.composed);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(TrimBlanks(a[2]), TrimBlanks(b[2]));
+    EXPECT_GT(a[2].size(), b[2].size());
+}
+
+TEST(ImportOwnReadMe, ShippedReadMeGivesBackTheSampleProject) {
+    const fs::path data = BW_DATA_DIR;
+    const ReadResult file = ReadWholeFile(data / "ReadMe.txt");
+    ASSERT_TRUE(file.ok());
+    const ImportResult r = ImportReadMe(file.bytes);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.ownReadMe);
+
+    ReadMeProject sample = StartupDefaults();
+    ASSERT_EQ(OpenProject(sample, ProgramFolders{data / "sample"},
+                          data / "sample" / "project" / "Brindlewocket.bwk")
+                  .status,
+              OpenOutcome::Loaded);
+    const ReadMeProject& p = r.project;
+    auto items = [](const ReadMeProject& q) {
+        return std::vector<std::string>{q.SoftName, q.Version, q.ArcName,  q.ArcExt,    q.Kind,     q.Value,
+                                        q.DevLang,  q.RunTime, q.Producer, q.CopyRight, q.HomePage, q.Mailadrs};
+    };
+    EXPECT_EQ(items(p), items(sample));
+    // The date is never stored; the ReadMe shows the release date it was made with.
+    const std::string script = ReadBytes(data / ".." / "scripts" / "make-data.sh");
+    const std::size_t at = script.find("\nreadme_date=");
+    ASSERT_NE(at, std::string::npos);
+    std::string date = script.substr(at + 13, script.find('\n', at + 1) - at - 13);
+    std::erase(date, '"');
+    EXPECT_EQ(p.LastUpDate, date);
+    EXPECT_EQ(p.BasicOrder, sample.BasicOrder);
+    EXPECT_EQ(p.Other1Title, sample.Other1Title);
+    for (int k = 0; k < kSectionCount; ++k)
+        EXPECT_EQ(SplitLines(p.SectionText[static_cast<std::size_t>(k)]),
+                  SplitLines(sample.SectionText[static_cast<std::size_t>(k)]))
+            << k;
+    EXPECT_EQ(p.Preview, sample.Preview);
+    // The written sections in the sample's order (the empty ones follow in table order).
+    std::vector<std::string> written;
+    for (const std::string& caption : sample.SectionOrder)
+        if (!sample.SectionText[static_cast<std::size_t>(FindSectionByCaption(caption))].empty())
+            written.push_back(caption);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), p.SectionOrder.begin()));
+}
+
+// ---- ReadMes written by hand ------------------------------------------------------------------
+
+namespace {
+
+const fs::path kHandWritten = fs::path(BW_TEST_DATA_DIR) / "import";
+
+ImportResult ImportFile(const std::string& name) {
+    const ReadResult file = ReadWholeFile(kHandWritten / name);
+    EXPECT_TRUE(file.ok()) << name;
+    return ImportReadMe(file.bytes);
+}
+
+std::string Trimmed(std::string_view line) {
+    std::string_view t = TrimBlanks(line);
+    const std::string full = Sjis("　");
+    while (t.starts_with(full))
+        t = TrimBlanks(t.substr(full.size()));
+    return std::string(t);
+}
+
+// Every non-blank line of the ReadMe is a rule line, one of the titles, a section line or a
+// header line whose value is a basic item or a section line.
+void ExpectNoLineLost(const std::string& name, const ImportResult& r, const std::vector<std::string>& titles) {
+    const ReadMeProject& p = r.project;
+    const std::vector<std::string> fields = {p.SoftName, p.Version,   p.ArcName + p.ArcExt, p.LastUpDate,
+                                             p.Kind,     p.DevLang,   p.RunTime,            p.Producer,
+                                             p.CopyRight, p.HomePage, p.Mailadrs};
+    const ReadResult file = ReadWholeFile(kHandWritten / name);
+    for (const std::string& line : SplitLines(file.bytes)) {
+        const std::string t = Trimmed(line);
+        if (t.empty() || std::find(titles.begin(), titles.end(), t) != titles.end()) continue;
+        if (t.find_first_not_of("-=") == std::string::npos) continue; // a rule line
+        bool kept = false;
+        for (const std::string& text : p.SectionText)
+            for (const std::string& l : SplitLines(text))
+                kept = kept || Trimmed(l) == t || (!Trimmed(l).empty() && t.ends_with(": " + Trimmed(l))) ||
+                       (!Trimmed(l).empty() && t.ends_with(Sjis("】 ") + Trimmed(l)));
+        for (const std::string& f : fields)
+            kept = kept || (!f.empty() && t.ends_with(f));
+        EXPECT_TRUE(kept) << name << ": " << Cp932ToDisplayUtf8(t);
+    }
+}
+
+Lines TextLinesOf(const ReadMeProject& p, int k) {
+    return SplitLines(p.SectionText[static_cast<std::size_t>(k)]);
+}
+
+std::vector<std::string> SjisAll(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> out;
+    for (const char* s : utf8)
+        out.push_back(Sjis(s));
+    return out;
+}
+
+} // namespace
+
+TEST(ImportHandWritten, RuleHeaderBlockAndAngleTitles) {
+    const ImportResult r = ImportFile("memo_rule_header.txt");
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.ownReadMe);
+    EXPECT_EQ(r.encoding, TextEncoding::Cp932);
+    const ReadMeProject& p = r.project;
+    EXPECT_EQ(p.SoftName, Sjis("かんたんメモ"));
+    EXPECT_EQ(p.Version, "2.1");
+    EXPECT_EQ(p.Producer, Sjis("佐藤花子"));
+    EXPECT_EQ(p.Kind, Sjis("フリーウェア"));
+    EXPECT_EQ(p.Mailadrs, "hanako@example.jp");
+    EXPECT_EQ(TextLinesOf(p, introduction),
+              SjisAll({"デスクトップに小さなメモを貼っておけるソフトです。", "メモの色は５色から選べます。"}));
+    EXPECT_EQ(TextLinesOf(p, install),
+              SjisAll({"zipファイルを好きなフォルダに展開してください。", "memo.exe を起動すれば使えます。"}));
+    // An indented "■" line inside a section is text, keeping what it has beyond the section's indent.
+    EXPECT_EQ(TextLinesOf(p, howuse)[3], Sjis("  ■ ショートカット"));
+    EXPECT_EQ(p.Other1Title, Sjis("連絡先"));
+    EXPECT_EQ(TextLinesOf(p, other1), SjisAll({"不具合や要望はメールでお知らせください。"}));
+    EXPECT_EQ(std::vector<std::string>(p.SectionOrder.begin(), p.SectionOrder.begin() + 4),
+              SjisAll({"はじめに", "インストール", "使い方", "その他１"}));
+    EXPECT_EQ(p.Preview.LeftBracket, Sjis("＜"));
+    EXPECT_EQ(p.Preview.RightBracket, Sjis("＞"));
+    ExpectNoLineLost("memo_rule_header.txt", r, SjisAll({"＜インストール＞", "＜使い方＞", "＜連絡先＞"}));
+}
+
+TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
+    const ImportResult r = ImportFile("bracket_titles.txt");
+    ASSERT_TRUE(r.ok);
+    const ReadMeProject& p = r.project;
+    EXPECT_EQ(p.SoftName, Sjis("画像縮小ツール"));
+    EXPECT_EQ(p.Version, "Ver.0.98");
+    EXPECT_EQ(p.Producer, Sjis("鈴木一郎"));
+    EXPECT_EQ(p.HomePage, "https://example.net/shrink/");
+    EXPECT_EQ(p.Kind, Sjis("シェアウェア（1,000円）"));
+    // 概要, 必要環境, 操作方法 and 注意 are synonyms; a header line naming a section starts it.
+    EXPECT_EQ(TextLinesOf(p, introduction),
+              SjisAll({"画像をまとめて縮小するソフトです。", "ドラッグ＆ドロップで使えます。"}));
+    EXPECT_EQ(TextLinesOf(p, operate),
+              SjisAll({"Windows 10 / 11", "", "【必要環境】", ".NET Framework 4.8 が必要です。"}));
+    EXPECT_EQ(TextLinesOf(p, howuse), SjisAll({"1. 縮小したい画像をウィンドウにドロップします。",
+                                              "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
+    EXPECT_EQ(TextLinesOf(p, ESCclause),
+              SjisAll({"このソフトを使用したことによる損害について、作者は責任を負いません。"}));
+    // Unknown titles fill the free sections; the fourth joins the third with its title line.
+    EXPECT_EQ(p.Other1Title, Sjis("謝辞"));
+    EXPECT_EQ(p.Other2Title, "FAQ");
+    EXPECT_EQ(p.Other3Title, Sjis("既知の問題"));
+    EXPECT_EQ(TextLinesOf(p, other3), SjisAll({"PNG の透過が失われることがあります。", "", "【おまけ】",
+                                              "ソースコードも同梱しています。"}));
+    EXPECT_EQ(std::vector<std::string>(p.SectionOrder.begin(), p.SectionOrder.begin() + 7),
+              SjisAll({"動作環境", "はじめに", "使い方", "免責", "その他１", "その他２", "その他３"}));
+    ExpectNoLineLost("bracket_titles.txt", r,
+                     SjisAll({"【概要】", "【必要環境】", "【操作方法】", "【注意】", "【謝辞】", "【FAQ】",
+                              "【既知の問題】", "【おまけ】"}));
+}
+
+TEST(ImportHandWritten, UnderlinedTitlesAndAChangeLog) {
+    const ImportResult r = ImportFile("underlined_changelog.txt");
+    ASSERT_TRUE(r.ok);
+    const ReadMeProject& p = r.project;
+    // The heading over the first rule opens no section; the header block under it is read.
+    EXPECT_EQ(p.Producer, "Kenji Ito");
+    EXPECT_EQ(p.Version, "3.0.1");
+    EXPECT_EQ(p.LastUpDate, "2026/11/30");
+    EXPECT_EQ(p.HomePage, "https://foosync.example.org/");
+    EXPECT_EQ(TextLinesOf(p, introduction),
+              SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。"}));
+    EXPECT_EQ(TextLinesOf(p, install), SjisAll({"$ make", "$ sudo make install"}));
+    EXPECT_EQ(TextLinesOf(p, howuse), SjisAll({"foosync SRC DST", "  SRC の内容を DST に同期します。"}));
+    EXPECT_EQ(TextLinesOf(p, history),
+              SjisAll({"3.0.1 (2026/11/30)", "  - 同期中に中断すると一時ファイルが残る問題を修正", "3.0 (2026/10/01)",
+                       "  - 差分転送に対応"}));
+    EXPECT_EQ(TextLinesOf(p, copyright), SjisAll({"MIT", "", "5. 著作権", "Copyright (C) 2026 Kenji Ito"}));
+    EXPECT_TRUE(p.Other1Title.empty());
+    ExpectNoLineLost("underlined_changelog.txt", r,
+                     SjisAll({"1. インストール方法", "2. 使い方", "3. ファイル構成", "4. 変更履歴", "5. 著作権"}));
+}
+
+TEST(ImportHandWritten, Utf8AndUtf16GiveTheSameProject) {
+    const ReadResult file = ReadWholeFile(kHandWritten / "bracket_titles.txt");
+    const std::string utf8 = *Cp932ToUtf8(file.bytes);
+    const ReadMeProject expected = ImportReadMe(file.bytes).project;
+    const std::pair<std::string, TextEncoding> inputs[] = {
+        {utf8, TextEncoding::Utf8},
+        {"\xEF\xBB\xBF" + utf8, TextEncoding::Utf8Bom},
+        {Utf16(utf8, "UTF-16LE", "\xFF\xFE"), TextEncoding::Utf16LE},
+        {Utf16(utf8, "UTF-16BE", "\xFE\xFF"), TextEncoding::Utf16BE},
+    };
+    for (const auto& [bytes, encoding] : inputs) {
+        const ImportResult r = ImportReadMe(bytes);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.encoding, encoding);
+        EXPECT_EQ(r.project, expected) << TextEncodingName(encoding);
+    }
+}
