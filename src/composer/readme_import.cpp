@@ -89,7 +89,7 @@ struct Texts {
                 field = Sjis("基本項目 "), arrow = Sjis(" ← "), to = Sjis(" → "), lines = Sjis(" 行)"),
                 open = Sjis(" ("), titleOpen = Sjis("見出し「"), titleClose = Sjis("」"),
                 freeTail = Sjis("（独自の見出しとして）"), appended = Sjis("（見出し行ごと追加）"),
-                before = Sjis("見出しより前の本文"), notField = Sjis("基本項目として読めなかった見出し部の行 "),
+                headerLine = Sjis("見出し部の行「"), before = Sjis("見出しより前の本文"), notField = Sjis("基本項目として読めなかった見出し部の行 "),
                 notFieldTail = Sjis(" 行は はじめに に入れました"), unknown = Sjis("対応する項目のない見出し: "),
                 none = Sjis("（なし）"), style = Sjis("見出しの形式: "), bracket = Sjis("かっこ: "),
                 indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
@@ -843,7 +843,7 @@ class OtherReader {
                 p.SectionText[k] += field->value + "\r\n";
                 if (!used[k]) order.push_back(SectionCaption(field->section));
                 used[k] = true;
-                summary_.push_back(T().titleOpen + std::string(TrimAll(line)) + T().titleClose + T().to +
+                summary_.push_back(T().headerLine + std::string(TrimAll(line)) + T().titleClose + T().to +
                                    SectionCaption(field->section));
                 continue;
             }
