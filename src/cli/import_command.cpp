@@ -107,14 +107,9 @@ int RunImportCommand(int argc, char** argv) {
     }
 
     const fs::path readme = o.positional[0];
-    const bw::ReadResult file = bw::ReadWholeFile(readme);
-    if (!file.ok()) {
-        Complain("ファイル " + readme.string() + " は開けません");
-        return kExitFailure;
-    }
-    const bw::ImportResult imported = bw::ImportReadMe(file.bytes);
+    const bw::ImportResult imported = bw::ImportReadMeFile(readme);
     if (!imported.ok) {
-        Complain(readme.string() + ": " + Utf8(imported.message));
+        Complain(Utf8(imported.message));
         return kExitFailure;
     }
 

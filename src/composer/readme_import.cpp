@@ -2,6 +2,7 @@
 
 #include "composer/composer.h"
 #include "text/cp932.h"
+#include "text/files.h"
 #include "text/lines.h"
 
 #include <algorithm>
@@ -1031,6 +1032,15 @@ ImportResult ImportReadMe(std::string_view bytes) {
     summary.push_back(lines.empty() ? T().emptyText : T().other);
     r.project = OtherReader(lines, summary).Read();
     r.summary = std::move(summary);
+    return r;
+}
+
+ImportResult ImportReadMeFile(const std::filesystem::path& path) {
+    const ReadResult file = ReadWholeFile(path);
+    if (file.ok()) return ImportReadMe(file.bytes);
+    ImportResult r;
+    r.ok = false;
+    r.message = CannotOpenMessage(path);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "project/readme_project.h"
 #include "text/decode.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct ImportResult {
 /// Reads the bytes of a plain-text ReadMe (any of the encodings DecodeForeignText knows).
 /// Fails for a text holding a NUL byte (not a text file) or a character CP932 cannot hold.
 ImportResult ImportReadMe(std::string_view bytes);
+
+/// ImportReadMe on the bytes of the file at path; fails with "ファイル %s は開けません" when
+/// the file cannot be read.
+ImportResult ImportReadMeFile(const std::filesystem::path& path);
 
 /// The summary as one CP932 text, lines ended by CR LF.
 std::string ImportSummaryText(const ImportResult& result);
