@@ -79,6 +79,14 @@ constexpr const char* kRuleChars[] = {"-", "=", "*", "_", "~", "#", "+", "－", 
 // Marks in front of a header line ("■作者：...").
 constexpr const char* kFieldMarks[] = {"■", "◆", "●", "・", "*", "-"};
 
+// ASCII letters of a CP932 text in lower case (a trail byte is never touched).
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
+        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    return out;
+}
+
 struct Texts {
     std::string fullColon = Sjis("："), about = Sjis("について");
     std::vector<std::pair<std::string, int>> sectionWords, basicWords;
@@ -103,12 +111,12 @@ struct Texts {
         for (const Synonyms& s : kSectionSynonyms) {
             sectionWords.emplace_back(SectionCaption(s.index), s.index);
             for (const char* w : s.words)
-                if (w) sectionWords.emplace_back(Sjis(w), s.index);
+                if (w) sectionWords.emplace_back(LowerAscii(Sjis(w)), s.index);
         }
         for (const Synonyms& s : kBasicSynonyms) {
             basicWords.emplace_back(BasicItemCaption(s.index), s.index);
             for (const char* w : s.words)
-                if (w) basicWords.emplace_back(Sjis(w), s.index);
+                if (w) basicWords.emplace_back(LowerAscii(Sjis(w)), s.index);
         }
         for (const auto& [l, r] : kTitleBrackets)
             brackets.emplace_back(Sjis(l), Sjis(r));
@@ -166,13 +174,6 @@ std::size_t LeadingSpaces(std::string_view s) {
     return n;
 }
 
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
-        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    return out;
-}
-
 // A title or label as the synonym tables hold it: trimmed, without a leading number
 // ("1.", "２）"), a trailing colon or "について", one pair of brackets, ASCII in lower case.
 std::string NormaliseTitle(std::string_view title) {
@@ -206,15 +207,14 @@ std::string NormaliseTitle(std::string_view title) {
     }
     if (EndsWithText(t, ":")) t = TrimAll(t.substr(0, t.size() - 1));
     if (EndsWithText(t, T().fullColon)) t = TrimAll(t.substr(0, t.size() - T().fullColon.size()));
-    std::string lower = AsciiLower(t);
-    return lower;
+    return LowerAscii(t);
 }
 
 int FindWord(const std::vector<std::pair<std::string, int>>& table, std::string_view title) {
     const std::string key = NormaliseTitle(title);
     if (key.empty()) return -1;
     for (const auto& [word, index] : table)
-        if (AsciiLower(word) == key) return index;
+        if (word == key) return index;
     if (EndsWithText(key, T().about)) return FindWord(table, std::string_view(key).substr(0, key.size() - T().about.size()));
     return -1;
 }
@@ -565,8 +565,9 @@ class OwnReader {
             const std::string tail = right + c.fullSpace;
             if (line.compare(hit->end, tail.size(), tail) != 0) return false;
             std::string value = line.substr(hit->end + tail.size());
+            // Each item is written once at most; a repeated label is no header of ours.
             auto& slot = seen[static_cast<std::size_t>(hit->item)];
-            if (slot && *slot != value) return false;
+            if (slot) return false;
             slot = value;
             order.push_back(BasicItemCaption(hit->item));
         }
