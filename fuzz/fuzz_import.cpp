@@ -14,10 +14,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bw::ReadMeProject& p = r.project;
-    for (const std::string* field : {&p.SoftName, &p.Version, &p.ArcName, &p.ArcExt, &p.LastUpDate, &p.Kind,
-                                     &p.Value, &p.DevLang, &p.RunTime, &p.Producer, &p.CopyRight, &p.HomePage,
-                                     &p.Mailadrs, &p.Other1Title, &p.Other2Title, &p.Other3Title,
-                                     &p.Preview.LeftBracket, &p.Preview.RightBracket, &p.Preview.HorizLine1,
+    for (const std::string* field : {&p.SoftName,
+                                     &p.Version,
+                                     &p.ArcName,
+                                     &p.ArcExt,
+                                     &p.LastUpDate,
+                                     &p.Kind,
+                                     &p.Value,
+                                     &p.DevLang,
+                                     &p.RunTime,
+                                     &p.Producer,
+                                     &p.CopyRight,
+                                     &p.HomePage,
+                                     &p.Mailadrs,
+                                     &p.Other1Title,
+                                     &p.Other2Title,
+                                     &p.Other3Title,
+                                     &p.Preview.LeftBracket,
+                                     &p.Preview.RightBracket,
+                                     &p.Preview.HorizLine1,
                                      &p.Preview.HorizLine2})
         FUZZ_CHECK(field->find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
     for (const std::string& text : p.SectionText) {

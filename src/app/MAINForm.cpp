@@ -251,8 +251,9 @@ void TMAIN::mnNewProject1Click() {
     if (wizard.Created() && wizard.Imported()) {
         // A project made from a ReadMe was read in as an open reads one, preview included.
         TabSheet3->Refresh();
-        dialogs_.message(this, FromCp932(ImportSummaryText(*wizard.Imported())), QStringLiteral("ReadMeの読み込み"),
-                         DialogService::Buttons::Ok, DialogService::Icon::Information);
+        dialogs_.message(this, FromCp932(ImportSummaryText(*wizard.Imported())),
+                         QStringLiteral("ReadMeの読み込み"), DialogService::Buttons::Ok,
+                         DialogService::Icon::Information);
     }
 }
 

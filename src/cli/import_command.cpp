@@ -88,7 +88,8 @@ int RunImportCommand(int argc, char** argv) {
     if (const std::optional<std::string> error = ParseImportOptions(argc, argv, o)) return Usage(*error);
     const bw::ProgramFolders folders{o.home ? *o.home : bw::ExecutableFolder()};
     std::error_code ec;
-    if (!fs::is_directory(folders.home, ec)) return Usage("プログラムフォルダがありません: " + folders.home.string());
+    if (!fs::is_directory(folders.home, ec))
+        return Usage("プログラムフォルダがありません: " + folders.home.string());
     const bw::EncodeResult typed = bw::DisplayUtf8ToCp932(o.positional[1]);
     if (!typed.ok) return Usage("NAME の文字 " + typed.badCharacter + " は Shift_JIS で表せません");
 

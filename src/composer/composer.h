@@ -15,7 +15,19 @@
 namespace bw {
 
 /// Basic items by their position in the table of captions.
-enum BasicItem : int { kSoft, kVersion, kArchive, kUpdate, kKind, kLang, kRuntime, kAuthor, kHolder, kHome, kMail };
+enum BasicItem : int {
+    kSoft,
+    kVersion,
+    kArchive,
+    kUpdate,
+    kKind,
+    kLang,
+    kRuntime,
+    kAuthor,
+    kHolder,
+    kHome,
+    kMail
+};
 /// Position of the basic item whose caption equals caption byte for byte, or -1.
 int FindBasicItem(const std::string& caption);
 

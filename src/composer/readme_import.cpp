@@ -35,8 +35,8 @@ constexpr Synonyms kSectionSynonyms[] = {
       "installation", "setup"}},
     {uninstall, {"アンインストール", "アンインストール方法", "削除方法", "uninstall", "uninstallation"}},
     {files,
-     {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容", "内容物",
-      "files"}},
+     {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容",
+      "内容物", "files"}},
     {operate,
      {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "必要なもの", "システム要件", "動作確認環境",
       "requirements", "system requirements"}},
@@ -44,18 +44,17 @@ constexpr Synonyms kSectionSynonyms[] = {
     {howuse,
      {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "usage", "how to use"}},
     {copyright, {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
-    {reproduce,
-     {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
+    {reproduce, {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
     {ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
     {history,
-     {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history", "changelog",
-      "change log", "changes"}},
+     {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history",
+      "changelog", "change log", "changes"}},
 };
 
 constexpr Synonyms kBasicSynonyms[] = {
     {kSoft,
-     {"ソフト名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名", "プログラム名", "タイトル",
-      "name", "software", "title"}},
+     {"ソフト名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名", "プログラム名",
+      "タイトル", "name", "software", "title"}},
     {kVersion, {"バージョン", "version", "ver", "ver."}},
     {kArchive, {"アーカイブ名", "アーカイブ", "ファイル名", "書庫名", "archive", "file"}},
     {kUpdate, {"最終更新日", "最終更新", "更新日", "公開日", "作成日", "リリース日", "日付", "date"}},
@@ -74,8 +73,8 @@ constexpr std::pair<const char*, const char*> kTitleBrackets[] = {
 // Marks put in front of a title.
 constexpr const char* kTitleMarks[] = {"■", "◆"};
 // Characters that rule lines are made of.
-constexpr const char* kRuleChars[] = {"-", "=", "*", "_", "~", "#", "+", "－", "＝", "＊", "＿",
-                                      "～", "─", "━", "■", "□", "◆", "◇", "★", "☆"};
+constexpr const char* kRuleChars[] = {"-",  "=",  "*", "_", "~", "#", "+", "－", "＝", "＊",
+                                      "＿", "～", "─", "━", "■", "□", "◆", "◇",  "★",  "☆"};
 // Marks in front of a header line ("■作者：...").
 constexpr const char* kFieldMarks[] = {"■", "◆", "●", "・", "*", "-"};
 
@@ -98,10 +97,12 @@ struct Texts {
                 field = Sjis("基本項目 "), arrow = Sjis(" ← "), to = Sjis(" → "), lines = Sjis(" 行)"),
                 open = Sjis(" ("), titleOpen = Sjis("見出し「"), titleClose = Sjis("」"),
                 freeTail = Sjis("（独自の見出しとして）"), appended = Sjis("（見出し行ごと追加）"),
-                headerLine = Sjis("見出し部の行「"), before = Sjis("見出しより前の本文"), notField = Sjis("基本項目として読めなかった見出し部の行 "),
-                notFieldTail = Sjis(" 行は はじめに に入れました"), unknown = Sjis("対応する項目のない見出し: "),
-                none = Sjis("（なし）"), style = Sjis("見出しの形式: "), bracket = Sjis("かっこ: "),
-                indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
+                headerLine = Sjis("見出し部の行「"), before = Sjis("見出しより前の本文"),
+                notField = Sjis("基本項目として読めなかった見出し部の行 "),
+                notFieldTail = Sjis(" 行は はじめに に入れました"),
+                unknown = Sjis("対応する項目のない見出し: "), none = Sjis("（なし）"),
+                style = Sjis("見出しの形式: "), bracket = Sjis("かっこ: "), indent = Sjis("字下げ: "),
+                date = Sjis("最終更新日（プロジェクトには保存されません）: "),
                 emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、");
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
@@ -215,7 +216,8 @@ int FindWord(const std::vector<std::pair<std::string, int>>& table, std::string_
     if (key.empty()) return -1;
     for (const auto& [word, index] : table)
         if (word == key) return index;
-    if (EndsWithText(key, T().about)) return FindWord(table, std::string_view(key).substr(0, key.size() - T().about.size()));
+    if (EndsWithText(key, T().about))
+        return FindWord(table, std::string_view(key).substr(0, key.size() - T().about.size()));
     return -1;
 }
 
@@ -266,7 +268,8 @@ void SetBasicItem(ReadMeProject& p, int item, const std::string& shown) {
     const ComposerTexts& c = BuiltinTexts();
     if (item == kArchive) {
         SplitArchiveName(shown, p.ArcName, p.ArcExt);
-    } else if (item == kKind && shown.starts_with(c.shareware + c.priceOpen) && EndsWithText(shown, c.priceClose) &&
+    } else if (item == kKind && shown.starts_with(c.shareware + c.priceOpen) &&
+               EndsWithText(shown, c.priceClose) &&
                shown.size() >= c.shareware.size() + c.priceOpen.size() + c.priceClose.size()) {
         p.Kind = c.shareware;
         p.Value = shown.substr(c.shareware.size() + c.priceOpen.size(),
@@ -279,7 +282,8 @@ void SetBasicItem(ReadMeProject& p, int item, const std::string& shown) {
 // The text the header shows for an item of p (for the summary).
 std::string ShownItem(const ReadMeProject& p, int item) {
     if (item == kArchive) return p.ArcName + p.ArcExt;
-    if (item == kKind && !p.Value.empty()) return p.Kind + BuiltinTexts().priceOpen + p.Value + BuiltinTexts().priceClose;
+    if (item == kKind && !p.Value.empty())
+        return p.Kind + BuiltinTexts().priceOpen + p.Value + BuiltinTexts().priceClose;
     return FieldOf(p, item);
 }
 
@@ -295,7 +299,8 @@ ReadMeProject EmptyRecord() {
 
 // SectionOrder: the captions of the written sections as they appear, then the others in
 // table order (they are empty and write nothing).
-std::vector<std::string> OrderWithRest(const std::vector<std::string>& shown, const std::vector<std::string>& all) {
+std::vector<std::string> OrderWithRest(const std::vector<std::string>& shown,
+                                       const std::vector<std::string>& all) {
     std::vector<std::string> order = shown;
     for (const std::string& caption : all)
         if (std::find(shown.begin(), shown.end(), caption) == shown.end()) order.push_back(caption);
@@ -370,8 +375,9 @@ class OwnReader {
                 p.Preview.Style = BuiltinStyleName(style);
                 if (!ReadHeader(p, style) || !ReadBody(p)) continue;
                 if (ComposesTo(p, L_)) return Own(std::move(p));
-                const std::size_t sections = static_cast<std::size_t>(
-                    std::count_if(p.SectionText.begin(), p.SectionText.end(), [](const std::string& t) { return !t.empty(); }));
+                const std::size_t sections =
+                    static_cast<std::size_t>(std::count_if(p.SectionText.begin(), p.SectionText.end(),
+                                                           [](const std::string& t) { return !t.empty(); }));
                 if (!best || sections > bestSections) {
                     best = std::move(p);
                     bestSections = sections;
@@ -411,8 +417,7 @@ class OwnReader {
         for (int k = 0; k < kBasicItemCount; ++k) {
             const std::string& t = c.tamarask[static_cast<std::size_t>(k)];
             const std::string& g = c.general[static_cast<std::size_t>(k)];
-            if (line.substr(at).starts_with(t))
-                return LabelHit{k, false, g != t, at + t.size()};
+            if (line.substr(at).starts_with(t)) return LabelHit{k, false, g != t, at + t.size()};
             if (!g.empty() && line.substr(at).starts_with(g)) return LabelHit{k, true, false, at + g.size()};
         }
         return std::nullopt;
@@ -439,12 +444,15 @@ class OwnReader {
         }
         if (!header_.empty()) {
             const std::string& first = header_[0];
-            for (std::size_t at = 0; at <= first.size() && at <= 32; at += at < first.size() ? CharLength(first, at) : 1) {
+            for (std::size_t at = 0; at <= first.size() && at <= 32;
+                 at += at < first.size() ? CharLength(first, at) : 1) {
                 const std::optional<LabelHit> hit = LabelAt(first, at);
                 if (!hit) continue;
                 const std::string left = first.substr(0, at);
-                for (std::size_t e = hit->end; e <= first.size(); e += e < first.size() ? CharLength(first, e) : 1) {
-                    if (first.substr(e).starts_with(c.fullSpace)) add(left, first.substr(hit->end, e - hit->end));
+                for (std::size_t e = hit->end; e <= first.size();
+                     e += e < first.size() ? CharLength(first, e) : 1) {
+                    if (first.substr(e).starts_with(c.fullSpace))
+                        add(left, first.substr(hit->end, e - hit->end));
                     if (e == first.size()) break;
                 }
             }
@@ -454,11 +462,13 @@ class OwnReader {
         add("", "");
         if (!body_.empty()) {
             const std::string& first = body_[0];
-            for (std::size_t a = 0; a <= first.size() && a <= 16; a += a < first.size() ? CharLength(first, a) : 1) {
+            for (std::size_t a = 0; a <= first.size() && a <= 16;
+                 a += a < first.size() ? CharLength(first, a) : 1) {
                 for (std::size_t b = 0; a + b <= first.size() && b <= 16; ++b) {
                     const std::size_t e = first.size() - b;
                     if (!IsCharBoundary(first, e)) continue;
-                    if (UnpadTitle(std::string_view(first).substr(a, e - a))) add(first.substr(0, a), first.substr(e));
+                    if (UnpadTitle(std::string_view(first).substr(a, e - a)))
+                        add(first.substr(0, a), first.substr(e));
                 }
                 if (a == first.size()) break;
             }
@@ -527,7 +537,8 @@ class OwnReader {
     }
 
     bool ReadSimple2(ReadMeProject& p) const {
-        if ((header_.size() != 3 && header_.size() != 4) || !header_[0].empty() || !header_[2].empty()) return false;
+        if ((header_.size() != 3 && header_.size() != 4) || !header_[0].empty() || !header_[2].empty())
+            return false;
         // PT spaces + T where PT = (80 - |T|) / 2 and T holds the space between name and version.
         const std::string& line = header_[1];
         const long spaces = static_cast<long>(LeadingSpaces(line));
@@ -760,7 +771,8 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
             const auto& [l, r] = T().brackets[b];
             if (t.size() <= l.size() + r.size() || !t.starts_with(l) || !EndsWithText(t, r)) continue;
             const std::string_view inner = t.substr(l.size(), t.size() - l.size() - r.size());
-            if (FindText(inner, l) != std::string_view::npos || FindText(inner, r) != std::string_view::npos) continue;
+            if (FindText(inner, l) != std::string_view::npos || FindText(inner, r) != std::string_view::npos)
+                continue;
             if (TrimAll(inner).empty()) continue;
             return Candidate{i, static_cast<int>(b), std::string(TrimAll(inner))};
         }
@@ -780,7 +792,8 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
         std::string title(t);
         for (const auto& [l, r] : T().brackets)
             if (title.size() > l.size() + r.size() && title.starts_with(l) && EndsWithText(title, r)) {
-                title = std::string(TrimAll(std::string_view(title).substr(l.size(), title.size() - l.size() - r.size())));
+                title = std::string(
+                    TrimAll(std::string_view(title).substr(l.size(), title.size() - l.size() - r.size())));
                 break;
             }
         return Candidate{i, kRuledKind, title};
@@ -900,8 +913,10 @@ class OtherReader {
             if (!used[static_cast<std::size_t>(k)]) order.push_back(SectionCaption(k));
             used[static_cast<std::size_t>(k)] = true;
             summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
-                               (keepTitle ? T().appended : k >= other1 ? T().freeTail : std::string()) + T().open +
-                               std::to_string(body.size()) + T().lines);
+                               (keepTitle     ? T().appended
+                                : k >= other1 ? T().freeTail
+                                              : std::string()) +
+                               T().open + std::to_string(body.size()) + T().lines);
         }
         if (!unknown.empty()) {
             std::string list;
@@ -946,7 +961,8 @@ class OtherReader {
         std::size_t firstText = 0;
         while (firstText < L_.size() && (IsBlankLine(L_[firstText]) || IsRuleLine(L_[firstText])))
             ++firstText;
-        if (!out.empty() && out[0].line == firstText && FindSectionWord(out[0].title) < 0) out.erase(out.begin());
+        if (!out.empty() && out[0].line == firstText && FindSectionWord(out[0].title) < 0)
+            out.erase(out.begin());
         return out;
     }
 
@@ -976,7 +992,8 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
 
 void SplitArchiveName(const std::string& shown, std::string& name, std::string& ext) {
     std::size_t at = FindLastText(shown, ".");
-    if (at == std::string::npos || at == 0) at = shown.empty() ? 0 : FloorCharBoundary(shown, shown.size() - 1);
+    if (at == std::string::npos || at == 0)
+        at = shown.empty() ? 0 : FloorCharBoundary(shown, shown.size() - 1);
     if (at == 0 && shown.size() >= 2) at = 1;
     name = shown.substr(0, at);
     ext = shown.substr(at);
@@ -1025,8 +1042,8 @@ ImportResult ImportReadMe(std::string_view bytes) {
             summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
                               std::to_string(SplitLines(text).size()) + T().lines);
         }
-        summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " + T().indent +
-                          std::to_string(p.Preview.Indent));
+        summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " +
+                          T().indent + std::to_string(p.Preview.Indent));
         own->summary = std::move(summary);
         return *own;
     }
@@ -1052,9 +1069,10 @@ std::string ImportSummaryText(const ImportResult& result) {
     return text;
 }
 
-ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
-                                            const std::string& author, const std::string& homePage,
-                                            const std::string& contact, const ReadMeProject& imported) {
+ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
+                                            const std::string& name, const std::string& author,
+                                            const std::string& homePage, const std::string& contact,
+                                            const ReadMeProject& imported) {
     const CreateOutcome created = CreateProject(p, folders, name, author, homePage, contact);
     if (!created.ok) return {ImportCreateOutcome::CreateFailed, created.message};
     ReadMeProject next = imported;

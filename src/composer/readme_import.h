@@ -58,8 +58,9 @@ struct ImportCreateOutcome {
 /// LastUpDate (as opening a project does), and saves it at once. SoftName is the imported one
 /// when the ReadMe showed one, otherwise name; Producer, HomePage and Mailadrs are the three
 /// inputs (the wizard prefills them from the import).
-ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
-                                            const std::string& author, const std::string& homePage,
-                                            const std::string& contact, const ReadMeProject& imported);
+ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
+                                            const std::string& name, const std::string& author,
+                                            const std::string& homePage, const std::string& contact,
+                                            const ReadMeProject& imported);
 
 } // namespace bw

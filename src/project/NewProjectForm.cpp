@@ -153,7 +153,8 @@ void TNewProject::BuildWizardPages() {
     ImportReadMeBtn = new QPushButton(QStringLiteral("既存のReadMeから作る..."), input);
     ImportReadMeBtn->setObjectName(QStringLiteral("ImportReadMeBtn"));
     ImportReadMeBtn->setAutoDefault(false);
-    ImportReadMeBtn->setToolTip(QStringLiteral("手持ちの ReadMe.txt を読み込んで、その内容でプロジェクトを作ります"));
+    ImportReadMeBtn->setToolTip(
+        QStringLiteral("手持ちの ReadMe.txt を読み込んで、その内容でプロジェクトを作ります"));
     ImportFileLabel = new QLabel(input);
     ImportFileLabel->setObjectName(QStringLiteral("ImportFileLabel"));
     ImportFileLabel->setWordWrap(true);
@@ -374,8 +375,9 @@ void TNewProject::ImportReadMeBtnClick() {
     ProducerEdit->setText(FromCp932(p.Producer));
     HomePageEdit->setText(p.HomePage.empty() ? QStringLiteral("http://") : FromCp932(p.HomePage));
     MailAdrsEdit->setText(FromCp932(p.Mailadrs));
-    ImportFileLabel->setText(QStringLiteral("読み込むReadMe: ") + QFileInfo(path).fileName() +
-                             (result.ownReadMe ? QStringLiteral("（このプログラムで作ったReadMe）") : QString()));
+    ImportFileLabel->setText(
+        QStringLiteral("読み込むReadMe: ") + QFileInfo(path).fileName() +
+        (result.ownReadMe ? QStringLiteral("（このプログラムで作ったReadMe）") : QString()));
     imported_ = std::move(result);
     ProjectNameEdit->setFocus();
 }

@@ -20,9 +20,9 @@ bool IsValidUtf8(std::string_view bytes);
 struct DecodedText {
     bool ok = true;
     TextEncoding encoding = TextEncoding::Cp932;
-    std::string text;          ///< CP932 when ok
-    std::size_t badLine = 0;   ///< !ok: 1-based line of the first character CP932 cannot hold
-    std::string badCharacter;  ///< !ok: that character as UTF-8 (empty: malformed UTF-16 or UTF-8)
+    std::string text;         ///< CP932 when ok
+    std::size_t badLine = 0;  ///< !ok: 1-based line of the first character CP932 cannot hold
+    std::string badCharacter; ///< !ok: that character as UTF-8 (empty: malformed UTF-16 or UTF-8)
 };
 
 /// UTF-16 or UTF-8 when the bytes start with that byte-order mark (which is dropped); UTF-8

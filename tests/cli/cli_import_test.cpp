@@ -25,8 +25,8 @@ struct CliRun {
 // Runs the program with arguments that need no quoting beyond single quotes.
 CliRun Cli(const fs::path& scratch, const std::string& args) {
     const fs::path out = scratch / "stdout", err = scratch / "stderr";
-    const std::string command = std::string("'") + BW_CLI + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    const std::string command =
+        std::string("'") + BW_CLI + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
 }
@@ -35,7 +35,8 @@ struct ImportCli : ::testing::Test {
     TempFolder home, scratch;
     fs::path project() const { return home.path() / "project"; }
     CliRun Import(const std::string& readme, const std::string& name) {
-        return Cli(scratch.path(), "import '" + readme + "' '" + name + "' --home '" + home.path().string() + "'");
+        return Cli(scratch.path(),
+                   "import '" + readme + "' '" + name + "' --home '" + home.path().string() + "'");
     }
 };
 
@@ -49,12 +50,13 @@ TEST_F(ImportCli, CreatesEveryFileAndComposesTheSameReadMe) {
     EXPECT_EQ(ReadBytes(project() / "Sample.bwk"), ProjectFileText("Sample"));
     // The INI file holds every key a save writes, not only the wizard's four.
     const std::string ini = ReadBytes(project() / "Sample" / "Sample.ini");
-    for (const char* key : {"[Preview]", "Indent=6", "Style=Tamarask", "[LongWord]", "WriteOrder14=", "Version=1.0.0",
-                            "[Operated]"})
+    for (const char* key : {"[Preview]", "Indent=6", "Style=Tamarask", "[LongWord]",
+                            "WriteOrder14=", "Version=1.0.0", "[Operated]"})
         EXPECT_NE(ini.find(key), std::string::npos) << key;
 
-    const CliRun composed = Cli(scratch.path(), "compose '" + (project() / "Sample.bwk").string() + "' --home '" +
-                                                 home.path().string() + "' --date 2026/12/11");
+    const CliRun composed =
+        Cli(scratch.path(), "compose '" + (project() / "Sample.bwk").string() + "' --home '" +
+                                home.path().string() + "' --date 2026/12/11");
     ASSERT_EQ(composed.exitCode, 0) << composed.err;
     EXPECT_EQ(composed.out, ReadBytes(kData / "ReadMe.txt"));
 }

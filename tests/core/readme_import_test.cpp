@@ -95,14 +95,16 @@ ReadMeProject GeneratedProject(Dice& d) {
         std::swap(p.SectionOrder[i - 1], p.SectionOrder[d.next(static_cast<unsigned>(i))]);
     for (int k = 0; k < kSectionCount; ++k)
         p.SectionText[static_cast<std::size_t>(k)] = d.next(3) == 0 ? "" : SectionText(d);
-    const std::string titles[] = {"", Sjis("謝辞"), "  FAQ  ", Sjis("よくある質問と答え"), "abcdefghijkl",
-                                  "abcdefghijklm", Sjis("送金")};
+    const std::string titles[] = {
+        "",          Sjis("謝辞"), "  FAQ  ", Sjis("よくある質問と答え"), "abcdefghijkl", "abcdefghijklm",
+        Sjis("送金")};
     p.Other1Title = titles[d.next(std::size(titles))];
     p.Other2Title = titles[d.next(std::size(titles))];
     p.Other3Title = titles[d.next(std::size(titles))];
     if (d.coin())
-        p.SectionText[history] = Sjis("2026/12/11 Ver1.0.2\r\n  ・不具合を直しました\r\n\r\n2026/12/01 Ver1.0\r\n"
-                                      "  ・初版\r\n");
+        p.SectionText[history] =
+            Sjis("2026/12/11 Ver1.0.2\r\n  ・不具合を直しました\r\n\r\n2026/12/01 Ver1.0\r\n"
+                 "  ・初版\r\n");
     return p;
 }
 
@@ -144,7 +146,9 @@ TEST(DecodeForeignText, PicksTheEncodingByMarkAndValidity) {
         const DecodedText d = DecodeForeignText(c.bytes);
         ASSERT_TRUE(d.ok) << TextEncodingName(c.encoding);
         EXPECT_EQ(d.encoding, c.encoding);
-        const std::string expected = c.bytes == "ReadMe\r\n" ? c.bytes : c.bytes.size() == 3 ? Sjis("ア") : cp932;
+        const std::string expected = c.bytes == "ReadMe\r\n" ? c.bytes
+                                     : c.bytes.size() == 3   ? Sjis("ア")
+                                                             : cp932;
         EXPECT_EQ(d.text, expected);
     }
 }
@@ -177,7 +181,8 @@ TEST(ImportReadMe, RefusesNulAndNamesTheCharacterCp932Lacks) {
 
 TEST(ImportOwnReadMe, RoundTripsEveryStyleBracketIndentAndPattern) {
     const std::pair<std::string, std::string> brackets[] = {
-        {"", ""}, {Sjis("【"), Sjis("】")}, {Sjis("≪"), Sjis("≫")}, {"[", "]"}, {Sjis("■"), ""}, {"<<", ">>>"}};
+        {"", ""},   {Sjis("【"), Sjis("】")}, {Sjis("≪"), Sjis("≫")},
+        {"[", "]"}, {Sjis("■"), ""},          {"<<", ">>>"}};
     const std::string patterns[] = {"*", "=-", "*-+", Sjis("＝"), "-" + Sjis("＊"), "", Sjis("■□")};
     unsigned seed = 1;
     for (int style = 0; style < kBuiltinStyleCount; ++style)
@@ -202,8 +207,11 @@ TEST(ImportOwnReadMe, RoundTripsEveryStyleBracketIndentAndPattern) {
                     if (again != composed) {
                         const Lines a = SplitLines(again), b = SplitLines(composed);
                         std::size_t i = 0;
-                        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-                        ADD_FAILURE() << "line " << i << "\nagain:    [" << (i < a.size() ? Cp932ToDisplayUtf8(a[i]) : "-") << "]\ncomposed: [" << (i < b.size() ? Cp932ToDisplayUtf8(b[i]) : "-") << "]";
+                        while (i < a.size() && i < b.size() && a[i] == b[i])
+                            ++i;
+                        ADD_FAILURE() << "line " << i << "\nagain:    ["
+                                      << (i < a.size() ? Cp932ToDisplayUtf8(a[i]) : "-") << "]\ncomposed: ["
+                                      << (i < b.size() ? Cp932ToDisplayUtf8(b[i]) : "-") << "]";
                     }
                     ASSERT_EQ(again, composed)
                         << "seed " << seed - 1 << " style " << style << " indent " << indent;
@@ -325,8 +333,9 @@ TEST(ImportOwnReadMe, ShippedReadMeGivesBackTheSampleProject) {
               OpenOutcome::Loaded);
     const ReadMeProject& p = r.project;
     auto items = [](const ReadMeProject& q) {
-        return std::vector<std::string>{q.SoftName, q.Version, q.ArcName,  q.ArcExt,    q.Kind,     q.Value,
-                                        q.DevLang,  q.RunTime, q.Producer, q.CopyRight, q.HomePage, q.Mailadrs};
+        return std::vector<std::string>{q.SoftName, q.Version,   q.ArcName,  q.ArcExt,
+                                        q.Kind,     q.Value,     q.DevLang,  q.RunTime,
+                                        q.Producer, q.CopyRight, q.HomePage, q.Mailadrs};
     };
     EXPECT_EQ(items(p), items(sample));
     // The date is never stored; the ReadMe shows the release date it was made with.
@@ -373,11 +382,12 @@ std::string Trimmed(std::string_view line) {
 
 // Every non-blank line of the ReadMe is a rule line, one of the titles, a section line or a
 // header line whose value is a basic item or a section line.
-void ExpectNoLineLost(const std::string& name, const ImportResult& r, const std::vector<std::string>& titles) {
+void ExpectNoLineLost(const std::string& name, const ImportResult& r,
+                      const std::vector<std::string>& titles) {
     const ReadMeProject& p = r.project;
-    const std::vector<std::string> fields = {p.SoftName, p.Version,   p.ArcName + p.ArcExt, p.LastUpDate,
-                                             p.Kind,     p.DevLang,   p.RunTime,            p.Producer,
-                                             p.CopyRight, p.HomePage, p.Mailadrs};
+    const std::vector<std::string> fields = {
+        p.SoftName, p.Version,  p.ArcName + p.ArcExt, p.LastUpDate, p.Kind,    p.DevLang,
+        p.RunTime,  p.Producer, p.CopyRight,          p.HomePage,   p.Mailadrs};
     const ReadResult file = ReadWholeFile(kHandWritten / name);
     for (const std::string& line : SplitLines(file.bytes)) {
         const std::string t = Trimmed(line);
@@ -418,10 +428,10 @@ TEST(ImportHandWritten, RuleHeaderBlockAndAngleTitles) {
     EXPECT_EQ(p.Producer, Sjis("佐藤花子"));
     EXPECT_EQ(p.Kind, Sjis("フリーウェア"));
     EXPECT_EQ(p.Mailadrs, "hanako@example.jp");
-    EXPECT_EQ(TextLinesOf(p, introduction),
-              SjisAll({"デスクトップに小さなメモを貼っておけるソフトです。", "メモの色は５色から選べます。"}));
-    EXPECT_EQ(TextLinesOf(p, install),
-              SjisAll({"zipファイルを好きなフォルダに展開してください。", "memo.exe を起動すれば使えます。"}));
+    EXPECT_EQ(TextLinesOf(p, introduction), SjisAll({"デスクトップに小さなメモを貼っておけるソフトです。",
+                                                     "メモの色は５色から選べます。"}));
+    EXPECT_EQ(TextLinesOf(p, install), SjisAll({"zipファイルを好きなフォルダに展開してください。",
+                                                "memo.exe を起動すれば使えます。"}));
     // An indented "■" line inside a section is text, keeping what it has beyond the section's indent.
     EXPECT_EQ(TextLinesOf(p, howuse)[3], Sjis("  ■ ショートカット"));
     EXPECT_EQ(p.Other1Title, Sjis("連絡先"));
@@ -447,8 +457,9 @@ TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
               SjisAll({"画像をまとめて縮小するソフトです。", "ドラッグ＆ドロップで使えます。"}));
     EXPECT_EQ(TextLinesOf(p, operate),
               SjisAll({"Windows 10 / 11", "", "【必要環境】", ".NET Framework 4.8 が必要です。"}));
-    EXPECT_EQ(TextLinesOf(p, howuse), SjisAll({"1. 縮小したい画像をウィンドウにドロップします。",
-                                              "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
+    EXPECT_EQ(TextLinesOf(p, howuse),
+              SjisAll({"1. 縮小したい画像をウィンドウにドロップします。",
+                       "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
     EXPECT_EQ(TextLinesOf(p, ESCclause),
               SjisAll({"このソフトを使用したことによる損害について、作者は責任を負いません。"}));
     // Unknown titles fill the free sections; the fourth joins the third with its title line.
@@ -456,7 +467,7 @@ TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
     EXPECT_EQ(p.Other2Title, "FAQ");
     EXPECT_EQ(p.Other3Title, Sjis("既知の問題"));
     EXPECT_EQ(TextLinesOf(p, other3), SjisAll({"PNG の透過が失われることがあります。", "", "【おまけ】",
-                                              "ソースコードも同梱しています。"}));
+                                               "ソースコードも同梱しています。"}));
     EXPECT_EQ(std::vector<std::string>(p.SectionOrder.begin(), p.SectionOrder.begin() + 7),
               SjisAll({"動作環境", "はじめに", "使い方", "免責", "その他１", "その他２", "その他３"}));
     ExpectNoLineLost("bracket_titles.txt", r,
@@ -478,12 +489,13 @@ TEST(ImportHandWritten, UnderlinedTitlesAndAChangeLog) {
     EXPECT_EQ(TextLinesOf(p, install), SjisAll({"$ make", "$ sudo make install"}));
     EXPECT_EQ(TextLinesOf(p, howuse), SjisAll({"foosync SRC DST", "  SRC の内容を DST に同期します。"}));
     EXPECT_EQ(TextLinesOf(p, history),
-              SjisAll({"3.0.1 (2026/11/30)", "  - 同期中に中断すると一時ファイルが残る問題を修正", "3.0 (2026/10/01)",
-                       "  - 差分転送に対応"}));
+              SjisAll({"3.0.1 (2026/11/30)", "  - 同期中に中断すると一時ファイルが残る問題を修正",
+                       "3.0 (2026/10/01)", "  - 差分転送に対応"}));
     EXPECT_EQ(TextLinesOf(p, copyright), SjisAll({"MIT", "", "5. 著作権", "Copyright (C) 2026 Kenji Ito"}));
     EXPECT_TRUE(p.Other1Title.empty());
-    ExpectNoLineLost("underlined_changelog.txt", r,
-                     SjisAll({"1. インストール方法", "2. 使い方", "3. ファイル構成", "4. 変更履歴", "5. 著作権"}));
+    ExpectNoLineLost(
+        "underlined_changelog.txt", r,
+        SjisAll({"1. インストール方法", "2. 使い方", "3. ファイル構成", "4. 変更履歴", "5. 著作権"}));
 }
 
 TEST(ImportHandWritten, Utf8AndUtf16GiveTheSameProject) {

@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 
 using namespace bw;
@@ -58,11 +58,12 @@ int main(int argc, char* argv[]) {
         // A project from a hand-written ReadMe: the input page with the ReadMe chosen, then the
         // summary as the program's own message box shows it.
         const std::filesystem::path readme = folder.home() / "elsewhere" / "README.txt";
-        test::WriteBytes(readme, "【ソフト名】 画像縮小ツール\r\n【バージョン】 Ver.0.98\r\n【作者】 鈴木一郎\r\n"
-                                 "【ホームページ】 https://example.net/shrink/\r\n\r\n【概要】\r\n"
-                                 "    画像をまとめて縮小するソフトです。\r\n\r\n【必要環境】\r\n"
-                                 "    .NET Framework 4.8\r\n\r\n【操作方法】\r\n    画像をドロップします。\r\n\r\n"
-                                 "【注意】\r\n    無保証です。\r\n\r\n【謝辞】\r\n    友人の田中さんに。\r\n");
+        test::WriteBytes(readme,
+                         "【ソフト名】 画像縮小ツール\r\n【バージョン】 Ver.0.98\r\n【作者】 鈴木一郎\r\n"
+                         "【ホームページ】 https://example.net/shrink/\r\n\r\n【概要】\r\n"
+                         "    画像をまとめて縮小するソフトです。\r\n\r\n【必要環境】\r\n"
+                         "    .NET Framework 4.8\r\n\r\n【操作方法】\r\n    画像をドロップします。\r\n\r\n"
+                         "【注意】\r\n    無保証です。\r\n\r\n【謝辞】\r\n    友人の田中さんに。\r\n");
         dialogs.files.push_back(test::Q(readme));
         dialogs.whileMessageShown = [&] {
             const test::ScriptedDialogs::Shown& box = dialogs.shown.back();
@@ -70,7 +71,8 @@ int main(int argc, char* argv[]) {
                 test::SaveShot(b, out, QStringLiteral("new_project_import_summary.png"));
                 b->accept();
             });
-            gui::WidgetDialogService().message(&window, box.text, box.caption, gui::DialogService::Buttons::Ok,
+            gui::WidgetDialogService().message(&window, box.text, box.caption,
+                                               gui::DialogService::Buttons::Ok,
                                                gui::DialogService::Icon::Information);
         };
         test::WhenModal<gui::TNewProject>([&](gui::TNewProject* wizard) {
