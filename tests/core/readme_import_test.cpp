@@ -515,3 +515,35 @@ TEST(ImportHandWritten, Utf8AndUtf16GiveTheSameProject) {
         EXPECT_EQ(r.project, expected) << TextEncodingName(encoding);
     }
 }
+
+TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
+    // A ReadMe of a user layout is no built-in style: its titles (the program's own, in
+    // brackets) and its "label : value" header are read like those of any other ReadMe.
+    const fs::path data = BW_DATA_DIR;
+    ReadMeProject sample = StartupDefaults();
+    ASSERT_EQ(OpenProject(sample, ProgramFolders{data / "sample"},
+                          data / "sample" / "project" / "Brindlewocket.bwk")
+                  .status,
+              OpenOutcome::Loaded);
+    ComposerState state;
+    ASSERT_TRUE(RefreshPreview(state, sample, HeaderChoice::Layout("Box.txt"), data).ok);
+    const ImportResult r = ImportReadMe(state.ReadMeLines.Joined("\r\n"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.ownReadMe);
+    EXPECT_EQ(r.project.Producer, sample.Producer);
+    EXPECT_EQ(r.project.HomePage, sample.HomePage);
+    for (int k = install; k < other1; ++k)
+        EXPECT_EQ(TextLinesOf(r.project, k), SplitLines(sample.SectionText[static_cast<std::size_t>(k)]))
+            << k;
+    // The layout's box before the first title is text before the first title: the introduction
+    // follows it under its own title line.
+    const Lines intro = TextLinesOf(r.project, introduction),
+                expected = SplitLines(sample.SectionText[introduction]);
+    ASSERT_GT(intro.size(), expected.size());
+    EXPECT_TRUE(
+        std::equal(expected.begin(), expected.end(), intro.end() - static_cast<long>(expected.size())));
+    EXPECT_EQ(intro[intro.size() - expected.size() - 1], Sjis("【　はじめに　】"));
+    EXPECT_EQ(intro[2], Sjis("┃  Brindlewocket  1.0.0"));
+    EXPECT_EQ(r.project.Other1Title, sample.Other1Title);
+    EXPECT_EQ(TextLinesOf(r.project, other1), SplitLines(sample.SectionText[other1]));
+}
