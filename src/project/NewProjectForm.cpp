@@ -371,7 +371,9 @@ void TNewProject::ImportReadMeBtnClick() {
         return;
     }
     const ReadMeProject& p = result.project;
-    if (!p.SoftName.empty()) ProjectNameEdit->setText(FromCp932(TrimBlanks(p.SoftName)));
+    if (const std::string_view soft = TrimBlanks(p.SoftName); !soft.empty())
+        // Text set this way passes no validator: the name is kept to what the input takes.
+        ProjectNameEdit->setText(FromCp932(soft.substr(0, FloorCharBoundary(soft, kNameMaxBytes))));
     ProducerEdit->setText(FromCp932(p.Producer));
     HomePageEdit->setText(p.HomePage.empty() ? QStringLiteral("http://") : FromCp932(p.HomePage));
     MailAdrsEdit->setText(FromCp932(p.Mailadrs));

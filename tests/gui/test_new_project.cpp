@@ -554,6 +554,22 @@ class NewProjectTest : public QObject {
         QVERIFY(shown[0].text.contains(QStringLiteral("見出し「謝辞」 → その他１")));
     }
 
+    void prefilledNameKeepsToTheInputsLimit() {
+        Fixture f;
+        // A software name of 50 full-width characters (100 bytes) gives the first 49.
+        const fs::path readme = f.folder.home() / "long.txt";
+        std::string name;
+        for (int i = 0; i < 50; ++i)
+            name += "あ";
+        WriteBytes(readme, "ソフト名: " + name + "\r\n");
+        f.dialogs.files.push_back(QString::fromStdString(readme.string()));
+        auto d = f.dialog(TNewProject::Mode::NewProject);
+        Wizard w{d.get()};
+        w.go()->click();
+        Child<QPushButton>(d.get(), "ImportReadMeBtn")->click();
+        QCOMPARE(w.name()->text(), QString::fromStdString(name).left(49));
+    }
+
     void unreadableReadMeChangesNothing() {
         Fixture f;
         const fs::path bad = f.folder.home() / "picture.txt";
