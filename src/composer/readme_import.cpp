@@ -101,9 +101,8 @@ struct Texts {
                 headerLine = Sjis("見出し部の行「"), before = Sjis("見出しより前の本文"),
                 notField = Sjis("基本項目として読めなかった見出し部の行 "),
                 notFieldTail = Sjis(" 行は はじめに に入れました"),
-                unknown = Sjis("対応する項目のない見出し: "), none = Sjis("（なし）"),
-                style = Sjis("見出しの形式: "), bracket = Sjis("かっこ: "), indent = Sjis("字下げ: "),
-                date = Sjis("最終更新日（プロジェクトには保存されません）: "),
+                unknown = Sjis("対応する項目のない見出し: "), bracket = Sjis("かっこ: "),
+                indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
                 emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、");
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
