@@ -103,7 +103,8 @@ struct Texts {
                 notFieldTail = Sjis(" 行は はじめに に入れました"),
                 unknown = Sjis("対応する項目のない見出し: "), bracket = Sjis("かっこ: "),
                 indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
-                emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、");
+                emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、"), moreOpen = Sjis("ほか "),
+                moreClose = Sjis(" 個の見出し");
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
     std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
@@ -750,6 +751,9 @@ std::optional<FieldLine> ReadFieldLine(std::string_view line) {
     return FieldLine{item, section, std::string(value)};
 }
 
+// Titles the summary names one by one.
+constexpr std::size_t kSummaryTitles = 30;
+
 // The kinds of title line: one per bracket pair, one per mark, and text under (or framed by)
 // a rule line.
 constexpr int kRuledKind = 100;
@@ -912,17 +916,27 @@ class OtherReader {
             }
             if (!used[static_cast<std::size_t>(k)]) order.push_back(SectionCaption(k));
             used[static_cast<std::size_t>(k)] = true;
-            summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
-                               (keepTitle     ? T().appended
-                                : k >= other1 ? T().freeTail
-                                              : std::string()) +
-                               T().open + std::to_string(body.size()) + T().lines);
+            // A message box holds a screenful: past that the titles are only counted.
+            if (t < kSummaryTitles)
+                summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
+                                   (keepTitle     ? T().appended
+                                    : k >= other1 ? T().freeTail
+                                                  : std::string()) +
+                                   T().open + std::to_string(body.size()) + T().lines);
         }
+        if (titles.size() > kSummaryTitles)
+            summary_.push_back(T().moreOpen + std::to_string(titles.size() - kSummaryTitles) + T().moreClose);
         if (!unknown.empty()) {
             std::string list;
-            for (const std::string& u : unknown)
-                list += (list.empty() ? "" : T().comma) + u;
-            summary_.push_back(T().unknown + list);
+            std::size_t listed = 0;
+            for (std::size_t u = 0; u < unknown.size() && listed < kSummaryTitles; ++u) {
+                if (std::find(unknown.begin(), unknown.begin() + static_cast<long>(u), unknown[u]) !=
+                    unknown.begin() + static_cast<long>(u))
+                    continue;
+                list += (list.empty() ? "" : T().comma) + unknown[u];
+                ++listed;
+            }
+            summary_.push_back(T().unknown + list + (listed == kSummaryTitles ? T().comma + "..." : ""));
         }
         p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
         return p;

@@ -547,3 +547,17 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
     EXPECT_EQ(r.project.Other1Title, sample.Other1Title);
     EXPECT_EQ(TextLinesOf(r.project, other1), SplitLines(sample.SectionText[other1]));
 }
+
+TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
+    // Forty titles: thirty are named, the rest counted; every text still reaches その他３.
+    std::string readme;
+    for (int i = 0; i < 40; ++i)
+        readme += "[Topic " + std::to_string(i) + "]\r\ntext " + std::to_string(i) + "\r\n";
+    const ImportResult r = ImportReadMe(readme);
+    ASSERT_TRUE(r.ok);
+    const std::string summary = ImportSummaryText(r);
+    EXPECT_NE(summary.find(Sjis("見出し「Topic 29」")), std::string::npos);
+    EXPECT_EQ(summary.find(Sjis("見出し「Topic 30」")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("ほか 10 個の見出し")), std::string::npos);
+    EXPECT_EQ(TextLinesOf(r.project, other3).back(), "text 39");
+}
