@@ -550,7 +550,7 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
 
 TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
     // Forty titles: thirty are named, the rest counted; every text still reaches その他３.
-    std::string readme;
+    std::string readme = "Notes\r\n";
     for (int i = 0; i < 40; ++i)
         readme += "[Topic " + std::to_string(i) + "]\r\ntext " + std::to_string(i) + "\r\n";
     const ImportResult r = ImportReadMe(readme);
