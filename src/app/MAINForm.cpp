@@ -255,6 +255,13 @@ void TMAIN::mnNewProject1Click() {
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
     if (wizard.Created()) ProjectBound();
+    if (wizard.Created() && wizard.Imported()) {
+        // A project made from a ReadMe was read in as an open reads one, preview included.
+        TabSheet3->Refresh();
+        dialogs_.message(this, FromCp932(ImportSummaryText(*wizard.Imported())),
+                         QStringLiteral("ReadMeの読み込み"), DialogService::Buttons::Ok,
+                         DialogService::Icon::Information);
+    }
 }
 
 void TMAIN::mnProjectOpen1Click() {

@@ -10,51 +10,9 @@ namespace bw {
 
 namespace {
 
-// Texts of the composer, converted to CP932 once.
-struct Texts {
-    std::string fullSpace = Sjis("　");
-    std::string shareware = Sjis("シェアウェア");
-    std::string priceOpen = Sjis("　[ "); // the yen sign follows
-    std::string copyrightPrefix = "Copyright(C) ";
-    // Labels of the labelled styles, by basic item; empty: no line in that style.
-    std::array<std::string, kBasicItemCount> tamarask = {
-        Sjis("  ソフト名  "), Sjis(" バージョン "), Sjis("アーカイブ名"), Sjis(" 最終更新日 "),
-        Sjis("    種別    "), Sjis("　開発言語　"), Sjis(" 必要ﾗﾝﾀｲﾑ  "), Sjis("   作者名   "),
-        Sjis("  著作権者  "), Sjis("ホームページ"), Sjis("   連絡先   ")};
-    std::array<std::string, kBasicItemCount> general = {Sjis("  ソフト名  "),
-                                                        "",
-                                                        "",
-                                                        "",
-                                                        Sjis("    種別    "),
-                                                        "",
-                                                        Sjis(" 必要ﾗﾝﾀｲﾑ  "),
-                                                        "",
-                                                        Sjis("   著作権   "),
-                                                        Sjis("ホームページ"),
-                                                        Sjis("   連絡先   ")};
-    // Title fields of the fixed sections (free sections are padded from their titles).
-    std::array<std::string, kSectionCount> sectionTitles = {Sjis("　はじめに　"),
-                                                            Sjis("インストール"),
-                                                            Sjis("　ｱﾝｲﾝｽﾄｰﾙ　"),
-                                                            Sjis("ファイル構成"),
-                                                            Sjis("　動作環境　"),
-                                                            Sjis("　開発環境　"),
-                                                            Sjis("　 使い方 　"),
-                                                            Sjis("　 著作権 　"),
-                                                            Sjis("再配布・転載"),
-                                                            Sjis("　　免責　　"),
-                                                            Sjis("　開発履歴　"),
-                                                            "",
-                                                            "",
-                                                            ""};
-};
-
-const Texts& T() {
-    static const Texts texts;
-    return texts;
+const ComposerTexts& T() {
+    return BuiltinTexts();
 }
-
-enum BasicItem { kSoft, kVersion, kArchive, kUpdate, kKind, kLang, kRuntime, kAuthor, kHolder, kHome, kMail };
 
 bool HasHomePage(const ReadMeProject& p) {
     return !p.HomePage.empty() && p.HomePage != "http://";
@@ -114,7 +72,7 @@ std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item) {
     case kKind:
         if (p.Kind.empty()) return std::nullopt;
         if (p.Kind != T().shareware) return ItemValue{p.Kind, std::nullopt};
-        return ItemValue{p.Kind + T().priceOpen, p.Value + " ]"};
+        return ItemValue{p.Kind + T().priceOpen, p.Value + T().priceClose};
     case kLang:
         return unless(p.DevLang.empty(), p.DevLang);
     case kRuntime:
@@ -130,6 +88,11 @@ std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item) {
     default:
         return std::nullopt;
     }
+}
+
+const ComposerTexts& BuiltinTexts() {
+    static const ComposerTexts texts;
+    return texts;
 }
 
 ComposerState::ComposerState() {

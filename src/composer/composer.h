@@ -4,13 +4,74 @@
 
 #include "composer/text_lines.h"
 #include "project/readme_project.h"
+#include "text/cp932.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace bw {
+
+/// Basic items by their position in the table of captions.
+enum BasicItem : int {
+    kSoft,
+    kVersion,
+    kArchive,
+    kUpdate,
+    kKind,
+    kLang,
+    kRuntime,
+    kAuthor,
+    kHolder,
+    kHome,
+    kMail
+};
+
+/// The fixed texts of the built-in styles and of the section titles, CP932 (written as UTF-8
+/// here, converted once). The importer reads ReadMes back through the same texts.
+struct ComposerTexts {
+    std::string fullSpace = Sjis("　");
+    std::string shareware = Sjis("シェアウェア");
+    std::string priceOpen = Sjis("　[ "); // the yen sign (0x5C in the ReadMe) follows
+    std::string yen = "\x5C";
+    std::string priceClose = " ]";
+    std::string copyrightPrefix = "Copyright(C) ";
+    // Labels of the labelled styles, by basic item; empty: no line in that style.
+    std::array<std::string, kBasicItemCount> tamarask = {
+        Sjis("  ソフト名  "), Sjis(" バージョン "), Sjis("アーカイブ名"), Sjis(" 最終更新日 "),
+        Sjis("    種別    "), Sjis("　開発言語　"), Sjis(" 必要ﾗﾝﾀｲﾑ  "), Sjis("   作者名   "),
+        Sjis("  著作権者  "), Sjis("ホームページ"), Sjis("   連絡先   ")};
+    std::array<std::string, kBasicItemCount> general = {Sjis("  ソフト名  "),
+                                                        "",
+                                                        "",
+                                                        "",
+                                                        Sjis("    種別    "),
+                                                        "",
+                                                        Sjis(" 必要ﾗﾝﾀｲﾑ  "),
+                                                        "",
+                                                        Sjis("   著作権   "),
+                                                        Sjis("ホームページ"),
+                                                        Sjis("   連絡先   ")};
+    // Title fields of the fixed sections (free sections are padded from their titles).
+    std::array<std::string, kSectionCount> sectionTitles = {Sjis("　はじめに　"),
+                                                            Sjis("インストール"),
+                                                            Sjis("　ｱﾝｲﾝｽﾄｰﾙ　"),
+                                                            Sjis("ファイル構成"),
+                                                            Sjis("　動作環境　"),
+                                                            Sjis("　開発環境　"),
+                                                            Sjis("　 使い方 　"),
+                                                            Sjis("　 著作権 　"),
+                                                            Sjis("再配布・転載"),
+                                                            Sjis("　　免責　　"),
+                                                            Sjis("　開発履歴　"),
+                                                            "",
+                                                            "",
+                                                            ""};
+};
+
+const ComposerTexts& BuiltinTexts();
 
 /// Width in bytes at which section lines are wrapped; with the widest indent (10) a line
 /// stays within 80 columns.

@@ -6,7 +6,9 @@
 #include "project/project_store.h"
 #include "text/cp932.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -147,6 +149,19 @@ void TNewProject::BuildWizardPages() {
     HomePageEdit->setText(QStringLiteral("http://"));
     MailAdrsEdit = addInput(new TContactEdit(input), "MailAdrsEdit", QStringLiteral("連絡先(&M)"),
                             QStringLiteral("メールアドレスが妥当かな"), nullptr);
+    // A new project may start from an existing ReadMe: the inputs are then prefilled from it.
+    ImportReadMeBtn = new QPushButton(QStringLiteral("既存のReadMeから作る..."), input);
+    ImportReadMeBtn->setObjectName(QStringLiteral("ImportReadMeBtn"));
+    ImportReadMeBtn->setAutoDefault(false);
+    ImportReadMeBtn->setToolTip(
+        QStringLiteral("手持ちの ReadMe.txt を読み込んで、その内容でプロジェクトを作ります"));
+    ImportFileLabel = new QLabel(input);
+    ImportFileLabel->setObjectName(QStringLiteral("ImportFileLabel"));
+    ImportFileLabel->setWordWrap(true);
+    ImportFileLabel->setMaximumWidth(320);
+    grid->addWidget(ImportReadMeBtn, row++, 0, Qt::AlignLeft);
+    grid->addWidget(ImportFileLabel, row++, 0, 1, 2);
+    connect(ImportReadMeBtn, &QPushButton::clicked, this, &TNewProject::ImportReadMeBtnClick);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(row, 1);
     ctx_.guard.attach(ProjectNameEdit, kNameMaxBytes);
@@ -325,13 +340,49 @@ void TNewProject::CreateClick() {
         ShowPage(InputPage);
         return;
     }
+    created_ = true;
+    if (imported_) {
+        // The imported record takes the new project's place and is saved at once.
+        const ImportCreateOutcome outcome = CreateProjectFromImport(ctx_.record, ctx_.folders, *name, *author,
+                                                                    *homePage, *contact, imported_->project);
+        if (outcome.status == ImportCreateOutcome::CreateFailed)
+            ctx_.dialogs.message(this, FromCp932(outcome.message), QStringLiteral("原因不明のエラ～"),
+                                 DialogService::Buttons::Ok, DialogService::Icon::Critical);
+        else if (outcome.status == ImportCreateOutcome::SaveFailed)
+            ShowError(ctx_.dialogs, this, outcome.message);
+        accept();
+        return;
+    }
     const CreateOutcome outcome =
         CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
-    created_ = true;
     if (!outcome.ok)
         ctx_.dialogs.message(this, FromCp932(outcome.message), QStringLiteral("原因不明のエラ～"),
                              DialogService::Buttons::Ok, DialogService::Icon::Critical);
     accept();
+}
+
+void TNewProject::ImportReadMeBtnClick() {
+    const QString path =
+        ctx_.dialogs.openFile(this, QStringLiteral("既存のReadMeを開く"), QDir::homePath(),
+                              QStringLiteral("テキストファイル (*.txt *.TXT);;すべてのファイル (*)"));
+    if (path.isEmpty()) return;
+    ImportResult result = ImportReadMeFile(QStringToPath(path));
+    if (!result.ok) {
+        ShowError(ctx_.dialogs, this, result.message);
+        return;
+    }
+    const ReadMeProject& p = result.project;
+    if (const std::string_view soft = TrimBlanks(p.SoftName); !soft.empty())
+        // Text set this way passes no validator: the name is kept to what the input takes.
+        ProjectNameEdit->setText(FromCp932(soft.substr(0, FloorCharBoundary(soft, kNameMaxBytes))));
+    ProducerEdit->setText(FromCp932(p.Producer));
+    HomePageEdit->setText(p.HomePage.empty() ? QStringLiteral("http://") : FromCp932(p.HomePage));
+    MailAdrsEdit->setText(FromCp932(p.Mailadrs));
+    ImportFileLabel->setText(
+        QStringLiteral("読み込むReadMe: ") + QFileInfo(path).fileName() +
+        (result.ownReadMe ? QStringLiteral("（このプログラムで作ったReadMe）") : QString()));
+    imported_ = std::move(result);
+    ProjectNameEdit->setFocus();
 }
 
 // ---- The management window ---------------------------------------------------------------------

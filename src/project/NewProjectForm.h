@@ -6,6 +6,7 @@
 // project folder and deletes the chosen project (DeleteProject).
 
 #include "app/PageContext.h"
+#include "composer/readme_import.h"
 
 #include <QDialog>
 
@@ -38,11 +39,16 @@ class TNewProject : public QDialog {
     /// the new project as far as the creation got.
     bool Created() const { return created_; }
 
+    /// The ReadMe chosen with "既存のReadMeから作る", once the project was created from it: its
+    /// summary is for the main window to show.
+    const std::optional<ImportResult>& Imported() const { return imported_; }
+
   private slots:
     void BackBtnClick();
     void GoBtnClick();
     void FileListBoxClick();
     void DeleteBtnClick();
+    void ImportReadMeBtnClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +70,7 @@ class TNewProject : public QDialog {
 
     PageContext& ctx_;
     bool created_ = false;
+    std::optional<ImportResult> imported_;
 
     QTabWidget* PageControl1;
     // The wizard.
@@ -73,6 +80,8 @@ class TNewProject : public QDialog {
     QLineEdit* ProducerEdit = nullptr;
     QLineEdit* HomePageEdit = nullptr;
     QLineEdit* MailAdrsEdit = nullptr;
+    QPushButton* ImportReadMeBtn = nullptr;
+    QLabel* ImportFileLabel = nullptr;
     QTreeWidget* FileTreeView = nullptr;
     QPushButton* BackBtn = nullptr;
     QPushButton* GoBtn = nullptr;

@@ -69,12 +69,16 @@ std::string MessagePath(const fs::path& path) {
     return Utf8ToCp932Lenient(path.string());
 }
 
+} // namespace
+
 std::string CannotOpenMessage(const fs::path& path) {
     return T().file + MessagePath(path) + T().cannotOpen;
 }
 std::string CannotCreateMessage(const fs::path& path) {
     return T().file + MessagePath(path) + T().cannotCreate;
 }
+
+namespace {
 
 // A UTF-8 file name as CP932: raw bytes survive as they do for display, anything without a
 // CP932 code becomes "?".

@@ -33,6 +33,10 @@ std::string ProjectFileText(const std::string& name);
 /// not looked at here: see LeadsInside.
 std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolder, const std::string& line);
 
+/// "ファイル %s は開けません" and "ファイル %s を作成できません" for path.
+std::string CannotOpenMessage(const std::filesystem::path& path);
+std::string CannotCreateMessage(const std::filesystem::path& path);
+
 // ---- Open -----------------------------------------------------------------------------
 
 struct OpenOutcome {

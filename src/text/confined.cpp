@@ -67,11 +67,12 @@ struct Resolved {
 };
 
 std::optional<Resolved> ResolveInside(const fs::path& folder, const fs::path& path) {
-    std::error_code ec;
-    const fs::path root = fs::canonical(folder, ec);
-    if (ec) return std::nullopt;
+    // The folder may not exist yet (a program folder before its first project): nothing
+    // in it can lead out then, so it is resolved like any other path.
+    const std::optional<fs::path> resolvedRoot = Resolve(folder);
     const std::optional<fs::path> target = Resolve(path);
-    if (!target) return std::nullopt;
+    if (!resolvedRoot || !target) return std::nullopt;
+    const fs::path& root = *resolvedRoot;
     // Whole components are compared: /x/project2 is not inside /x/project.
     auto t = target->begin();
     for (const fs::path& part : root) {

@@ -58,6 +58,12 @@ TEST(Confined, PathsAreComparedWithTheirLinksFollowed) {
         if (c.inside) allInside.push_back(c.path);
     }
     EXPECT_TRUE(AllLeadInside(root, allInside));
+
+    // A folder that does not exist yet (a program folder before its first project) holds
+    // nothing that could lead out.
+    const fs::path notYet = tmp.path() / "fresh" / "project";
+    EXPECT_TRUE(LeadsInside(notYet, notYet / "New" / "New.ini"));
+    EXPECT_FALSE(LeadsInside(notYet, notYet / ".." / "elsewhere"));
 }
 
 TEST(Confined, ReadsAndRemovalsStayInside) {

@@ -526,6 +526,97 @@ class NewProjectTest : public QObject {
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
     }
 
+    void createdFromAnExistingReadMe() {
+        Fixture f;
+        ReadMeProject& r = f.window->record();
+        r.SectionText[howuse] = Sjis("前のプロジェクトの使い方\r\n");
+        r.Operate.W95 = true;
+        // A hand-written ReadMe in UTF-8.
+        const fs::path readme = f.folder.home() / "elsewhere" / "README.txt";
+        WriteBytes(readme, "■ソフト名：かんたんメモ\r\n■作者：佐藤花子\r\n■連絡先：hanako@example.jp\r\n\r\n"
+                           "メモを貼るソフトです。\r\n\r\n＜インストール＞\r\n  展開するだけです。\r\n\r\n"
+                           "＜謝辞＞\r\n  ありがとう。\r\n");
+        f.dialogs.files.push_back(QString::fromStdString(readme.string()));
+        WhenModal<TNewProject>([&](TNewProject* d) {
+            Wizard w{d};
+            w.go()->click();
+            Child<QPushButton>(d, "ImportReadMeBtn")->click();
+            // Prefilled from the ReadMe; the user may still change them.
+            QCOMPARE(w.name()->text(), QStringLiteral("かんたんメモ"));
+            QCOMPARE(w.edit("ProducerEdit")->text(), QStringLiteral("佐藤花子"));
+            QCOMPARE(w.edit("HomePageEdit")->text(), QStringLiteral("http://"));
+            QCOMPARE(w.edit("MailAdrsEdit")->text(), QStringLiteral("hanako@example.jp"));
+            QVERIFY(Child<QLabel>(d, "ImportFileLabel")->text().contains(QStringLiteral("README.txt")));
+            w.name()->setText(QStringLiteral("memo"));
+            w.edit("MailAdrsEdit")->setText(QStringLiteral("memo@example.jp"));
+            w.go()->click();
+            w.go()->click();
+        });
+        f.action("mnNewProject1")->trigger();
+
+        // The imported record replaced the open one, whole, and was saved at once.
+        QCOMPARE(r.ProjectName, std::string("memo"));
+        QCOMPARE(r.SoftName, Sjis("かんたんメモ"));
+        QCOMPARE(r.Mailadrs, std::string("memo@example.jp"));
+        QVERIFY(r.SectionText[howuse].empty());
+        QVERIFY(!r.Operate.W95);
+        QCOMPARE(r.Other1Title, Sjis("謝辞"));
+        QVERIFY(!r.SavePending);
+        const fs::path folder = f.projectFolder() / "memo";
+        QCOMPARE(ReadBytes(folder / SectionFiles()[install]), Sjis("展開するだけです。\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[introduction]), Sjis("メモを貼るソフトです。\r\n"));
+        const IniFile ini(ReadBytes(folder / "memo.ini"));
+        QCOMPARE(ini.Value("OneLine", "SoftName"), std::optional(Sjis("かんたんメモ")));
+        QCOMPARE(ini.Value("LongWord", "Other1Title"), std::optional(Sjis("謝辞")));
+        QCOMPARE(Child<QLineEdit>(f.window.get(), "SoftTitleEdit")->text(), QStringLiteral("かんたんメモ"));
+
+        // Then the summary; the open dialog started in the user's home folder.
+        QCOMPARE(f.dialogs.shown[0].kind, QStringLiteral("open"));
+        QVERIFY(!f.dialogs.shown[0].text.startsWith(QString::fromStdString(f.folder.home().string())));
+        const auto shown = f.dialogs.messages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].caption, QStringLiteral("ReadMeの読み込み"));
+        QVERIFY(shown[0].text.contains(QStringLiteral("文字コード: UTF-8")));
+        QVERIFY(shown[0].text.contains(QStringLiteral("見出し「謝辞」 → その他１")));
+    }
+
+    void prefilledNameKeepsToTheInputsLimit() {
+        Fixture f;
+        // A software name of 50 full-width characters (100 bytes) gives the first 49.
+        const fs::path readme = f.folder.home() / "long.txt";
+        std::string name;
+        for (int i = 0; i < 50; ++i)
+            name += "あ";
+        WriteBytes(readme, "ソフト名: " + name + "\r\n");
+        f.dialogs.files.push_back(QString::fromStdString(readme.string()));
+        auto d = f.dialog(TNewProject::Mode::NewProject);
+        Wizard w{d.get()};
+        w.go()->click();
+        Child<QPushButton>(d.get(), "ImportReadMeBtn")->click();
+        QCOMPARE(w.name()->text(), QString::fromStdString(name).left(49));
+    }
+
+    void unreadableReadMeChangesNothing() {
+        Fixture f;
+        const fs::path bad = f.folder.home() / "picture.txt";
+        WriteBytes(bad, std::string("PNG\0\0data", 9));
+        f.dialogs.files.push_back(QString::fromStdString(bad.string()));
+        f.dialogs.files.push_back(QString::fromStdString((f.folder.home() / "missing.txt").string()));
+        auto d = f.dialog(TNewProject::Mode::NewProject);
+        Wizard w{d.get()};
+        w.fill(QStringLiteral("Typed"), QStringLiteral("me"), QStringLiteral("http://"), QString());
+        Child<QPushButton>(d.get(), "ImportReadMeBtn")->click();
+        Child<QPushButton>(d.get(), "ImportReadMeBtn")->click();
+        const auto shown = f.dialogs.messages();
+        QCOMPARE(shown.size(), size_t(2));
+        QCOMPARE(shown[0].caption, QStringLiteral("Brindlewocket"));
+        QCOMPARE(shown[0].text, QStringLiteral("テキストファイルではありません（NUL バイトがあります）"));
+        QVERIFY(shown[1].text.endsWith(QStringLiteral("missing.txt は開けません")));
+        QCOMPARE(w.name()->text(), QStringLiteral("Typed"));
+        QVERIFY(Child<QLabel>(d.get(), "ImportFileLabel")->text().isEmpty());
+        QVERIFY(!d->Imported());
+    }
+
     void unsavedWorkIsAskedAboutFirst_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("wizardOpens");

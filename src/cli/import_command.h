@@ -1,0 +1,6 @@
+#pragma once
+// brindlewocket-cli import README.txt NAME [--home DIR]: a new project from an existing ReadMe.
+
+/// Runs the import subcommand on the whole command line (argv[1] is "import"); returns the
+/// exit code: 0 created, 1 a failure with its message, 2 a usage error.
+int RunImportCommand(int argc, char** argv);

@@ -1,0 +1,1107 @@
+#include "composer/readme_import.h"
+
+#include "composer/composer.h"
+#include "text/cp932.h"
+#include "text/files.h"
+#include "text/lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace bw {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// ---- Texts and the synonym tables -----------------------------------------------------------
+
+// What a title or a header label may say for each section and basic item, written as UTF-8
+// and compared after NormaliseTitle (ASCII letters without regard to case). The captions
+// themselves always count.
+struct Synonyms {
+    int index;
+    std::array<const char*, 16> words;
+};
+
+constexpr Synonyms kSectionSynonyms[] = {
+    {introduction,
+     {"はじめに", "始めに", "初めに", "概要", "紹介", "ソフト紹介", "ソフトの紹介", "説明", "ソフト説明",
+      "まえがき", "前書き", "特長", "特徴", "introduction", "about", "overview"}},
+    {install,
+     {"インストール", "インストール方法", "インストールの方法", "導入", "導入方法", "セットアップ", "install",
+      "installation", "setup"}},
+    {uninstall,
+     {"アンインストール", "ｱﾝｲﾝｽﾄｰﾙ", "アンインストール方法", "削除方法", "uninstall", "uninstallation"}},
+    {files,
+     {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容",
+      "内容物", "files"}},
+    {operate,
+     {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "必要なもの", "システム要件", "動作確認環境",
+      "requirements", "system requirements"}},
+    {development, {"開発環境", "作成環境", "開発ツール", "development"}},
+    {howuse,
+     {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "usage", "how to use"}},
+    {copyright, {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
+    {reproduce, {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
+    {ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
+    {history,
+     {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history",
+      "changelog", "change log", "changes"}},
+};
+
+constexpr Synonyms kBasicSynonyms[] = {
+    {kSoft,
+     {"ソフト名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名", "プログラム名",
+      "タイトル", "name", "software", "title"}},
+    {kVersion, {"バージョン", "version", "ver", "ver."}},
+    {kArchive, {"アーカイブ名", "アーカイブ", "ファイル名", "書庫名", "archive", "file"}},
+    {kUpdate, {"最終更新日", "最終更新", "更新日", "公開日", "作成日", "リリース日", "日付", "date"}},
+    {kKind, {"種別", "種類", "ソフト種別", "配布形態", "type"}},
+    {kLang, {"開発言語", "言語", "使用言語", "language"}},
+    {kRuntime, {"必要ランタイム", "ランタイム", "必要ﾗﾝﾀｲﾑ", "ﾗﾝﾀｲﾑ", "runtime"}},
+    {kAuthor, {"作者名", "作者", "製作者", "制作者", "開発者", "author"}},
+    {kHolder, {"著作権者名", "著作権者", "著作権", "copyright"}},
+    {kHome, {"ホームページ", "hp", "url", "web", "webサイト", "ウェブサイト", "サイト", "homepage", "www"}},
+    {kMail, {"連絡先", "メール", "メールアドレス", "e-mail", "email", "mail"}},
+};
+
+// Title brackets an author may have used: the pairs the preview page offers and a few more.
+constexpr std::pair<const char*, const char*> kTitleBrackets[] = {
+    {"【", "】"}, {"［", "］"}, {"〔", "〕"}, {"≪", "≫"}, {"[", "]"}, {"＜", "＞"}, {"<", ">"}, {"《", "》"}};
+// Marks put in front of a title.
+constexpr const char* kTitleMarks[] = {"■", "◆"};
+// Characters that rule lines are made of.
+constexpr const char* kRuleChars[] = {"-",  "=",  "*", "_", "~", "#", "+", "－", "＝", "＊",
+                                      "＿", "～", "─", "━", "■", "□", "◆", "◇",  "★",  "☆"};
+// Marks in front of a header line ("■作者：...").
+constexpr const char* kFieldMarks[] = {"■", "◆", "●", "・", "*", "-"};
+
+// ASCII letters of a CP932 text in lower case (a trail byte is never touched).
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
+        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    return out;
+}
+
+struct Texts {
+    std::string fullColon = Sjis("："), about = Sjis("について");
+    std::vector<std::pair<std::string, int>> sectionWords, basicWords;
+    std::vector<std::pair<std::string, std::string>> brackets;
+    std::vector<std::string> marks, ruleChars, fieldMarks;
+    // Summary lines.
+    std::string encoding = Sjis("文字コード: "), own = Sjis("このプログラムで作った ReadMe（見出しの形式「"),
+                ownTail = Sjis("」）として読み込みました"), other = Sjis("見出しと基本項目を読み取りました"),
+                field = Sjis("基本項目 "), arrow = Sjis(" ← "), to = Sjis(" → "), lines = Sjis(" 行)"),
+                open = Sjis(" ("), titleOpen = Sjis("見出し「"), titleClose = Sjis("」"),
+                freeTail = Sjis("（独自の見出しとして）"), appended = Sjis("（見出し行ごと追加）"),
+                headerLine = Sjis("見出し部の行「"), before = Sjis("見出しより前の本文"),
+                notField = Sjis("基本項目として読めなかった見出し部の行 "),
+                notFieldTail = Sjis(" 行は はじめに に入れました"),
+                unknown = Sjis("対応する項目のない見出し: "), bracket = Sjis("かっこ: "),
+                indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
+                emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、"), moreOpen = Sjis("ほか "),
+                moreClose = Sjis(" 個の見出し");
+    std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
+    std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
+    std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
+
+    Texts() {
+        for (const Synonyms& s : kSectionSynonyms) {
+            sectionWords.emplace_back(SectionCaption(s.index), s.index);
+            for (const char* w : s.words)
+                if (w) sectionWords.emplace_back(LowerAscii(Sjis(w)), s.index);
+        }
+        for (const Synonyms& s : kBasicSynonyms) {
+            basicWords.emplace_back(BasicItemCaption(s.index), s.index);
+            for (const char* w : s.words)
+                if (w) basicWords.emplace_back(LowerAscii(Sjis(w)), s.index);
+        }
+        for (const auto& [l, r] : kTitleBrackets)
+            brackets.emplace_back(Sjis(l), Sjis(r));
+        for (const char* m : kTitleMarks)
+            marks.push_back(Sjis(m));
+        for (const char* c : kRuleChars)
+            ruleChars.push_back(Sjis(c));
+        for (const char* m : kFieldMarks)
+            fieldMarks.push_back(Sjis(m));
+    }
+};
+
+const Texts& T() {
+    static const Texts texts;
+    return texts;
+}
+
+// ---- Byte helpers ----------------------------------------------------------------------------
+
+bool EndsWithText(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.ends_with(suffix) && IsCharBoundary(s, s.size() - suffix.size());
+}
+
+// The last boundary-aware occurrence of needle, or npos.
+std::size_t FindLastText(std::string_view s, std::string_view needle) {
+    std::size_t last = std::string_view::npos;
+    for (std::size_t at = FindText(s, needle); at != std::string_view::npos; at = FindText(s, needle, at + 1))
+        last = at;
+    return last;
+}
+
+// A blank at the character boundary at: a byte up to 0x20 or a full-width space.
+bool IsBlankChar(std::string_view s, std::size_t at) {
+    return static_cast<unsigned char>(s[at]) <= 0x20 || s.substr(at).starts_with("\x81\x40");
+}
+
+// s without blanks at both ends: bytes up to 0x20 and full-width spaces.
+std::string_view TrimAll(std::string_view s) {
+    std::size_t b = s.size(), e = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = CharLength(s, i);
+        if (!IsBlankChar(s, i)) {
+            b = std::min(b, i);
+            e = i + len;
+        }
+        i += len;
+    }
+    return b >= e ? std::string_view() : s.substr(b, e - b);
+}
+
+std::size_t LeadingSpaces(std::string_view s) {
+    std::size_t n = 0;
+    while (n < s.size() && s[n] == ' ')
+        ++n;
+    return n;
+}
+
+// A title or label as the synonym tables hold it: trimmed, without a leading number
+// ("1.", "２）"), a trailing colon or "について", one pair of brackets, ASCII in lower case.
+std::string NormaliseTitle(std::string_view title) {
+    std::string_view t = TrimAll(title);
+    for (const auto& [l, r] : T().brackets)
+        if (t.size() > l.size() + r.size() && t.starts_with(l) && EndsWithText(t, r)) {
+            t = TrimAll(t.substr(l.size(), t.size() - l.size() - r.size()));
+            break;
+        }
+    // A leading number and its separator.
+    std::size_t i = 0;
+    const std::string digits = Sjis("０１２３４５６７８９"), seps = Sjis("．）、");
+    auto isOneOf = [&](std::string_view set, std::string_view ch) {
+        for (std::size_t k = 0; k + ch.size() <= set.size(); k += CharLength(set, k))
+            if (set.substr(k, ch.size()) == ch) return true;
+        return false;
+    };
+    while (i < t.size()) {
+        const std::string_view ch = t.substr(i, CharLength(t, i));
+        if ((ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9') || (ch.size() == 2 && isOneOf(digits, ch))) {
+            i += ch.size();
+            continue;
+        }
+        break;
+    }
+    if (i > 0 && i < t.size()) {
+        const std::string_view ch = t.substr(i, CharLength(t, i));
+        if ((ch.size() == 1 && (ch[0] == '.' || ch[0] == ')' || ch[0] == ' ')) ||
+            (ch.size() == 2 && (isOneOf(seps, ch) || ch == "\x81\x40")))
+            t = TrimAll(t.substr(i + ch.size()));
+    }
+    if (EndsWithText(t, ":")) t = TrimAll(t.substr(0, t.size() - 1));
+    if (EndsWithText(t, T().fullColon)) t = TrimAll(t.substr(0, t.size() - T().fullColon.size()));
+    return LowerAscii(t);
+}
+
+int FindWord(const std::vector<std::pair<std::string, int>>& table, std::string_view title) {
+    const std::string key = NormaliseTitle(title);
+    if (key.empty()) return -1;
+    for (const auto& [word, index] : table)
+        if (word == key) return index;
+    if (EndsWithText(key, T().about))
+        return FindWord(table, std::string_view(key).substr(0, key.size() - T().about.size()));
+    return -1;
+}
+
+int FindSectionWord(std::string_view title) {
+    return FindWord(T().sectionWords, title);
+}
+int FindBasicWord(std::string_view label) {
+    return FindWord(T().basicWords, label);
+}
+
+// Every line followed by CR LF: a section text whose display lines are exactly lines.
+std::string TextOfLines(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+template <typename Record> auto& FieldOf(Record& p, int item) {
+    switch (item) {
+    case kSoft:
+        return p.SoftName;
+    case kVersion:
+        return p.Version;
+    case kUpdate:
+        return p.LastUpDate;
+    case kKind:
+        return p.Kind;
+    case kLang:
+        return p.DevLang;
+    case kRuntime:
+        return p.RunTime;
+    case kAuthor:
+        return p.Producer;
+    case kHolder:
+        return p.CopyRight;
+    case kHome:
+        return p.HomePage;
+    case kMail:
+        return p.Mailadrs;
+    default:
+        return p.ArcName;
+    }
+}
+
+// Sets the basic item from the text a header shows for it (archive and kind are split).
+void SetBasicItem(ReadMeProject& p, int item, const std::string& shown) {
+    const ComposerTexts& c = BuiltinTexts();
+    if (item == kArchive) {
+        SplitArchiveName(shown, p.ArcName, p.ArcExt);
+    } else if (const std::string open = c.shareware + c.priceOpen + c.yen;
+               item == kKind && shown.starts_with(open) && shown.size() >= open.size() + c.priceClose.size() &&
+               EndsWithText(shown, c.priceClose)) {
+        p.Kind = c.shareware;
+        p.Value = shown.substr(open.size(), shown.size() - open.size() - c.priceClose.size());
+    } else {
+        FieldOf(p, item) = shown;
+    }
+}
+
+// The text the header shows for an item of p (for the summary).
+std::string ShownItem(const ReadMeProject& p, int item) {
+    if (item == kArchive) return p.ArcName + p.ArcExt;
+    if (item == kKind && !p.Value.empty())
+        return p.Kind + BuiltinTexts().priceOpen + BuiltinTexts().yen + p.Value + BuiltinTexts().priceClose;
+    return FieldOf(p, item);
+}
+
+// A record with every basic item empty and the start-up orders and options.
+ReadMeProject EmptyRecord() {
+    ReadMeProject p = StartupDefaults();
+    for (int k = 0; k < kBasicItemCount; ++k)
+        FieldOf(p, k).clear();
+    p.ArcExt.clear();
+    p.Value.clear();
+    return p;
+}
+
+// SectionOrder: the captions of the written sections as they appear, then the others in
+// table order (they are empty and write nothing).
+std::vector<std::string> OrderWithRest(const std::vector<std::string>& shown,
+                                       const std::vector<std::string>& all) {
+    std::vector<std::string> order = shown;
+    for (const std::string& caption : all)
+        if (std::find(shown.begin(), shown.end(), caption) == shown.end()) order.push_back(caption);
+    return order;
+}
+
+// ---- Our own ReadMes ------------------------------------------------------------------------
+
+// The shortest pattern whose horizontal line is line; empty for 80 spaces (an empty pattern
+// gives the same line, and a pattern of one blank reads back as empty anyway).
+std::optional<std::string> PatternOf(const std::string& line) {
+    if (line.size() != kLineWidth) return std::nullopt;
+    if (line == std::string(kLineWidth, ' ')) return std::string();
+    for (std::size_t period = 1; period <= kLineWidth; ++period) {
+        const std::string pattern = line.substr(0, period);
+        if (MakeHorizLine(pattern) == line) return pattern;
+    }
+    return std::nullopt;
+}
+
+// The title t of a free section whose padded field is field, or nullopt. Of several titles
+// that pad alike (full-width spaces inside the title), the shortest.
+std::optional<std::string> UnpadTitle(std::string_view field) {
+    if (field.size() > 12) {
+        if (field.size() < 15 || field.front() != ' ' || field.back() != ' ') return std::nullopt;
+        const std::string t(field.substr(1, field.size() - 2));
+        if (TrimBlanks(t) != t || !IsCharBoundary(field, 1)) return std::nullopt;
+        return t;
+    }
+    if (field.size() != 12) return std::nullopt;
+    for (std::size_t len = 0; len <= 12; ++len) {
+        const std::string t(field.substr((12 - len) / 2, len));
+        if (TrimBlanks(t) == t && PadSectionTitle(t) == field) return t;
+    }
+    return std::nullopt;
+}
+
+struct TitleHit {
+    int fixed = -1;    ///< the fixed section whose title field this is, or -1
+    std::string title; ///< the free title the field pads (also set for a fixed field)
+};
+
+class OwnReader {
+  public:
+    explicit OwnReader(const Lines& lines) : L_(lines) {}
+
+    std::optional<ImportResult> Read() {
+        if (L_.size() < 3) return std::nullopt;
+        const std::optional<std::string> h1 = PatternOf(L_[0]);
+        if (!h1) return std::nullopt;
+        std::size_t close = 1;
+        while (close + 1 < L_.size() && !(L_[close] == L_[0] && L_[close + 1].size() == kLineWidth))
+            ++close;
+        if (close + 1 >= L_.size()) return std::nullopt;
+        const std::optional<std::string> h2 = PatternOf(L_[close + 1]);
+        if (!h2) return std::nullopt;
+        header_.assign(L_.begin() + 1, L_.begin() + static_cast<long>(close));
+        body_.assign(L_.begin() + static_cast<long>(close) + 2, L_.end());
+
+        // Of the readings that fit the shapes, the first that composes to the very same lines
+        // wins; failing that (an ambiguous ReadMe), the one that finds the most sections.
+        std::optional<ReadMeProject> best;
+        std::size_t bestSections = 0;
+        for (const auto& [left, right] : BracketCandidates()) {
+            // The labelled styles first: their lines are the most particular.
+            for (int style : {0, 3, 1, 2}) {
+                ReadMeProject p = EmptyRecord();
+                p.Preview.HorizLine1 = *h1;
+                p.Preview.HorizLine2 = *h2;
+                p.Preview.LeftBracket = left;
+                p.Preview.RightBracket = right;
+                p.Preview.Style = BuiltinStyleName(style);
+                if (!ReadHeader(p, style) || !ReadBody(p)) continue;
+                if (ComposesTo(p, L_)) return Own(std::move(p));
+                const std::size_t sections =
+                    static_cast<std::size_t>(std::count_if(p.SectionText.begin(), p.SectionText.end(),
+                                                           [](const std::string& t) { return !t.empty(); }));
+                if (!best || sections > bestSections) {
+                    best = std::move(p);
+                    bestSections = sections;
+                }
+            }
+        }
+        if (best) return Own(std::move(*best));
+        return std::nullopt;
+    }
+
+  private:
+    static ImportResult Own(ReadMeProject p) {
+        ImportResult r;
+        r.ownReadMe = true;
+        r.project = std::move(p);
+        return r;
+    }
+
+    static bool ComposesTo(const ReadMeProject& p, const Lines& lines) {
+        ComposerState state;
+        RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {});
+        if (state.ReadMeLines.size() != lines.size()) return false;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (state.ReadMeLines[i] != lines[i]) return false;
+        return true;
+    }
+
+    // The label of the labelled styles that line holds right after left, as (item, general
+    // only, tamarask only).
+    struct LabelHit {
+        int item = -1;
+        bool generalOnly = false, tamaraskOnly = false;
+        std::size_t end = 0; ///< byte after the label
+    };
+    std::optional<LabelHit> LabelAt(std::string_view line, std::size_t at) const {
+        const ComposerTexts& c = BuiltinTexts();
+        for (int k = 0; k < kBasicItemCount; ++k) {
+            const std::string& t = c.tamarask[static_cast<std::size_t>(k)];
+            const std::string& g = c.general[static_cast<std::size_t>(k)];
+            if (line.substr(at).starts_with(t)) return LabelHit{k, false, g != t, at + t.size()};
+            if (!g.empty() && line.substr(at).starts_with(g)) return LabelHit{k, true, false, at + g.size()};
+        }
+        return std::nullopt;
+    }
+
+    // Bracket pairs to try, most likely first: around a fixed title of the first section,
+    // around a label of the first header line, the offered pairs, then every split of the first
+    // title line around a padded free title.
+    std::vector<std::pair<std::string, std::string>> BracketCandidates() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        auto add = [&](std::string l, std::string r) {
+            const std::pair<std::string, std::string> c{std::move(l), std::move(r)};
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        };
+        const ComposerTexts& c = BuiltinTexts();
+        if (!body_.empty()) {
+            const std::string& first = body_[0];
+            for (int k = 0; k < other1; ++k) {
+                const std::string& field = c.sectionTitles[static_cast<std::size_t>(k)];
+                for (std::size_t at = FindText(first, field); at != std::string::npos;
+                     at = FindText(first, field, at + 1))
+                    add(first.substr(0, at), first.substr(at + field.size()));
+            }
+        }
+        if (!header_.empty()) {
+            const std::string& first = header_[0];
+            for (std::size_t at = 0; at <= first.size() && at <= 32;
+                 at += at < first.size() ? CharLength(first, at) : 1) {
+                const std::optional<LabelHit> hit = LabelAt(first, at);
+                if (!hit) continue;
+                const std::string left = first.substr(0, at);
+                for (std::size_t e = hit->end; e <= first.size();
+                     e += e < first.size() ? CharLength(first, e) : 1) {
+                    if (first.substr(e).starts_with(c.fullSpace))
+                        add(left, first.substr(hit->end, e - hit->end));
+                    if (e == first.size()) break;
+                }
+            }
+        }
+        for (const auto& [l, r] : T().brackets)
+            add(l, r);
+        add("", "");
+        if (!body_.empty()) {
+            const std::string& first = body_[0];
+            for (std::size_t a = 0; a <= first.size() && a <= 16;
+                 a += a < first.size() ? CharLength(first, a) : 1) {
+                for (std::size_t b = 0; a + b <= first.size() && b <= 16; ++b) {
+                    const std::size_t e = first.size() - b;
+                    if (!IsCharBoundary(first, e)) continue;
+                    if (UnpadTitle(std::string_view(first).substr(a, e - a)))
+                        add(first.substr(0, a), first.substr(e));
+                }
+                if (a == first.size()) break;
+            }
+        }
+        if (header_.empty() && body_.empty()) {
+            // Nothing shows the brackets: keep the start-up ones.
+            const PreviewOptions defaults = StartupDefaults().Preview;
+            out.assign(1, {defaults.LeftBracket, defaults.RightBracket});
+        }
+        return out;
+    }
+
+    bool ReadHeader(ReadMeProject& p, int style) {
+        switch (style) {
+        case 1:
+            return ReadSimple1(p);
+        case 2:
+            return ReadSimple2(p);
+        default:
+            return ReadLabelled(p, style == 3);
+        }
+    }
+
+    // "  " + SoftName + " " + Version: split at the last space.
+    static bool SplitTitle(std::string_view t, ReadMeProject& p) {
+        const std::size_t space = t.rfind(' ');
+        if (space == std::string_view::npos) return false;
+        p.SoftName = std::string(t.substr(0, space));
+        p.Version = std::string(t.substr(space + 1));
+        return true;
+    }
+
+    bool ReadSimple1(ReadMeProject& p) const {
+        if (header_.empty() || header_.size() > 3) return false;
+        const std::string& title = header_[0];
+        if (title.size() < 5 || !title.starts_with("  ") || title.back() != ')') return false;
+        // The date is in the parentheses that close the line (parentheses never are trail bytes).
+        int depth = 0;
+        std::size_t open = std::string::npos;
+        for (std::size_t i = title.size(); i-- > 2;) {
+            if (title[i] == ')') ++depth;
+            if (title[i] == '(' && --depth == 0) {
+                open = i;
+                break;
+            }
+        }
+        if (open == std::string::npos) return false;
+        p.LastUpDate = title.substr(open + 1, title.size() - open - 2);
+        if (!SplitTitle(std::string_view(title).substr(2, open - 2), p)) return false;
+        const std::string& prefix = BuiltinTexts().copyrightPrefix;
+        bool holder = false, home = false;
+        for (std::size_t i = 1; i < header_.size(); ++i) {
+            const std::string& line = header_[i];
+            const std::size_t pad = LeadingSpaces(line);
+            if (!holder && !home && line.substr(pad).starts_with(prefix)) {
+                holder = true;
+                p.CopyRight = line.substr(pad + prefix.size());
+            } else if (!home && pad < line.size()) {
+                home = true;
+                p.HomePage = line.substr(pad);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ReadSimple2(ReadMeProject& p) const {
+        if ((header_.size() != 3 && header_.size() != 4) || !header_[0].empty() || !header_[2].empty())
+            return false;
+        // PT spaces + T where PT = (80 - |T|) / 2 and T holds the space between name and version.
+        const std::string& line = header_[1];
+        const long spaces = static_cast<long>(LeadingSpaces(line));
+        bool found = false;
+        for (long k = spaces; k >= 0 && !found; --k) {
+            const long len = static_cast<long>(line.size()) - k;
+            if (std::max(0L, (80 - len) / 2) != k) continue;
+            if (SplitTitle(std::string_view(line).substr(static_cast<std::size_t>(k)), p)) found = true;
+        }
+        if (!found) return false;
+        if (header_.size() == 4) {
+            const std::string& c = header_[3];
+            const std::size_t pad = LeadingSpaces(c);
+            const std::string& prefix = BuiltinTexts().copyrightPrefix;
+            if (!c.substr(pad).starts_with(prefix)) return false;
+            p.CopyRight = c.substr(pad + prefix.size());
+        }
+        return true;
+    }
+
+    bool ReadLabelled(ReadMeProject& p, bool general) const {
+        const ComposerTexts& c = BuiltinTexts();
+        const std::string& left = p.Preview.LeftBracket;
+        const std::string& right = p.Preview.RightBracket;
+        std::vector<std::string> order;
+        std::array<std::optional<std::string>, kBasicItemCount> seen;
+        for (const std::string& line : header_) {
+            if (!line.starts_with(left)) return false;
+            const std::optional<LabelHit> hit = LabelAt(line, left.size());
+            if (!hit || (general ? hit->tamaraskOnly : hit->generalOnly)) return false;
+            // The same label text means the same item in both styles except for the holder.
+            const std::string& label = general ? c.general[static_cast<std::size_t>(hit->item)]
+                                               : c.tamarask[static_cast<std::size_t>(hit->item)];
+            if (label.empty() || line.compare(left.size(), label.size(), label) != 0) return false;
+            const std::string tail = right + c.fullSpace;
+            if (line.compare(hit->end, tail.size(), tail) != 0) return false;
+            std::string value = line.substr(hit->end + tail.size());
+            // Each item is written once at most; a repeated label is no header of ours.
+            auto& slot = seen[static_cast<std::size_t>(hit->item)];
+            if (slot) return false;
+            slot = value;
+            order.push_back(BasicItemCaption(hit->item));
+        }
+        for (int k = 0; k < kBasicItemCount; ++k) {
+            const auto& value = seen[static_cast<std::size_t>(k)];
+            if (!value) continue;
+            if (general && k == kSoft) {
+                // SoftName + two spaces + Version: a software name with two spaces in it cannot
+                // be told apart; the version is taken from behind the last two spaces.
+                const std::size_t at = FindLastText(*value, "  ");
+                if (at == std::string::npos) return false;
+                p.SoftName = value->substr(0, at);
+                p.Version = value->substr(at + 2);
+            } else {
+                SetBasicItem(p, k, *value);
+            }
+        }
+        // A header of the labels both styles share is read as the general style, which never
+        // shows the last update date; the first style writes the date whenever there is one.
+        // Only a label of its own or a software line without the general style's two spaces
+        // before the version shows the first style.
+        if (!general) {
+            bool own = seen[kSoft] && FindText(*seen[kSoft], "  ") == std::string::npos;
+            for (const std::string& line : header_) {
+                const std::optional<LabelHit> hit = LabelAt(line, left.size());
+                own = own || (hit && hit->tamaraskOnly);
+            }
+            if (!own) return false;
+        }
+        p.BasicOrder = OrderWithRest(order, DefaultBasicOrder());
+        return true;
+    }
+
+    std::optional<TitleHit> TitleOf(const ReadMeProject& p, std::string_view line) const {
+        const std::string& left = p.Preview.LeftBracket;
+        const std::string& right = p.Preview.RightBracket;
+        if (line.size() < left.size() + right.size() || !line.starts_with(left) || !line.ends_with(right))
+            return std::nullopt;
+        const std::string_view field = line.substr(left.size(), line.size() - left.size() - right.size());
+        const std::optional<std::string> title = UnpadTitle(field);
+        if (!title) return std::nullopt;
+        TitleHit hit{-1, *title};
+        const ComposerTexts& c = BuiltinTexts();
+        for (int k = 0; k < other1; ++k)
+            if (field == c.sectionTitles[static_cast<std::size_t>(k)]) hit.fixed = k;
+        return hit;
+    }
+
+    bool ReadBody(ReadMeProject& p) const {
+        struct Section {
+            TitleHit title;
+            Lines lines;
+        };
+        std::vector<Section> sections;
+        for (std::size_t i = 0; i < body_.size();) {
+            std::optional<TitleHit> title = TitleOf(p, body_[i]);
+            if (!title) return false;
+            // The section ends at the empty line that comes before the next title or the end.
+            std::size_t end = i + 1;
+            while (end < body_.size() &&
+                   !(body_[end].empty() && (end + 1 == body_.size() || TitleOf(p, body_[end + 1]))))
+                ++end;
+            if (end >= body_.size() || end == i + 1) return false;
+            sections.push_back({*title, Lines(body_.begin() + static_cast<long>(i) + 1,
+                                              body_.begin() + static_cast<long>(end))});
+            i = end + 1;
+        }
+        // Assign: a fixed title to its section the first time, any other title to the next free one.
+        std::vector<int> target;
+        int nextFree = other1;
+        std::array<bool, kSectionCount> used{};
+        for (const Section& s : sections) {
+            int k = s.title.fixed;
+            if (k < 0 || used[static_cast<std::size_t>(k)]) {
+                if (nextFree > other3) return false;
+                k = nextFree++;
+                (k == other1 ? p.Other1Title : k == other2 ? p.Other2Title : p.Other3Title) = s.title.title;
+            }
+            used[static_cast<std::size_t>(k)] = true;
+            target.push_back(k);
+        }
+        // The indent: the spaces every line of every indented section starts with.
+        std::size_t indent = 10;
+        bool anyIndented = false;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            if (target[i] == history) continue;
+            anyIndented = true;
+            for (const std::string& line : sections[i].lines)
+                indent = std::min(indent, LeadingSpaces(line));
+        }
+        p.Preview.Indent = anyIndented ? static_cast<int>(indent) : 6;
+
+        std::vector<std::string> order;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const int k = target[i];
+            const std::size_t cut = k == history ? 0 : indent;
+            // A line the composer wrapped comes back as the lines it was shown in: an author's own
+            // line that just fills the width looks the same, and joining it would change the text.
+            Lines text;
+            for (const std::string& shown : sections[i].lines)
+                text.push_back(shown.substr(cut));
+            p.SectionText[static_cast<std::size_t>(k)] = TextOfLines(text);
+            order.push_back(SectionCaption(k));
+        }
+        p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
+        return true;
+    }
+
+    const Lines& L_;
+    Lines header_, body_;
+};
+
+// ---- Other ReadMes --------------------------------------------------------------------------
+
+bool IsRuleLine(std::string_view line) {
+    int count = 0;
+    for (std::size_t i = 0; i < line.size(); i += CharLength(line, i)) {
+        if (IsBlankChar(line, i)) continue;
+        const std::string_view ch = line.substr(i, CharLength(line, i));
+        if (std::find(T().ruleChars.begin(), T().ruleChars.end(), ch) == T().ruleChars.end()) return false;
+        ++count;
+    }
+    return count >= 3;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return TrimAll(line).empty();
+}
+
+// A header line naming a basic item: "label : value", "label：value", "【label】value", with
+// an optional mark in front.
+struct FieldLine {
+    int item = -1;    ///< the basic item the label names, or -1
+    int section = -1; ///< otherwise the section it names ("動作環境：Windows 11")
+    std::string value;
+};
+std::optional<FieldLine> ReadFieldLine(std::string_view line) {
+    std::string_view t = TrimAll(line);
+    for (const std::string& mark : T().fieldMarks)
+        if (t.starts_with(mark) && t.size() > mark.size()) {
+            t = TrimAll(t.substr(mark.size()));
+            break;
+        }
+    std::string_view label, value;
+    bool found = false;
+    for (const auto& [l, r] : T().brackets) {
+        if (!t.starts_with(l)) continue;
+        const std::size_t close = FindText(t, r, l.size());
+        if (close == std::string_view::npos) continue;
+        label = t.substr(l.size(), close - l.size());
+        value = t.substr(close + r.size());
+        found = true;
+        break;
+    }
+    if (!found) {
+        const std::size_t ascii = FindText(t, ":"), full = FindText(t, T().fullColon);
+        const std::size_t at = std::min(ascii, full);
+        if (at == std::string_view::npos) return std::nullopt;
+        label = t.substr(0, at);
+        value = t.substr(at + (at == ascii ? 1 : T().fullColon.size()));
+    }
+    value = TrimAll(value);
+    if (value.starts_with(":")) value = TrimAll(value.substr(1));
+    if (value.starts_with(T().fullColon)) value = TrimAll(value.substr(T().fullColon.size()));
+    if (value.empty()) return std::nullopt;
+    const int item = FindBasicWord(label);
+    const int section = item < 0 ? FindSectionWord(label) : -1;
+    if (item < 0 && section < 0) return std::nullopt;
+    return FieldLine{item, section, std::string(value)};
+}
+
+// Titles the summary names one by one.
+constexpr std::size_t kSummaryTitles = 30;
+
+// The kinds of title line: one per bracket pair, one per mark, and text under (or framed by)
+// a rule line.
+constexpr int kRuledKind = 100;
+constexpr int kMarkKind = 200;
+
+struct Candidate {
+    std::size_t line;
+    int kind;
+    std::string title; ///< the title without brackets, mark or blanks
+};
+
+std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
+    const std::string& line = L[i];
+    if (IsBlankLine(line) || IsRuleLine(line) || ReadFieldLine(line)) return std::nullopt;
+    const bool indented = IsBlankChar(line, 0);
+    const std::string_view t = TrimAll(line);
+    if (!indented) {
+        for (std::size_t b = 0; b < T().brackets.size(); ++b) {
+            const auto& [l, r] = T().brackets[b];
+            if (t.size() <= l.size() + r.size() || !t.starts_with(l) || !EndsWithText(t, r)) continue;
+            const std::string_view inner = t.substr(l.size(), t.size() - l.size() - r.size());
+            if (FindText(inner, l) != std::string_view::npos || FindText(inner, r) != std::string_view::npos)
+                continue;
+            if (TrimAll(inner).empty()) continue;
+            return Candidate{i, static_cast<int>(b), std::string(TrimAll(inner))};
+        }
+        for (std::size_t m = 0; m < T().marks.size(); ++m) {
+            const std::string& mark = T().marks[m];
+            if (!t.starts_with(mark)) continue;
+            const std::string_view rest = TrimAll(t.substr(mark.size()));
+            if (rest.empty() || rest.size() > 40) continue;
+            return Candidate{i, kMarkKind + static_cast<int>(m), std::string(rest)};
+        }
+    }
+    // Underlined (or framed): a short line with a rule line under it, after a blank line, a rule
+    // line or the start.
+    const bool ruleBelow = i + 1 < L.size() && IsRuleLine(L[i + 1]);
+    const bool openAbove = i == 0 || IsBlankLine(L[i - 1]) || IsRuleLine(L[i - 1]);
+    if (ruleBelow && openAbove && t.size() <= 60) {
+        std::string title(t);
+        for (const auto& [l, r] : T().brackets)
+            if (title.size() > l.size() + r.size() && title.starts_with(l) && EndsWithText(title, r)) {
+                title = std::string(
+                    TrimAll(std::string_view(title).substr(l.size(), title.size() - l.size() - r.size())));
+                break;
+            }
+        return Candidate{i, kRuledKind, title};
+    }
+    return std::nullopt;
+}
+
+// Lines without the blank lines at both ends and without the indent they all share; blank
+// lines become empty.
+Lines TidySection(Lines lines) {
+    while (!lines.empty() && IsBlankLine(lines.back()))
+        lines.pop_back();
+    std::size_t first = 0;
+    while (first < lines.size() && IsBlankLine(lines[first]))
+        ++first;
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(first));
+    std::size_t indent = std::string::npos;
+    for (const std::string& line : lines)
+        if (!IsBlankLine(line)) indent = std::min(indent, LeadingSpaces(line));
+    for (std::string& line : lines)
+        line = IsBlankLine(line) ? std::string() : line.substr(indent);
+    return lines;
+}
+
+class OtherReader {
+  public:
+    OtherReader(const Lines& lines, std::vector<std::string>& summary) : L_(lines), summary_(summary) {}
+
+    ReadMeProject Read() {
+        ReadMeProject p = EmptyRecord();
+        const std::vector<Candidate> titles = Titles();
+        // Titles in brackets or behind a mark keep their look: the project takes that pair.
+        if (!titles.empty() && titles[0].kind < kRuledKind) {
+            const auto& [l, r] = T().brackets[static_cast<std::size_t>(titles[0].kind)];
+            p.Preview.LeftBracket = l;
+            p.Preview.RightBracket = r;
+        } else if (!titles.empty() && titles[0].kind >= kMarkKind) {
+            p.Preview.LeftBracket = T().marks[static_cast<std::size_t>(titles[0].kind - kMarkKind)];
+            p.Preview.RightBracket.clear();
+        }
+        const std::size_t firstTitle = titles.empty() ? L_.size() : titles[0].line;
+
+        // The header block and the text before the first title. A header line naming a
+        // section gives that section its first line.
+        Lines intro;
+        std::vector<std::string> order;
+        std::array<bool, kSectionCount> used{};
+        std::array<bool, kBasicItemCount> filled{};
+        int leftOver = 0;
+        for (std::size_t i = 0; i < firstTitle; ++i) {
+            const std::string& line = L_[i];
+            if (IsRuleLine(line)) continue;
+            const std::optional<FieldLine> field = ReadFieldLine(line);
+            if (field && field->item >= 0 && !filled[static_cast<std::size_t>(field->item)]) {
+                filled[static_cast<std::size_t>(field->item)] = true;
+                SetBasicItem(p, field->item, field->value);
+                summary_.push_back(T().field + BasicItemCaption(field->item) + T().arrow + field->value);
+                continue;
+            }
+            if (field && field->section >= 0 && field->section != introduction) {
+                const std::size_t k = static_cast<std::size_t>(field->section);
+                p.SectionText[k] += field->value + "\r\n";
+                if (!used[k]) order.push_back(SectionCaption(field->section));
+                used[k] = true;
+                summary_.push_back(T().headerLine + std::string(TrimAll(line)) + T().titleClose + T().to +
+                                   SectionCaption(field->section));
+                continue;
+            }
+            if (field) ++leftOver;
+            intro.push_back(line);
+        }
+        intro = TidySection(intro);
+        if (!intro.empty()) {
+            p.SectionText[introduction] = TextOfLines(intro);
+            used[introduction] = true;
+            order.insert(order.begin(), SectionCaption(introduction));
+            summary_.push_back(T().before + T().to + SectionCaption(introduction) + T().open +
+                               std::to_string(intro.size()) + T().lines);
+        }
+        if (leftOver > 0) summary_.push_back(T().notField + std::to_string(leftOver) + T().notFieldTail);
+
+        // The sections.
+        int nextFree = other1;
+        std::vector<std::string> unknown;
+        for (std::size_t t = 0; t < titles.size(); ++t) {
+            const Candidate& title = titles[t];
+            std::size_t from = title.line + 1, to = t + 1 < titles.size() ? titles[t + 1].line : L_.size();
+            Lines body;
+            for (std::size_t i = from; i < to; ++i)
+                if (!IsRuleLine(L_[i])) body.push_back(L_[i]);
+            body = TidySection(body);
+
+            int k = FindSectionWord(title.title);
+            bool keepTitle = false;
+            if (k < 0) {
+                unknown.push_back(title.title);
+                if (nextFree <= other3) {
+                    k = nextFree++;
+                    (k == other1 ? p.Other1Title : k == other2 ? p.Other2Title : p.Other3Title) = title.title;
+                } else {
+                    k = other3;
+                    keepTitle = true;
+                }
+            } else if (used[static_cast<std::size_t>(k)]) {
+                keepTitle = true;
+            }
+            std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+            if (keepTitle) {
+                Lines added;
+                if (!text.empty()) added.push_back("");
+                added.emplace_back(TrimAll(L_[title.line]));
+                added.insert(added.end(), body.begin(), body.end());
+                text += TextOfLines(added);
+            } else {
+                text = TextOfLines(body);
+            }
+            if (!used[static_cast<std::size_t>(k)]) order.push_back(SectionCaption(k));
+            used[static_cast<std::size_t>(k)] = true;
+            // A message box holds a screenful: past that the titles are only counted.
+            if (t < kSummaryTitles)
+                summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
+                                   (keepTitle     ? T().appended
+                                    : k >= other1 ? T().freeTail
+                                                  : std::string()) +
+                                   T().open + std::to_string(body.size()) + T().lines);
+        }
+        if (titles.size() > kSummaryTitles)
+            summary_.push_back(T().moreOpen + std::to_string(titles.size() - kSummaryTitles) + T().moreClose);
+        if (!unknown.empty()) {
+            std::string list;
+            std::size_t listed = 0;
+            for (std::size_t u = 0; u < unknown.size() && listed < kSummaryTitles; ++u) {
+                if (std::find(unknown.begin(), unknown.begin() + static_cast<long>(u), unknown[u]) !=
+                    unknown.begin() + static_cast<long>(u))
+                    continue;
+                list += (list.empty() ? "" : T().comma) + unknown[u];
+                ++listed;
+            }
+            summary_.push_back(T().unknown + list + (listed == kSummaryTitles ? T().comma + "..." : ""));
+        }
+        p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
+        return p;
+    }
+
+  private:
+    // The title lines: candidates of the kind that names the most known sections (ties: the
+    // kind seen first; with no known title at all, the kind seen most often).
+    std::vector<Candidate> Titles() const {
+        std::vector<Candidate> all;
+        for (std::size_t i = 0; i < L_.size(); ++i)
+            if (std::optional<Candidate> c = TitleCandidate(L_, i)) all.push_back(*c);
+        std::vector<int> kinds;
+        for (const Candidate& c : all)
+            if (std::find(kinds.begin(), kinds.end(), c.kind) == kinds.end()) kinds.push_back(c.kind);
+        int best = -1;
+        std::pair<int, int> bestScore{-1, -1};
+        for (int kind : kinds) {
+            std::pair<int, int> score{0, 0};
+            for (const Candidate& c : all)
+                if (c.kind == kind) {
+                    ++score.second;
+                    if (FindSectionWord(c.title) >= 0) ++score.first;
+                }
+            if (score > bestScore) {
+                bestScore = score;
+                best = kind;
+            }
+        }
+        std::vector<Candidate> out;
+        for (const Candidate& c : all)
+            if (c.kind == best) out.push_back(c);
+        // The ReadMe's own heading ("Foo Sync 3.0" over a rule) on its first line of text opens
+        // no section: it stays with the text before the first title, and so does the header
+        // block under it.
+        std::size_t firstText = 0;
+        while (firstText < L_.size() && (IsBlankLine(L_[firstText]) || IsRuleLine(L_[firstText])))
+            ++firstText;
+        if (!out.empty() && out[0].line == firstText && FindSectionWord(out[0].title) < 0)
+            out.erase(out.begin());
+        return out;
+    }
+
+    const Lines& L_;
+    std::vector<std::string>& summary_;
+};
+
+// "U+301C" for the first character of utf8.
+std::string CodePointName(std::string_view utf8) {
+    const unsigned char c = utf8.empty() ? 0 : static_cast<unsigned char>(utf8[0]);
+    const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < len && k < utf8.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3F);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+std::string Replace(std::string text, std::string_view from, const std::string& to) {
+    const std::size_t at = FindText(text, from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+void SplitArchiveName(const std::string& shown, std::string& name, std::string& ext) {
+    std::size_t at = FindLastText(shown, ".");
+    if (at == std::string::npos || at == 0)
+        at = shown.empty() ? 0 : FloorCharBoundary(shown, shown.size() - 1);
+    if (at == 0 && shown.size() >= 2) at = 1;
+    name = shown.substr(0, at);
+    ext = shown.substr(at);
+}
+
+ImportResult ImportReadMe(std::string_view bytes) {
+    ImportResult r;
+    DecodedText decoded = DecodeForeignText(bytes);
+    r.encoding = decoded.encoding;
+    if (!decoded.ok) {
+        r.ok = false;
+        r.message = decoded.badCharacter.empty()
+                        ? Replace(T().malformed, "%e", TextEncodingName(decoded.encoding))
+                        : Replace(Replace(T().badChar, "%s", std::to_string(decoded.badLine)), "%c",
+                                  CodePointName(decoded.badCharacter));
+        return r;
+    }
+    std::string& text = decoded.text;
+    if (text.find('\0') != std::string::npos) {
+        r.ok = false;
+        r.message = T().nul;
+        return r;
+    }
+    // An end-of-file mark of old editors.
+    if (text.ends_with('\x1A')) text.pop_back();
+    const Lines lines = SplitLines(text);
+
+    std::vector<std::string> summary;
+    summary.push_back(T().encoding + TextEncodingName(decoded.encoding));
+    if (std::optional<ImportResult> own = OwnReader(lines).Read()) {
+        own->encoding = decoded.encoding;
+        const ReadMeProject& p = own->project;
+        summary.push_back(T().own + p.Preview.Style + T().ownTail);
+        for (const std::string& caption : p.BasicOrder) {
+            const int k = FindBasicItemByCaption(caption);
+            if (k < 0 || k == kUpdate) continue;
+            const std::string shown = ShownItem(p, k);
+            if (!shown.empty()) summary.push_back(T().field + caption + T().arrow + shown);
+        }
+        if (!p.LastUpDate.empty()) summary.push_back(T().date + p.LastUpDate);
+        for (const std::string& caption : p.SectionOrder) {
+            const int k = FindSectionByCaption(caption);
+            const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+            if (text.empty()) continue;
+            const std::string title = k >= other1 ? FreeTitle(p, k) : caption;
+            summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
+                              std::to_string(SplitLines(text).size()) + T().lines);
+        }
+        summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " +
+                          T().indent + std::to_string(p.Preview.Indent));
+        own->summary = std::move(summary);
+        return *own;
+    }
+    summary.push_back(lines.empty() ? T().emptyText : T().other);
+    r.project = OtherReader(lines, summary).Read();
+    r.summary = std::move(summary);
+    return r;
+}
+
+ImportResult ImportReadMeFile(const std::filesystem::path& path) {
+    const ReadResult file = ReadWholeFile(path);
+    if (file.ok()) return ImportReadMe(file.bytes);
+    ImportResult r;
+    r.ok = false;
+    r.message = CannotOpenMessage(path);
+    return r;
+}
+
+std::string ImportSummaryText(const ImportResult& result) {
+    std::string text;
+    for (const std::string& line : result.summary)
+        text += line + "\r\n";
+    return text;
+}
+
+ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
+                                            const std::string& name, const std::string& author,
+                                            const std::string& homePage, const std::string& contact,
+                                            const ReadMeProject& imported) {
+    const CreateOutcome created = CreateProject(p, folders, name, author, homePage, contact);
+    if (!created.ok) return {ImportCreateOutcome::CreateFailed, created.message};
+    ReadMeProject next = imported;
+    next.ProjectName = p.ProjectName;
+    next.IniPath = p.IniPath;
+    next.SectionPath = p.SectionPath;
+    next.SavePending = true;
+    next.LastUpDate = p.LastUpDate;
+    if (next.SoftName.empty()) next.SoftName = name;
+    next.Producer = author;
+    next.HomePage = homePage;
+    next.Mailadrs = contact;
+    p = std::move(next);
+    const SaveOutcome saved = SaveProject(p, folders);
+    if (saved.status != SaveOutcome::Saved) return {ImportCreateOutcome::SaveFailed, saved.message};
+    return {};
+}
+
+} // namespace bw

@@ -1,0 +1,138 @@
+#include "text/decode.h"
+
+#include "text/cp932.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace bw {
+
+namespace {
+
+// The line (1-based) on which byte offset at of text lies.
+std::size_t LineOf(std::string_view text, std::size_t at) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// UTF-16 to UTF-8 through iconv; false on a malformed sequence (a lone surrogate, an odd byte).
+bool Utf16ToUtf8(std::string_view in, const char* from, std::string& out) {
+    const iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t used = 0;
+    bool ok = true;
+    while (srcLeft > 0) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        used = static_cast<std::size_t>(dst - out.data());
+        if (rc != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        ok = false;
+        break;
+    }
+    iconv_close(cd);
+    out.resize(used);
+    return ok;
+}
+
+DecodedText FromUtf8(std::string_view utf8, TextEncoding encoding) {
+    DecodedText d;
+    d.encoding = encoding;
+    if (!IsValidUtf8(utf8)) {
+        d.ok = false;
+        return d;
+    }
+    EncodeResult r = DisplayUtf8ToCp932(utf8);
+    if (!r.ok) {
+        d.ok = false;
+        d.badLine = LineOf(utf8, r.badOffset);
+        d.badCharacter = r.badCharacter;
+        return d;
+    }
+    d.text = std::move(r.bytes);
+    return d;
+}
+
+} // namespace
+
+const char* TextEncodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Cp932:
+        return "Shift_JIS";
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf8Bom:
+        return "UTF-8 (BOM)";
+    case TextEncoding::Utf16LE:
+        return "UTF-16LE";
+    case TextEncoding::Utf16BE:
+        return "UTF-16BE";
+    }
+    return "";
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        const char32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+DecodedText DecodeForeignText(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return FromUtf8(bytes.substr(3), TextEncoding::Utf8Bom);
+    const bool le = bytes.starts_with("\xFF\xFE"), be = bytes.starts_with("\xFE\xFF");
+    if (le || be) {
+        const TextEncoding encoding = le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        std::string utf8;
+        if (!Utf16ToUtf8(bytes.substr(2), le ? "UTF-16LE" : "UTF-16BE", utf8)) {
+            DecodedText d;
+            d.ok = false;
+            d.encoding = encoding;
+            return d;
+        }
+        return FromUtf8(utf8, encoding);
+    }
+    const bool nonAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (nonAscii && IsValidUtf8(bytes)) return FromUtf8(bytes, TextEncoding::Utf8);
+    DecodedText d;
+    d.text = std::string(bytes);
+    return d;
+}
+
+} // namespace bw

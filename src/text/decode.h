@@ -1,0 +1,34 @@
+#pragma once
+// Reading a text file written by someone else: its bytes in whatever encoding the author's
+// editor used, turned into the CP932 text the program works with.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bw {
+
+/// The encoding a foreign text was read as.
+enum class TextEncoding { Cp932, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+/// Short name for messages and summaries ("Shift_JIS", "UTF-8", "UTF-8 (BOM)", ...).
+const char* TextEncodingName(TextEncoding encoding);
+
+/// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+struct DecodedText {
+    bool ok = true;
+    TextEncoding encoding = TextEncoding::Cp932;
+    std::string text;         ///< CP932 when ok
+    std::size_t badLine = 0;  ///< !ok: 1-based line of the first character CP932 cannot hold
+    std::string badCharacter; ///< !ok: that character as UTF-8 (empty: malformed UTF-16 or UTF-8)
+};
+
+/// UTF-16 or UTF-8 when the bytes start with that byte-order mark (which is dropped); UTF-8
+/// when they are valid UTF-8 and hold a non-ASCII byte (short UTF-8 texts are often valid
+/// CP932 as well, so UTF-8 wins); CP932 as they stand otherwise. A text that needs a
+/// character CP932 cannot hold is refused, never given a replacement character.
+DecodedText DecodeForeignText(std::string_view bytes);
+
+} // namespace bw

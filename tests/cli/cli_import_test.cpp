@@ -1,0 +1,100 @@
+// brindlewocket-cli import, run as a separate process in a temporary program folder.
+
+#include "project/project_store.h"
+#include "store_test_support.h"
+#include "text/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+const fs::path kData = BW_DATA_DIR;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the program with arguments that need no quoting beyond single quotes.
+CliRun Cli(const fs::path& scratch, const std::string& args) {
+    const fs::path out = scratch / "stdout", err = scratch / "stderr";
+    const std::string command =
+        std::string("'") + BW_CLI + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+}
+
+struct ImportCli : ::testing::Test {
+    TempFolder home, scratch;
+    fs::path project() const { return home.path() / "project"; }
+    CliRun Import(const std::string& readme, const std::string& name) {
+        return Cli(scratch.path(),
+                   "import '" + readme + "' '" + name + "' --home '" + home.path().string() + "'");
+    }
+};
+
+} // namespace
+
+TEST_F(ImportCli, CreatesEveryFileAndComposesTheSameReadMe) {
+    const CliRun r = Import((kData / "ReadMe.txt").string(), "Sample");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Tamaraskスタイル"), std::string::npos);
+    EXPECT_NE(r.out.find("プロジェクト Sample を作りました"), std::string::npos);
+    EXPECT_EQ(ReadBytes(project() / "Sample.bwk"), ProjectFileText("Sample"));
+    // The INI file holds every key a save writes, not only the wizard's four.
+    const std::string ini = ReadBytes(project() / "Sample" / "Sample.ini");
+    for (const char* key : {"[Preview]", "Indent=6", "Style=Tamarask", "[LongWord]",
+                            "WriteOrder14=", "Version=1.0.0", "[Operated]"})
+        EXPECT_NE(ini.find(key), std::string::npos) << key;
+
+    const CliRun composed =
+        Cli(scratch.path(), "compose '" + (project() / "Sample.bwk").string() + "' --home '" +
+                                home.path().string() + "' --date 2026/12/11");
+    ASSERT_EQ(composed.exitCode, 0) << composed.err;
+    EXPECT_EQ(composed.out, ReadBytes(kData / "ReadMe.txt"));
+}
+
+TEST_F(ImportCli, AnExistingProjectIsRefusedAndKept) {
+    ASSERT_EQ(Import((kData / "ReadMe.txt").string(), "Sample").exitCode, 0);
+    WriteBytes(scratch.path() / "other.txt", "other\r\n");
+    const auto before = Snapshot(home.path());
+    const CliRun again = Import((scratch.path() / "other.txt").string(), "Sample");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("既にあります"), std::string::npos);
+    // A project file alone (its folder deleted by hand) counts as a project too.
+    fs::remove_all(project() / "Sample");
+    const auto fileOnly = Snapshot(home.path());
+    EXPECT_EQ(Import((scratch.path() / "other.txt").string(), "Sample").exitCode, 1);
+    EXPECT_EQ(Snapshot(home.path()), fileOnly);
+    EXPECT_NE(before, fileOnly);
+}
+
+TEST_F(ImportCli, FailuresAndUsageErrors) {
+    WriteBytes(scratch.path() / "nul.txt", std::string("a\0b", 3));
+    WriteBytes(scratch.path() / "ok.txt", "text\r\n");
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"import '" + (scratch.path() / "ok.txt").string() + "' 'a?b'", 1, "の文字は使用しないで下さい"},
+        {"import '" + (scratch.path() / "ok.txt").string() + "' ' '", 1, "プロジェクト名を入力して下さい"},
+        {"import '" + (scratch.path() / "missing.txt").string() + "' New", 1, "は開けません"},
+        {"import '" + (scratch.path() / "nul.txt").string() + "' New", 1, "テキストファイルではありません"},
+        {"import '" + (scratch.path() / "ok.txt").string() + "'", 2, "README.txt と NAME"},
+        {"import '" + (scratch.path() / "ok.txt").string() + "' New --size 3", 2, "不明なオプション"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(scratch.path(), c.args + " --home '" + home.path().string() + "'");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(project() / "New.bwk")) << c.args;
+    }
+}
