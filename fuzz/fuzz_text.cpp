@@ -23,10 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every display piece fits the width (or is one character) and the pieces give the line back.
     const std::size_t width = size > 0 ? 1 + data[0] % 90 : bw::kWrapWidth;
+    const bool kinsoku = size > 1 && (data[1] & 1) != 0;
     std::string joined;
     bw::ForEachLine(bytes, [&](std::string_view line) {
         std::string rebuilt;
-        bw::WrapLine(line, width, [&](std::string_view piece) {
+        bw::WrapLine(line, width, kinsoku, [&](std::string_view piece) {
             FUZZ_CHECK(!piece.empty() || line.empty());
             FUZZ_CHECK(piece.size() <= width || piece.size() <= 2);
             rebuilt += piece;

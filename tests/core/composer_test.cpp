@@ -362,7 +362,7 @@ TEST(WrapLine, CutsAt70BytesKeepingWordsAndCharacters) {
     };
     for (const auto& c : cases) {
         Lines pieces;
-        WrapLine(c.line, kWrapWidth, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        WrapLine(c.line, kWrapWidth, false, [&](std::string_view piece) { pieces.emplace_back(piece); });
         EXPECT_EQ(pieces, c.pieces) << c.name;
         std::string joined;
         for (const auto& piece : pieces)
@@ -386,7 +386,7 @@ TEST(ForEachDisplayLine, SplitsAtEveryKindOfLineBreak) {
     };
     for (const auto& c : cases) {
         Lines lines;
-        ForEachDisplayLine(c.text, kWrapWidth, [&](std::string_view l) { lines.emplace_back(l); });
+        ForEachDisplayLine(c.text, kWrapWidth, false, [&](std::string_view l) { lines.emplace_back(l); });
         EXPECT_EQ(lines, c.lines);
     }
 }
