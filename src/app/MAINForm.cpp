@@ -1,6 +1,7 @@
 #include "app/MAINForm.h"
 
 #include "app/BasicPage.h"
+#include "app/CheckPlaces.h"
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
 #include "controls/Cp932InputGuard.h"
@@ -10,6 +11,7 @@
 #include "shell/AboutForm.h"
 #include "shell/BaseOptionForm.h"
 #include "shell/OutputReadMeForm.h"
+#include "shell/ReadMeCheckForm.h"
 #include "shell/app_settings.h"
 #include "text/cp932.h"
 
@@ -136,6 +138,8 @@ void TMAIN::BuildMenus() {
     mnFile->addSeparator();
     AddEntry(mnFile, "mnOutputReadMe1", QStringLiteral("ReadMe出力(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R),
              &TMAIN::mnOutputReadMe1Click, file);
+    AddEntry(mnFile, "mnCheckReadMe1", QStringLiteral("ReadMeのチェック(&K)"),
+             QKeySequence(Qt::CTRL | Qt::Key_K), &TMAIN::mnCheckReadMe1Click, file);
     mnFile->addSeparator();
     AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click, file);
     connect(mnFile, &QMenu::aboutToShow, this, &TMAIN::mnFileClick);
@@ -300,6 +304,25 @@ void TMAIN::mnOutputReadMe1Click() {
     if (!TabSheet3->Refresh()) return;
     TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
     dialog.exec();
+}
+
+TReadMeCheck* TMAIN::checkWindow() const {
+    return checkWindow_;
+}
+
+void TMAIN::mnCheckReadMe1Click() {
+    if (!checkWindow_) {
+        // The check composes afresh with what the style controls choose now, as a refresh does.
+        checkWindow_ = new TReadMeCheck(
+            [this] { return CheckReadMe(record_, TabSheet3->CurrentHeader(), folders_.home); }, dialogs_,
+            this);
+        connect(checkWindow_, &TReadMeCheck::placeChosen, this,
+                [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
+    }
+    checkWindow_->show();
+    checkWindow_->raise();
+    checkWindow_->activateWindow();
+    checkWindow_->RecheckBtnClick();
 }
 
 void TMAIN::mnExit1Click() {

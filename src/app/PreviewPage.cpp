@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -96,6 +97,9 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     styleLayout->addWidget(FormatCmb);
     styleLayout->addWidget(StyleSpdBtn);
 
+    KinsokuChkBox = new QCheckBox(QStringLiteral("禁則処理"), PreviewOptionPanel);
+    KinsokuChkBox->setObjectName(QStringLiteral("KinsokuChkBox"));
+
     RefreshBtn = new QPushButton(QStringLiteral("更新"), PreviewOptionPanel);
     RefreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
     RefreshBtn->setDefault(true);
@@ -113,6 +117,7 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     panelLayout->addWidget(indentGroup);
     panelLayout->addWidget(lineGroup);
     panelLayout->addWidget(styleGroup);
+    panelLayout->addWidget(KinsokuChkBox, 0, Qt::AlignBottom);
     panelLayout->addStretch(1);
     panelLayout->addWidget(RefreshBtn, 0, Qt::AlignBottom);
 
@@ -155,6 +160,11 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     connect(popStyleUser1, &QAction::triggered, this, &TPreviewPage::popStyleUser1Click);
     connect(popStyleOre1, &QAction::triggered, this, &TPreviewPage::popStyleOre1Click);
     connect(RefreshBtn, &QPushButton::clicked, this, &TPreviewPage::RefreshBtnClick);
+    connect(KinsokuChkBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_) return;
+        ctx_.record.Preview.Kinsoku = on;
+        emit edited();
+    });
 
     FillBuiltinStyles();
     LoadFromRecord();
@@ -197,6 +207,7 @@ void TPreviewPage::LoadFromRecord() {
     IndentSpin->setValue(std::clamp(o.Indent, 0, 10));
     HorizLine1Edit->setText(FromCp932(o.HorizLine1));
     HorizLine2Edit->setText(FromCp932(o.HorizLine2));
+    KinsokuChkBox->setChecked(o.Kinsoku);
     {
         const QSignalBlocker block(FormatCmb);
         if (o.PopUserCheck) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -70,6 +71,7 @@ class TPreviewPage : public QWidget {
     QMenu* StylePopup;
     QAction* popStyleOre1;
     QAction* popStyleUser1;
+    QCheckBox* KinsokuChkBox;
     QPushButton* RefreshBtn;
     QPlainTextEdit* PreviewMemo;
     bool loading_ = false;

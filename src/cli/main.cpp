@@ -6,6 +6,7 @@
 // Exit codes: 0 composed (missing section files are warned about), 1 the project, its
 // layout or the output could not be read or written, 2 usage error.
 
+#include "cli/check_command.h"
 #include "composer/composer.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
     if (argc < 2 || std::string_view(argv[1]) != "compose")
         return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
     Options o;

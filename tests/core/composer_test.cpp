@@ -504,6 +504,22 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     EXPECT_EQ(state.ReadMeLines.size(), 3u);
 }
 
+TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
+    ReadMeProject p = StartupDefaults();
+    p.Preview.Indent = 0;
+    p.SectionText[introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
+    ComposerState state;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made
+    p.Preview.Kinsoku = true;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    // The output path composes with the line breaking of the last refresh.
+    p.Preview.Kinsoku = false;
+    ComposeSections(state, p);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+}
+
 TEST(HeaderChoiceFromOptions, FollowsModeAndName) {
     PreviewOptions o = StartupDefaults().Preview;
     EXPECT_EQ(HeaderChoiceFromOptions(o).kind, HeaderChoice::Builtin);

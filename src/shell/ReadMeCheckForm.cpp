@@ -1,0 +1,82 @@
+#include "shell/ReadMeCheckForm.h"
+
+#include "app/DialogService.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace bw::gui {
+
+TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), check_(std::move(check)), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("ReadMeCheck"));
+    setWindowTitle(QStringLiteral("ReadMeのチェック"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    resize(640, 320);
+
+    FindingList = new QTreeWidget(this);
+    FindingList->setObjectName(QStringLiteral("FindingList"));
+    FindingList->setColumnCount(3);
+    FindingList->setHeaderLabels({QStringLiteral("場所"), QStringLiteral("内容"), QStringLiteral("コード")});
+    FindingList->setRootIsDecorated(false);
+    FindingList->setUniformRowHeights(true);
+    FindingList->setColumnWidth(0, 130);
+    FindingList->setColumnWidth(1, 380);
+    FindingList->header()->setStretchLastSection(true);
+
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    RecheckBtn = new QPushButton(QStringLiteral("再チェック(&R)"), this);
+    RecheckBtn->setObjectName(QStringLiteral("RecheckBtn"));
+    CloseBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(StatusLabel, 1);
+    buttons->addWidget(RecheckBtn);
+    buttons->addWidget(CloseBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FindingList, 1);
+    layout->addLayout(buttons);
+
+    connect(RecheckBtn, &QPushButton::clicked, this, &TReadMeCheck::RecheckBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+    connect(FindingList, &QTreeWidget::itemDoubleClicked, this, &TReadMeCheck::FindingListDblClick);
+}
+
+void TReadMeCheck::RecheckBtnClick() {
+    const CheckOutcome outcome = check_();
+    findings_ = outcome.findings;
+    FindingList->clear();
+    for (std::size_t i = 0; i < findings_.size(); ++i) {
+        const CheckFinding& f = findings_[i];
+        auto* item = new QTreeWidgetItem(
+            FindingList, {FromCp932(PlaceCaption(f.where)), FromCp932(f.message),
+                          QLatin1String(CheckCodeName(f.code).data(),
+                                        static_cast<qsizetype>(CheckCodeName(f.code).size()))});
+        item->setToolTip(1, item->text(1));
+        item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+    }
+    if (!outcome.refresh.ok) {
+        StatusLabel->setText(QStringLiteral("レイアウトを読み込めないため、チェックできませんでした"));
+        ShowError(dialogs_, this, outcome.refresh.message);
+    } else if (findings_.empty()) {
+        StatusLabel->setText(QStringLiteral("指摘はありません"));
+    } else {
+        StatusLabel->setText(QStringLiteral("指摘が %1 件あります（ダブルクリックでその場所を表示）")
+                                 .arg(static_cast<qulonglong>(findings_.size())));
+    }
+}
+
+void TReadMeCheck::FindingListDblClick(QTreeWidgetItem* item) {
+    const auto i = static_cast<std::size_t>(item->data(0, Qt::UserRole).toULongLong());
+    if (i < findings_.size()) emit placeChosen(findings_[i].where);
+}
+
+} // namespace bw::gui
