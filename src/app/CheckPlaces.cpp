@@ -87,6 +87,9 @@ void ShowField(TMAIN& window, CheckField field) {
 } // namespace
 
 void ShowCheckPlace(TMAIN& window, const CheckPlace& where) {
+    // The list stays open beside the main window, which takes over to edit the place.
+    window.raise();
+    window.activateWindow();
     switch (where.kind) {
     case CheckPlace::Field:
         ShowField(window, where.field);
