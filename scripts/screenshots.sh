@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of every window of the program, taken under a virtual X server and saved to
 # docs/screenshots/: the main window (each page, each menu, the style popup, the output
-# dialog, with the sample project open), the basic-items page and the small dialogs, the
-# long-text page and the history dialog, the new-project wizard and the management window.
+# dialog, line breaking in the preview, the ReadMe check, with the sample project open), the
+# basic-items page and the small dialogs, the long-text page and the history dialog, the
+# new-project wizard and the management window.
 # BUILD_DIR picks the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -117,9 +117,13 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     panelLayout->addWidget(indentGroup);
     panelLayout->addWidget(lineGroup);
     panelLayout->addWidget(styleGroup);
-    panelLayout->addWidget(KinsokuChkBox, 0, Qt::AlignBottom);
     panelLayout->addStretch(1);
-    panelLayout->addWidget(RefreshBtn, 0, Qt::AlignBottom);
+    // The switch sits above "更新": beside the groups there is no room for it.
+    auto* refreshColumn = new QVBoxLayout;
+    refreshColumn->setSpacing(2);
+    refreshColumn->addWidget(KinsokuChkBox);
+    refreshColumn->addWidget(RefreshBtn, 0, Qt::AlignRight | Qt::AlignBottom);
+    panelLayout->addLayout(refreshColumn);
 
     PreviewMemo = new QPlainTextEdit(this);
     PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));

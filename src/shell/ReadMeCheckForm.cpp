@@ -18,7 +18,7 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    resize(640, 320);
+    resize(720, 320);
 
     FindingList = new QTreeWidget(this);
     FindingList->setObjectName(QStringLiteral("FindingList"));
@@ -27,7 +27,7 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     FindingList->setRootIsDecorated(false);
     FindingList->setUniformRowHeights(true);
     FindingList->setColumnWidth(0, 130);
-    FindingList->setColumnWidth(1, 380);
+    FindingList->setColumnWidth(1, 460);
     FindingList->header()->setStretchLastSection(true);
 
     StatusLabel = new QLabel(this);
