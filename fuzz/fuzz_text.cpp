@@ -1,5 +1,6 @@
-// CP932 helpers and the wrap rule on arbitrary bytes.
+// CP932 helpers, the wrap rule and the ReadMe check on arbitrary bytes.
 #include "composer/composer.h"
+#include "composer/readme_check.h"
 #include "fuzz_check.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -36,6 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += rebuilt;
     });
     FUZZ_CHECK(joined.size() <= bytes.size());
+
+    // The ReadMe check takes any bytes in fields, sections and layout lines.
+    bw::ReadMeProject p = bw::StartupDefaults();
+    p.SoftName = bytes.substr(0, 16);
+    p.Version = bytes.substr(0, size % 8);
+    p.SectionText[bw::install] = bytes;
+    p.SectionText[bw::history] = bytes;
+    bw::ComposerState state;
+    state.Settings.Kinsoku = kinsoku;
+    bw::ComposeSections(state, p);
+    for (const bw::CheckFinding& f : bw::CheckComposedReadMe(p, state.ReadMeLines, bw::SplitLines(bytes)))
+        FUZZ_CHECK(!f.message.empty() && !bw::PlaceKey(f.where).empty());
 
     // Line breaks come out as CR LF only.
     const std::string normal = bw::NormalizeLineBreaks(bytes);
