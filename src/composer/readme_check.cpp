@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 
@@ -95,6 +96,12 @@ constexpr PlatformRange kPlatformChars[] = {
     {0xF040, 0xF9FC, Family::User, ""},
 };
 
+const PlatformRange* FindPlatformRange(unsigned code) {
+    for (const PlatformRange& r : kPlatformChars)
+        if (code >= r.first && code <= r.last) return &r;
+    return nullptr;
+}
+
 // The nth space-separated word of list ("" for "-" or past the end).
 std::string_view NthWord(std::string_view list, std::size_t n) {
     std::size_t start = 0;
@@ -163,28 +170,27 @@ class Checker {
 
     // Platform characters and undecodable bytes of text, each character once per place.
     void Characters(std::string_view text, const CheckPlace& where) {
-        std::vector<unsigned> seen;
         for (std::size_t i = 0; i < text.size();) {
             const Cp932Char c = DecodeCharAt(text, i);
             const auto lead = static_cast<unsigned char>(text[i]);
             const unsigned code = c.length == 2 ? lead << 8 | static_cast<unsigned char>(text[i + 1]) : lead;
-            if (std::find(seen.begin(), seen.end(), code) == seen.end()) {
-                seen.push_back(code);
-                if (!c.decodes) {
+            if (!c.decodes) {
+                if (FirstTime(code))
                     Add(CheckCode::Undecodable, where, T().undecodable + Hex(code, 2) + T().undecodableTail);
-                } else if (c.length == 2) {
-                    if (const std::optional<PlatformChar> pc = FindPlatformChar(code)) {
-                        std::string m = T().platformHead + std::string(text.substr(i, 2)) +
-                                        T().platformFamily + pc->family + " " + Hex(code, 4) +
-                                        T().platformTail;
-                        if (!pc->replacement.empty())
-                            m += T().suggestHead + pc->replacement + T().suggestTail;
-                        Add(CheckCode::PlatformChar, where, std::move(m));
-                    }
+            } else if (c.length == 2) {
+                if (FindPlatformRange(code) && FirstTime(code)) {
+                    const std::optional<PlatformChar> pc = FindPlatformChar(code);
+                    std::string m = T().platformHead + std::string(text.substr(i, 2)) + T().platformFamily +
+                                    pc->family + " " + Hex(code, 4) + T().platformTail;
+                    if (!pc->replacement.empty()) m += T().suggestHead + pc->replacement + T().suggestTail;
+                    Add(CheckCode::PlatformChar, where, std::move(m));
                 }
             }
             i += c.length;
         }
+        for (const unsigned code : seenList_)
+            seen_.reset(code);
+        seenList_.clear();
     }
 
     // "[%Name]" left in line; with knownExpand, the eleven names templates and layouts
@@ -210,7 +216,16 @@ class Checker {
     }
 
   private:
+    bool FirstTime(unsigned code) {
+        if (seen_.test(code)) return false;
+        seen_.set(code);
+        seenList_.push_back(code);
+        return true;
+    }
+
     std::vector<CheckFinding>& out_;
+    std::bitset<0x10000> seen_;      // codes reported for the place being scanned
+    std::vector<unsigned> seenList_; // the same, to clear seen_ cheaply
 };
 
 bool EndsWithBlank(std::string_view line) {
@@ -338,12 +353,10 @@ std::string PlaceCaption(const CheckPlace& where) {
 }
 
 std::optional<PlatformChar> FindPlatformChar(unsigned code) {
-    for (const PlatformRange& r : kPlatformChars) {
-        if (code < r.first || code > r.last) continue;
-        const std::string_view word = NthWord(r.replacements, code - r.first);
-        return PlatformChar{Sjis(kFamilyNames[static_cast<std::size_t>(r.family)]), Sjis(word)};
-    }
-    return std::nullopt;
+    const PlatformRange* r = FindPlatformRange(code);
+    if (!r) return std::nullopt;
+    return PlatformChar{Sjis(kFamilyNames[static_cast<std::size_t>(r->family)]),
+                        Sjis(NthWord(r->replacements, code - r->first))};
 }
 
 std::size_t DisplayColumns(std::string_view line) {

@@ -2,6 +2,8 @@
 
 #include "app/DialogService.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +12,12 @@
 #include <QVBoxLayout>
 
 namespace bw::gui {
+
+namespace {
+// A list of a million rows (one blank at the end of every line of a huge section) would take
+// the window minutes to fill; the first rows tell what to mend.
+constexpr std::size_t kMaxRows = 10000;
+} // namespace
 
 TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), check_(std::move(check)), dialogs_(dialogs) {
@@ -54,7 +62,8 @@ void TReadMeCheck::RecheckBtnClick() {
     const CheckOutcome outcome = check_();
     findings_ = outcome.findings;
     FindingList->clear();
-    for (std::size_t i = 0; i < findings_.size(); ++i) {
+    const std::size_t rows = std::min(findings_.size(), kMaxRows);
+    for (std::size_t i = 0; i < rows; ++i) {
         const CheckFinding& f = findings_[i];
         auto* item = new QTreeWidgetItem(
             FindingList, {FromCp932(PlaceCaption(f.where)), FromCp932(f.message),
@@ -68,6 +77,10 @@ void TReadMeCheck::RecheckBtnClick() {
         ShowError(dialogs_, this, outcome.refresh.message);
     } else if (findings_.empty()) {
         StatusLabel->setText(QStringLiteral("指摘はありません"));
+    } else if (rows < findings_.size()) {
+        StatusLabel->setText(QStringLiteral("指摘が %1 件あります（最初の %2 件を表示）")
+                                 .arg(static_cast<qulonglong>(findings_.size()))
+                                 .arg(static_cast<qulonglong>(rows)));
     } else {
         StatusLabel->setText(QStringLiteral("指摘が %1 件あります（ダブルクリックでその場所を表示）")
                                  .arg(static_cast<qulonglong>(findings_.size())));

@@ -190,6 +190,18 @@ class ReadMeCheckTest : public QObject {
         QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
     }
 
+    void aHugeNumberOfFindingsFillsTheListWithTheFirstOnes() {
+        Fixture f;
+        std::string text;
+        for (int i = 0; i < 10005; ++i)
+            text += "x \r\n";
+        f.window->record().SectionText[install] = text;
+        TReadMeCheck* form = f.check();
+        QCOMPARE(form->findings().size(), std::size_t(10005));
+        QCOMPARE(Fixture::list(form)->topLevelItemCount(), 10000);
+        QCOMPARE(Fixture::status(form), QStringLiteral("指摘が 10005 件あります（最初の 10000 件を表示）"));
+    }
+
     void aLayoutThatCannotBeReadIsReported() {
         Fixture f;
         f.folder.writeLayout("mine.txt", "[%AppTitle]");
