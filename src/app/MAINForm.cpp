@@ -318,6 +318,7 @@ void TMAIN::mnCheckReadMe1Click() {
             this);
         connect(checkWindow_, &TReadMeCheck::placeChosen, this,
                 [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
+        checkWindow_->PlaceBeside(this);
     }
     checkWindow_->show();
     checkWindow_->raise();

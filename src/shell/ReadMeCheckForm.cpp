@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    resize(720, 320);
+    resize(600, 300);
 
     FindingList = new QTreeWidget(this);
     FindingList->setObjectName(QStringLiteral("FindingList"));
@@ -35,7 +36,7 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     FindingList->setRootIsDecorated(false);
     FindingList->setUniformRowHeights(true);
     FindingList->setColumnWidth(0, 130);
-    FindingList->setColumnWidth(1, 460);
+    FindingList->setColumnWidth(1, 360);
     FindingList->header()->setStretchLastSection(true);
 
     StatusLabel = new QLabel(this);
@@ -56,6 +57,27 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     connect(RecheckBtn, &QPushButton::clicked, this, &TReadMeCheck::RecheckBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
     connect(FindingList, &QTreeWidget::itemDoubleClicked, this, &TReadMeCheck::FindingListDblClick);
+}
+
+QPoint TReadMeCheck::BesidePosition(const QSize& size, const QRect& owner, const QRect& screen) {
+    constexpr int gap = 4;
+    const int top =
+        std::clamp(owner.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
+    const int left =
+        std::clamp(owner.left(), screen.left(), std::max(screen.left(), screen.right() - size.width()));
+    if (owner.right() + gap + size.width() <= screen.right()) return {owner.right() + gap, top};
+    if (owner.left() - gap - size.width() >= screen.left()) return {owner.left() - gap - size.width(), top};
+    if (owner.bottom() + gap + size.height() <= screen.bottom()) return {left, owner.bottom() + gap};
+    if (owner.top() - gap - size.height() >= screen.top()) return {left, owner.top() - gap - size.height()};
+    return {screen.right() - size.width(), screen.bottom() - size.height()};
+}
+
+void TReadMeCheck::PlaceBeside(const QWidget* owner) {
+    const QScreen* screen = owner->screen();
+    if (!screen) return;
+    // The frame is not known before the window is shown: allow for a title bar and borders.
+    const QSize framed = size() + QSize(8, 32);
+    move(BesidePosition(framed, owner->frameGeometry(), screen->availableGeometry()));
 }
 
 void TReadMeCheck::RecheckBtnClick() {

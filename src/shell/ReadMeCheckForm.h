@@ -26,6 +26,13 @@ class TReadMeCheck : public QDialog {
 
     const std::vector<CheckFinding>& findings() const { return findings_; }
 
+    /// Where a window of size goes so that it hides none of owner (frame geometry) on screen
+    /// (available geometry): right of it, else left, else below, else above; where none has
+    /// room, the bottom-right corner of the screen.
+    static QPoint BesidePosition(const QSize& size, const QRect& owner, const QRect& screen);
+    /// Moves the window beside owner, so that the places it shows stay in sight.
+    void PlaceBeside(const QWidget* owner);
+
   public slots:
     /// Checks again and shows the findings; a layout that cannot be read is reported and
     /// leaves the list empty.

@@ -202,6 +202,24 @@ class ReadMeCheckTest : public QObject {
         QCOMPARE(Fixture::status(form), QStringLiteral("指摘が 10005 件あります（最初の 10000 件を表示）"));
     }
 
+    void theListOpensBesideTheMainWindow() {
+        // A 600 x 300 list beside main windows of 640 x 480 on screens of several sizes.
+        const QSize size(600, 300);
+        const struct {
+            const char* where;
+            QRect owner, screen;
+            QPoint at;
+        } cases[] = {
+            {"right", QRect(400, 200, 640, 480), QRect(0, 0, 1920, 1080), QPoint(1043, 200)},
+            {"left", QRect(1200, 200, 640, 480), QRect(0, 0, 1920, 1080), QPoint(596, 200)},
+            {"below", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 1080), QPoint(400, 683)},
+            {"above", QRect(300, 500, 640, 480), QRect(0, 0, 1100, 1000), QPoint(300, 196)},
+            {"no room: the corner", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 700), QPoint(499, 399)},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(TReadMeCheck::BesidePosition(size, c.owner, c.screen) == c.at, c.where);
+    }
+
     void aLayoutThatCannotBeReadIsReported() {
         Fixture f;
         f.folder.writeLayout("mine.txt", "[%AppTitle]");
