@@ -39,6 +39,20 @@ Lines Chars(const std::string& utf8) {
 const std::string A = Sjis("あ"); // 2 bytes: 35 of them fill a line
 const std::string H = Sjis("ｱ");  // 1 byte
 
+// A line and its pieces with line breaking on and off.
+struct WrapCase {
+    const char* name;
+    std::string line;
+    Lines on, off;
+};
+
+void ExpectPieces(const std::vector<WrapCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(Wrap(c.line, true), c.on) << c.name;
+        EXPECT_EQ(Wrap(c.line, false), c.off) << c.name;
+    }
+}
+
 const char* const kNoBegin = "、。，．・：；？！゛゜ヽヾゝゞ々ー）］｝」』】〕〉》’”"
                              "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
                              "｡｣､･ｰｧｨｩｪｫｬｭｮｯﾞﾟ"
@@ -75,11 +89,7 @@ TEST(LineBreaking, NoOpeningBracketEndsALine) {
 TEST(LineBreaking, CutsAtTheLastBoundaryThatQualifies) {
     const std::string maru = Sjis("。"), close = Sjis("」"), open = Sjis("「"), bar = Sjis("ー"),
                       comma = Sjis("、");
-    struct Case {
-        const char* name;
-        std::string line;
-        Lines on, off;
-    } cases[] = {
+    ExpectPieces({
         {"a closing bracket and a full stop at the cut: both go back",
          Repeat(A, 34) + close + maru + A,
          {Repeat(A, 33), A + close + maru + A},
@@ -109,20 +119,12 @@ TEST(LineBreaking, CutsAtTheLastBoundaryThatQualifies) {
          {Repeat(H, 68), Sjis("｢ｶﾞ") + H},
          {Repeat(H, 68) + Sjis("｢ｶ"), Sjis("ﾞ") + H}},
         {"the lines of a short text are not touched", A + maru, {A + maru}, {A + maru}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Wrap(c.line, true), c.on) << c.name;
-        EXPECT_EQ(Wrap(c.line, false), c.off) << c.name;
-    }
+    });
 }
 
 TEST(LineBreaking, TogetherWithTheAsciiWordRule) {
     const std::string close = Sjis("」");
-    struct Case {
-        const char* name;
-        std::string line;
-        Lines on, off;
-    } cases[] = {
+    ExpectPieces({
         {"the word rule's cut after a space stands",
          Repeat(A, 28) + "read the manual.",
          {Repeat(A, 28) + "read the ", "manual."},
@@ -145,11 +147,7 @@ TEST(LineBreaking, TogetherWithTheAsciiWordRule) {
          Repeat(A, 30) + "see (abcdefghijk)",
          {Repeat(A, 30) + "see ", "(abcdefghijk)"},
          {Repeat(A, 30) + "see ", "(abcdefghijk)"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Wrap(c.line, true), c.on) << c.name;
-        EXPECT_EQ(Wrap(c.line, false), c.off) << c.name;
-    }
+    });
 }
 
 TEST(LineBreaking, KinsokuCutKeepsThePlainCutWhenNoBoundaryQualifies) {
