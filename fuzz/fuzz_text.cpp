@@ -1,6 +1,7 @@
-// CP932 helpers, the wrap rule and the Markdown of a section on arbitrary bytes.
+// CP932 helpers, the wrap rule, the Markdown of a section and the ReadMe check on arbitrary bytes.
 #include "composer/composer.h"
 #include "composer/markdown.h"
+#include "composer/readme_check.h"
 #include "fuzz_check.h"
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -25,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every display piece fits the width (or is one character) and the pieces give the line back.
     const std::size_t width = size > 0 ? 1 + data[0] % 90 : bw::kWrapWidth;
+    const bool kinsoku = size > 1 && (data[1] & 1) != 0;
     std::string joined;
     bw::ForEachLine(bytes, [&](std::string_view line) {
         std::string rebuilt;
-        bw::WrapLine(line, width, [&](std::string_view piece) {
+        bw::WrapLine(line, width, kinsoku, [&](std::string_view piece) {
             FUZZ_CHECK(!piece.empty() || line.empty());
             FUZZ_CHECK(piece.size() <= width || piece.size() <= 2);
             rebuilt += piece;
@@ -57,6 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t i = 1; i < badLines.size(); ++i)
         FUZZ_CHECK(badLines[i - 1] < badLines[i]);
+
+    // The ReadMe check takes any bytes in fields, sections and layout lines.
+    bw::ReadMeProject p = bw::StartupDefaults();
+    p.SoftName = bytes.substr(0, 16);
+    p.Version = bytes.substr(0, size % 8);
+    p.SectionText[bw::install] = bytes;
+    p.SectionText[bw::history] = bytes;
+    bw::ComposerState state;
+    state.Settings.Kinsoku = kinsoku;
+    bw::ComposeSections(state, p);
+    for (const bw::CheckFinding& f : bw::CheckComposedReadMe(p, state.ReadMeLines, bw::SplitLines(bytes)))
+        FUZZ_CHECK(!f.message.empty() && !bw::PlaceKey(f.where).empty());
 
     // Line breaks come out as CR LF only.
     const std::string normal = bw::NormalizeLineBreaks(bytes);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Pictures of every window of the program, taken under a virtual X server and saved to
-# docs/screenshots/: the main window (each page, the README.md preview, each menu, the style
-# popup, the output dialog, with the sample project open), the basic-items page and the small
-# dialogs, the long-text page and the history dialog, the new-project wizard (also making a
-# project from an existing ReadMe, with its summary) and the management window.
+# docs/screenshots/: the main window (each page, the README.md preview, line breaking in the
+# preview, each menu, the style popup, the output dialog, the ReadMe check, with the sample
+# project open), the basic-items page and the small dialogs, the long-text page and the
+# history dialog, the new-project wizard (also making a project from an existing ReadMe, with
+# its summary) and the management window.
 # BUILD_DIR picks the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,6 +8,7 @@ add_library(bwgui STATIC
   app/PageContext.h
   app/MAINForm.cpp app/MAINForm.h
   app/BasicPage.cpp app/BasicPage.h
+  app/CheckPlaces.cpp app/CheckPlaces.h
   app/PreviewPage.cpp app/PreviewPage.h
   app/Startup.cpp app/Startup.h
   editing/LongTextPage.cpp editing/LongTextPage.h
@@ -23,6 +24,7 @@ add_library(bwgui STATIC
   controls/WinSpinEdit.cpp controls/WinSpinEdit.h
   controls/XPGroupBox.h
   shell/OutputReadMeForm.cpp shell/OutputReadMeForm.h
+  shell/ReadMeCheckForm.cpp shell/ReadMeCheckForm.h
   shell/BaseOptionForm.cpp shell/BaseOptionForm.h
   shell/AboutForm.cpp shell/AboutForm.h
   shell/readme_output.cpp shell/readme_output.h

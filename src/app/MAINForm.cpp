@@ -1,6 +1,7 @@
 #include "app/MAINForm.h"
 
 #include "app/BasicPage.h"
+#include "app/CheckPlaces.h"
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
 #include "composer/markdown.h"
@@ -11,6 +12,7 @@
 #include "shell/AboutForm.h"
 #include "shell/BaseOptionForm.h"
 #include "shell/OutputReadMeForm.h"
+#include "shell/ReadMeCheckForm.h"
 #include "shell/app_settings.h"
 #include "shell/readme_output.h"
 #include "text/cp932.h"
@@ -143,6 +145,8 @@ void TMAIN::BuildMenus() {
              &TMAIN::mnOutputReadMe1Click, file);
     AddEntry(mnFile, "mnOutputReadMeMd1", QStringLiteral("README.md出力(&E)..."), {},
              &TMAIN::mnOutputReadMeMd1Click, file);
+    AddEntry(mnFile, "mnCheckReadMe1", QStringLiteral("ReadMeのチェック(&K)"),
+             QKeySequence(Qt::CTRL | Qt::Key_K), &TMAIN::mnCheckReadMe1Click, file);
     mnFile->addSeparator();
     AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click, file);
     connect(mnFile, &QMenu::aboutToShow, this, &TMAIN::mnFileClick);
@@ -342,6 +346,26 @@ void TMAIN::mnOutputReadMeMd1Click() {
         dialogs_.message(this, text, QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
                          DialogService::Icon::Warning);
     }
+}
+
+TReadMeCheck* TMAIN::checkWindow() const {
+    return checkWindow_;
+}
+
+void TMAIN::mnCheckReadMe1Click() {
+    if (!checkWindow_) {
+        // The check composes afresh with what the style controls choose now, as a refresh does.
+        checkWindow_ = new TReadMeCheck(
+            [this] { return CheckReadMe(record_, TabSheet3->CurrentHeader(), folders_.home); }, dialogs_,
+            this);
+        connect(checkWindow_, &TReadMeCheck::placeChosen, this,
+                [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
+        checkWindow_->PlaceBeside(this);
+    }
+    checkWindow_->show();
+    checkWindow_->raise();
+    checkWindow_->activateWindow();
+    checkWindow_->RecheckBtnClick();
 }
 
 void TMAIN::mnExit1Click() {

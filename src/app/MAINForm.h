@@ -26,6 +26,7 @@ class DialogService;
 class TBasicPage;
 class TLongTextPage;
 class TPreviewPage;
+class TReadMeCheck;
 
 class TMAIN : public QMainWindow {
     Q_OBJECT
@@ -45,6 +46,8 @@ class TMAIN : public QMainWindow {
     TBasicPage* basicPage() const { return TabSheet1; }
     TLongTextPage* longTextPage() const { return TabSheet2; }
     TPreviewPage* previewPage() const { return TabSheet3; }
+    /// The window of "ReadMeのチェック(&K)" while it is open, else null.
+    TReadMeCheck* checkWindow() const;
 
     /// After the record was bound to a project (opened or created): caption and pages.
     void ProjectBound();
@@ -67,6 +70,7 @@ class TMAIN : public QMainWindow {
     void mnProjectManage1Click();
     void mnOutputReadMe1Click();
     void mnOutputReadMeMd1Click();
+    void mnCheckReadMe1Click();
     void mnExit1Click();
     void mnBasic1Click();
     void mnLongText1Click();
@@ -122,6 +126,7 @@ class TMAIN : public QMainWindow {
         QPointer<QAction> action;
     };
     std::vector<ShortcutOwner> shortcutOwners_;
+    QPointer<TReadMeCheck> checkWindow_;
     bool centred_ = false;
     std::filesystem::path lastReadMeFolder_; ///< folder of this run's last ReadMe output
 };

@@ -101,6 +101,9 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     styleLayout->addWidget(FormatCmb);
     styleLayout->addWidget(StyleSpdBtn);
 
+    KinsokuChkBox = new QCheckBox(QStringLiteral("禁則処理"), PreviewOptionPanel);
+    KinsokuChkBox->setObjectName(QStringLiteral("KinsokuChkBox"));
+
     RefreshBtn = new QPushButton(QStringLiteral("更新"), PreviewOptionPanel);
     RefreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
     RefreshBtn->setDefault(true);
@@ -119,7 +122,12 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     panelLayout->addWidget(lineGroup);
     panelLayout->addWidget(styleGroup);
     panelLayout->addStretch(1);
-    panelLayout->addWidget(RefreshBtn, 0, Qt::AlignBottom);
+    // The switch sits above "更新": beside the groups there is no room for it.
+    auto* refreshColumn = new QVBoxLayout;
+    refreshColumn->setSpacing(2);
+    refreshColumn->addWidget(KinsokuChkBox);
+    refreshColumn->addWidget(RefreshBtn, 0, Qt::AlignRight | Qt::AlignBottom);
+    panelLayout->addLayout(refreshColumn);
 
     PreviewMemo = new QPlainTextEdit(this);
     PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));
@@ -173,6 +181,11 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     connect(popStyleOre1, &QAction::triggered, this, &TPreviewPage::popStyleOre1Click);
     connect(RefreshBtn, &QPushButton::clicked, this, &TPreviewPage::RefreshBtnClick);
     connect(MarkdownChkBox, &QCheckBox::clicked, this, &TPreviewPage::MarkdownChkBoxClick);
+    connect(KinsokuChkBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_) return;
+        ctx_.record.Preview.Kinsoku = on;
+        emit edited();
+    });
 
     FillBuiltinStyles();
     LoadFromRecord();
@@ -215,6 +228,7 @@ void TPreviewPage::LoadFromRecord() {
     IndentSpin->setValue(std::clamp(o.Indent, 0, 10));
     HorizLine1Edit->setText(FromCp932(o.HorizLine1));
     HorizLine2Edit->setText(FromCp932(o.HorizLine2));
+    KinsokuChkBox->setChecked(o.Kinsoku);
     {
         const QSignalBlocker block(FormatCmb);
         if (o.PopUserCheck) {

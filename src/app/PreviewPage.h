@@ -78,6 +78,7 @@ class TPreviewPage : public QWidget {
     QMenu* StylePopup;
     QAction* popStyleOre1;
     QAction* popStyleUser1;
+    QCheckBox* KinsokuChkBox;
     QPushButton* RefreshBtn;
     QPlainTextEdit* PreviewMemo;
     QTextBrowser* MarkdownView;

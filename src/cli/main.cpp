@@ -8,6 +8,7 @@
 // layout or the output could not be read or written, 2 usage error.
 
 #include "cli/import_command.h"
+#include "cli/check_command.h"
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "project/project_store.h"
@@ -316,6 +317,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
     if (argc < 2 || std::string_view(argv[1]) != "compose")
         return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
     Options o;

@@ -203,21 +203,30 @@ std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path&
     return UserLayoutFolder(programFolder) / *utf8;
 }
 
-RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
-                                       const std::filesystem::path& programFolder, const std::string& name,
-                                       TextLines& header) {
+LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
     const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
     const ReadResult file = path ? ReadWholeFile(*path) : ReadResult{ReadStatus::NotFound, {}};
-    if (file.status == ReadStatus::NotFound) return {false, "File not found"};
-    if (file.status != ReadStatus::Ok) return {false, "File access denied"};
+    if (file.status == ReadStatus::NotFound) return {{false, "File not found"}, {}};
+    if (file.status != ReadStatus::Ok) return {{false, "File access denied"}, {}};
+    LayoutFile out;
     std::string_view rest = file.bytes;
     while (!rest.empty()) {
         const std::size_t lf = rest.find('\n');
         std::string_view line = rest.substr(0, lf);
         rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
         if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        header.push_back(ExpandPlaceholders(line, p, &s));
+        out.lines.emplace_back(line);
     }
+    return out;
+}
+
+RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
+                                       const std::filesystem::path& programFolder, const std::string& name,
+                                       TextLines& header) {
+    const LayoutFile layout = ReadUserLayout(programFolder, name);
+    if (!layout.outcome.ok) return layout.outcome;
+    for (const std::string& line : layout.lines)
+        header.push_back(ExpandPlaceholders(line, p, &s));
     return {};
 }
 
@@ -246,6 +255,7 @@ RefreshOutcome RefreshHeader(ComposerState& state, const ReadMeProject& p, const
     s.LBracket = p.Preview.LeftBracket;
     s.RBracket = p.Preview.RightBracket;
     s.IndentText = Spaces(std::clamp(p.Preview.Indent, 0, 10));
+    s.Kinsoku = p.Preview.Kinsoku;
     state.HeaderLines.clear();
     switch (header.kind) {
     case HeaderChoice::None:

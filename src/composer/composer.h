@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw {
 
@@ -86,6 +87,7 @@ struct ComposerSettings {
     std::string IndentText;
     std::string HrzLine1;
     std::string HrzLine2;
+    bool Kinsoku = false; ///< Japanese line breaking when wrapping section lines
 };
 
 /// The composer's state for a whole run of the program; never saved.
@@ -151,8 +153,16 @@ std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolde
 std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
                                                     const std::string& name);
 
-/// Appends the expanded lines of template/UserLayout/<name>; fails with "File not found"
-/// or "File access denied" and appends nothing.
+/// The lines of template/UserLayout/<name> as they stand (CR LF or LF ends; a final break
+/// makes no empty last line); fails with "File not found" or "File access denied".
+struct LayoutFile {
+    RefreshOutcome outcome;
+    std::vector<std::string> lines;
+};
+LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name);
+
+/// Appends the expanded lines of template/UserLayout/<name>; fails as ReadUserLayout does and
+/// appends nothing.
 RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
                                        const std::filesystem::path& programFolder, const std::string& name,
                                        TextLines& header);
@@ -185,10 +195,11 @@ RefreshOutcome RefreshPreview(ComposerState& state, const ReadMeProject& p, cons
 
 /// Calls f(piece) for each display line of a text: split at CR LF, LF or a lone CR (a final
 /// break makes no empty last line), each line then wrapped at width by the wrap rule.
-template <typename F> void ForEachDisplayLine(std::string_view text, std::size_t width, F&& f);
+template <typename F> void ForEachDisplayLine(std::string_view text, std::size_t width, bool kinsoku, F&& f);
 
 /// Calls f(piece) for the pieces of one line wider than width; the pieces join back to line.
-template <typename F> void WrapLine(std::string_view line, std::size_t width, F&& f);
+/// With kinsoku, each cut is moved back by Japanese line breaking (KinsokuCut).
+template <typename F> void WrapLine(std::string_view line, std::size_t width, bool kinsoku, F&& f);
 
 } // namespace bw
 

@@ -1,6 +1,7 @@
 #pragma once
 // Template bodies of the wrap rule and of the line-by-line composition (included by composer.h).
 
+#include "composer/line_breaking.h"
 #include "text/cp932.h"
 #include "text/lines.h"
 
@@ -12,7 +13,7 @@ inline bool IsAsciiGraphic(char c) {
 }
 } // namespace detail
 
-template <typename F> void WrapLine(std::string_view line, std::size_t width, F&& f) {
+template <typename F> void WrapLine(std::string_view line, std::size_t width, bool kinsoku, F&& f) {
     constexpr std::size_t none = std::string_view::npos;
     while (line.size() > width) {
         // e: the largest character boundary <= width; prev: start of the character before it.
@@ -28,6 +29,7 @@ template <typename F> void WrapLine(std::string_view line, std::size_t width, F&
         const bool wordBefore = prev != none && e - prev == 1 && detail::IsAsciiGraphic(line[prev]);
         const bool wordAfter = e < line.size() && CharLength(line, e) == 1 && detail::IsAsciiGraphic(line[e]);
         if (wordBefore && wordAfter && lastSpace != none) e = lastSpace + 1;
+        if (kinsoku) e = KinsokuCut(line, e);
         f(line.substr(0, e));
         line.remove_prefix(e);
         if (line.empty()) return; // a width below one character consumed the rest
@@ -35,8 +37,8 @@ template <typename F> void WrapLine(std::string_view line, std::size_t width, F&
     f(line);
 }
 
-template <typename F> void ForEachDisplayLine(std::string_view text, std::size_t width, F&& f) {
-    ForEachLine(text, [&](std::string_view line) { WrapLine(line, width, f); });
+template <typename F> void ForEachDisplayLine(std::string_view text, std::size_t width, bool kinsoku, F&& f) {
+    ForEachLine(text, [&](std::string_view line) { WrapLine(line, width, kinsoku, f); });
 }
 
 template <typename Emit>
@@ -52,7 +54,8 @@ void ForEachReadMeLine(const ComposerState& state, const ReadMeProject& p, Emit&
         // The history dialog indents its entries itself.
         const std::string_view indent =
             k == history ? std::string_view() : std::string_view(state.Settings.IndentText);
-        ForEachDisplayLine(text, kWrapWidth, [&](std::string_view line) { emit(indent, line); });
+        ForEachDisplayLine(text, kWrapWidth, state.Settings.Kinsoku,
+                           [&](std::string_view line) { emit(indent, line); });
         emit(std::string_view(), std::string_view());
     }
 }

@@ -230,6 +230,7 @@ void ReadIni(ReadMeProject& p, const IniFile& ini) {
     o.HorizLine2 = ini.ReadString(t.preview, "HorizLine2", "-");
     o.Style = ini.ReadString(t.preview, "Style", BuiltinStyleName(0));
     o.PopUserCheck = ini.ReadBool(t.preview, "PopUserCheck", false);
+    o.Kinsoku = ini.ReadBool(t.preview, "Kinsoku", false);
 }
 
 std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
@@ -264,6 +265,9 @@ std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
     w.push_back({t.preview, "HorizLine2", o.HorizLine2});
     w.push_back({t.preview, "Style", o.Style});
     w.push_back({t.preview, "PopUserCheck", o.PopUserCheck ? "1" : "0"});
+    // Off is written only over a key already there, so that a project saved without ever
+    // turning line breaking on keeps the INI bytes it had before the option existed.
+    w.push_back({t.preview, "Kinsoku", o.Kinsoku ? "1" : "0", !o.Kinsoku});
     return w;
 }
 

@@ -65,6 +65,7 @@ struct PreviewOptions {
     std::string HorizLine2;
     std::string Style;
     bool PopUserCheck = false;
+    bool Kinsoku = false; ///< Japanese line breaking ("禁則処理") in wrapped section lines
     bool operator==(const PreviewOptions&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "text/cp932.h"
 
+#include <bitset>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +185,42 @@ std::size_t Convert(Iconv& cv, std::string_view in, std::string& out, std::size_
 }
 
 } // namespace
+
+Cp932Char DecodeCharAt(std::string_view s, std::size_t pos) {
+    // Which codes have a character, asked of iconv once, one code at a time: a two-byte code
+    // at lead << 8 | trail, a one-byte code at its byte.
+    static const std::bitset<0x10000> decodes = [] {
+        std::bitset<0x10000> ok;
+        Iconv cv("UTF-8", "CP932");
+        auto tryCode = [&](const char* in, std::size_t len) {
+            char* src = const_cast<char*>(in);
+            char buf[8];
+            char* dst = buf;
+            std::size_t srcLeft = len, dstLeft = sizeof buf;
+            const bool good =
+                iconv(cv.get(), &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                srcLeft == 0;
+            cv.reset();
+            return good;
+        };
+        for (unsigned b = 0; b < 0x100; ++b) {
+            const char one[] = {static_cast<char>(b)};
+            if (!IsLeadByte(static_cast<unsigned char>(b))) {
+                ok[b] = tryCode(one, 1);
+                continue;
+            }
+            for (unsigned t = 0x40; t <= 0xFC; ++t) {
+                const char two[] = {static_cast<char>(b), static_cast<char>(t)};
+                ok[b << 8 | t] = tryCode(two, 2);
+            }
+        }
+        return ok;
+    }();
+    const auto lead = static_cast<unsigned char>(s[pos]);
+    if (!IsLeadByte(lead)) return {1, decodes[lead]};
+    if (pos + 1 < s.size() && decodes[lead << 8 | static_cast<unsigned char>(s[pos + 1])]) return {2, true};
+    return {1, false};
+}
 
 std::string Cp932ToDisplayUtf8(std::string_view cp932) {
     Iconv cv("UTF-8", "CP932");

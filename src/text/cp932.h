@@ -20,6 +20,17 @@ inline std::size_t CharLength(std::string_view s, std::size_t pos) {
     return (IsLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size()) ? 2 : 1;
 }
 
+/// A character as the conversion to UTF-8 reads it: its length, and whether it has a code.
+struct Cp932Char {
+    std::size_t length = 1;
+    bool decodes = true;
+};
+
+/// The character at pos (pos < s.size()). A lead byte whose pair has no code is one byte that
+/// does not decode, as the display conversion shows it (U+F700 + byte); the next byte then
+/// starts a character of its own.
+Cp932Char DecodeCharAt(std::string_view s, std::size_t pos);
+
 /// True when pos is 0, s.size() or the start of a character, counting characters from the start.
 bool IsCharBoundary(std::string_view s, std::size_t pos);
 

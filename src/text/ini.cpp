@@ -196,7 +196,7 @@ bool UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite
     IniLoad load = LoadIniFile(path);
     if (!load.ok) return false;
     for (const IniWrite& w : writes)
-        load.ini.Write(w.section, w.key, w.value);
+        if (!w.onlyIfPresent || load.ini.Value(w.section, w.key)) load.ini.Write(w.section, w.key, w.value);
     return WriteFileAtomic(path, load.ini.Text());
 }
 

@@ -56,6 +56,7 @@ IniLoad LoadIniFile(const std::filesystem::path& path);
 /// One key to write.
 struct IniWrite {
     std::string section, key, value;
+    bool onlyIfPresent = false; ///< replace the key's value, but never add the key
 };
 /// One atomic rewrite: load (missing file: empty), apply the writes in order, replace the
 /// file. False when the file cannot be read or written; the old file is then unchanged.

@@ -377,6 +377,72 @@ TEST_F(CliTest, AnUnreadableLayoutExitsWithOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("broken.txt"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
+    const Outcome check = Cli({"check", bwk().string(), "--home", home().string()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("broken.txt"), std::string::npos) << check.err;
+}
+
+TEST_F(CliTest, ComposeHonoursLineBreaking) {
+    const std::string maru = Sjis("。"), a = Sjis("あ");
+    WriteBytes(demo() / "はじめに.dat", Repeat(a, 35) + maru);
+    const std::string ini = ReadBytes(demo() / "Demo.ini");
+    const std::string off = Cli({"compose", bwk().string(), "--home", home().string()}).out;
+    EXPECT_NE(off.find("    " + Repeat(a, 35) + "\r\n    " + maru + "\r\n"), std::string::npos);
+    WriteBytes(demo() / "Demo.ini", ini + "Kinsoku=1\r\n");
+    const Outcome on = Cli({"compose", bwk().string(), "--home", home().string()});
+    EXPECT_EQ(on.exitCode, 0);
+    EXPECT_NE(on.out.find("    " + Repeat(a, 34) + "\r\n    " + a + maru + "\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, CheckPrintsOneFindingALineAndExitsWithThree) {
+    Outcome r = Cli({"check", bwk().string(), "--home", home().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("著作権"), std::string::npos) << r.err; // the missing section file
+
+    WriteBytes(demo() / "はじめに.dat", Sjis("①\r\nend \r\n"));
+    WriteBytes(demo() / "Demo.ini", Replace(ReadBytes(demo() / "Demo.ini"), "Version=1.0", "Version=2.0"));
+    r = Cli({"check", "--date=2024/01/02", bwk().string(), "--home=" + home().string()});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    // The history is written first in Demo, the introduction later.
+    EXPECT_EQ(r.out, "version-history\thistory\tバージョン「2.0」が開発履歴に見つかりません\n"
+                     "platform-char\tintroduction:1\t機種依存文字「①」（NEC特殊文字 0x8740）は他の環境で"
+                     "正しく表示されません。「(1)」に置き換えてください\n"
+                     "trailing-blank\tintroduction:2\t行末に空白があります\n");
+
+    // A tab in a quoted value does not add a column.
+    WriteBytes(demo() / "Demo.ini", Replace(ReadBytes(demo() / "Demo.ini"), "Version=2.0", "Version=2\t0"));
+    r = Cli({"check", bwk().string(), "--home", home().string()});
+    EXPECT_NE(r.out.find("version-history\thistory\tバージョン「2 0」"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, CheckFailuresAndUsage) {
+    WriteBytes(project() / "Other.bwk", "ProjectFile : Brindlewocket; \r\n");
+    Outcome r = Cli({"check", (project() / "Other.bwk").string(), "--home", home().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Other.bwk: 不正ファイルの為"), std::string::npos) << r.err;
+    r = Cli({"check", (project() / "None.bwk").string(), "--home", home().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("None.bwk は開けません"), std::string::npos) << r.err;
+
+    const std::vector<std::vector<std::string>> usage = {
+        {"check"},
+        {"check", bwk().string(), bwk().string()},
+        {"check", bwk().string(), "--output", "x.txt"},
+        {"check", bwk().string(), "--home"},
+        {"check", bwk().string(), "--date", "1", "--date=2"},
+        {"check", bwk().string(), "--home", (tmp.path() / "none").string()},
+        {"check", bwk().string(), "--home", home().string(), "--date", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& args : usage) {
+        r = Cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_NE(r.err.find("brindlewocket-cli check PROJECT.bwk"), std::string::npos) << args.back();
+        EXPECT_EQ(r.out, "");
+    }
+    r = Cli({"check", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("終了コード: 0 指摘なし、3 指摘あり"), std::string::npos);
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {

@@ -362,7 +362,7 @@ TEST(WrapLine, CutsAt70BytesKeepingWordsAndCharacters) {
     };
     for (const auto& c : cases) {
         Lines pieces;
-        WrapLine(c.line, kWrapWidth, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        WrapLine(c.line, kWrapWidth, false, [&](std::string_view piece) { pieces.emplace_back(piece); });
         EXPECT_EQ(pieces, c.pieces) << c.name;
         std::string joined;
         for (const auto& piece : pieces)
@@ -386,7 +386,7 @@ TEST(ForEachDisplayLine, SplitsAtEveryKindOfLineBreak) {
     };
     for (const auto& c : cases) {
         Lines lines;
-        ForEachDisplayLine(c.text, kWrapWidth, [&](std::string_view l) { lines.emplace_back(l); });
+        ForEachDisplayLine(c.text, kWrapWidth, false, [&](std::string_view l) { lines.emplace_back(l); });
         EXPECT_EQ(lines, c.lines);
     }
 }
@@ -502,6 +502,22 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     EXPECT_EQ(state.ReadMeLines.size(), 3u);
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout(""), home).ok);
     EXPECT_EQ(state.ReadMeLines.size(), 3u);
+}
+
+TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
+    ReadMeProject p = StartupDefaults();
+    p.Preview.Indent = 0;
+    p.SectionText[introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
+    ComposerState state;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made
+    p.Preview.Kinsoku = true;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    // The output path composes with the line breaking of the last refresh.
+    p.Preview.Kinsoku = false;
+    ComposeSections(state, p);
+    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
 }
 
 TEST(HeaderChoiceFromOptions, FollowsModeAndName) {

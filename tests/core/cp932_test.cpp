@@ -29,6 +29,30 @@ TEST(Cp932, BoundariesAndLoneLeadByteAtEnd) {
     EXPECT_EQ(CharLength(s, 4), 1u);
 }
 
+TEST(Cp932, DecodeCharAtReadsCharactersAsTheDisplayDoes) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+        bool decodes;
+    } cases[] = {
+        {"a", 1, true},        {"\xB1", 1, true},      // half-width katakana
+        {kSo, 2, true},        {"\x87\x40", 2, true},  // a platform character decodes
+        {"\xF0\x40", 2, true}, {"\x85\x40", 1, false}, // a pair without a code: the lead byte alone
+        {"\x82", 1, false},    {"\x82\n", 1, false},   // lead byte at the end, before a line break
+        {"\xA0", 1, false},    {"\xFD", 1, false},
+    };
+    for (const auto& c : cases) {
+        const Cp932Char got = DecodeCharAt(c.text, 0);
+        EXPECT_EQ(got.length, c.length) << c.text;
+        EXPECT_EQ(got.decodes, c.decodes) << c.text;
+        // Exactly the bytes the display conversion shows as U+F700 + byte.
+        const std::string shown = Cp932ToDisplayUtf8(c.text.substr(0, got.length));
+        const bool raw =
+            shown.size() >= 3 && shown[0] == '\xEF' && (static_cast<unsigned char>(shown[1]) & 0xFC) == 0x9C;
+        EXPECT_EQ(raw, !c.decodes) << c.text;
+    }
+}
+
 TEST(Cp932, FindNeverMatchesTrailByte) {
     const std::string s = kSo + "\\x";
     EXPECT_EQ(FindText(s, "\\"), 2u);

@@ -615,6 +615,27 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     EXPECT_EQ(back.Version, "2.0");
 }
 
+TEST_F(StoreTest, LineBreakingIsWrittenWhenOnAndOnlyOverAKeyAlreadyThere) {
+    ReadMeProject p = Create();
+    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    const std::string before = ReadBytes(p.IniPath);
+    EXPECT_EQ(before.find("Kinsoku"), std::string::npos); // off and never on: the bytes of old
+
+    struct Step {
+        bool on;
+        const char* line; // the key's line after the save
+    } steps[] = {{true, "Kinsoku=1\r\n"}, {false, "Kinsoku=0\r\n"}, {true, "Kinsoku=1\r\n"}};
+    for (const auto& step : steps) {
+        p.Preview.Kinsoku = step.on;
+        ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+        const std::string ini = ReadBytes(p.IniPath);
+        EXPECT_NE(ini.find("PopUserCheck=0\r\n" + std::string(step.line)), std::string::npos) << ini;
+        ReadMeProject back = StartupDefaults();
+        ASSERT_EQ(Open(back, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        EXPECT_EQ(back.Preview.Kinsoku, step.on);
+    }
+}
+
 TEST_F(StoreTest, SaveWithNoProjectOpen) {
     ReadMeProject p = StartupDefaults();
     p.ProjectName = "Foo";

@@ -2,12 +2,15 @@
 // dialog, with the sample project open: main_screenshots OUTPUT_FOLDER SAMPLE_FOLDER (run
 // under a real X server by scripts/screenshots.sh).
 
+#include "app/BasicPage.h"
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
 #include "app/Startup.h"
+#include "editing/LongTextPage.h"
 #include "gui_test_support.h"
 #include "screenshot_support.h"
 #include "shell/OutputReadMeForm.h"
+#include "shell/ReadMeCheckForm.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeWidget>
 
 using namespace bw;
 
@@ -117,6 +121,39 @@ int main(int argc, char* argv[]) {
         dialog->reject();
     });
     window.findChild<QAction*>(QStringLiteral("mnOutputReadMe1"))->trigger();
+
+    // Line breaking: two long paragraphs wrapped as always, then with "禁則処理".
+    ReadMeProject& p = window.record();
+    window.findChild<QAction*>(QStringLiteral("popStyleOre1"))->trigger();
+    p.SectionText[introduction] =
+        Sjis("Brindlewocket は、ソフトウェアに添える ReadMe を書くためのツールです。基本項目と長文項目を"
+             "入力して、プレビューで出来上がりを確かめてから、ファイルに書き出します。\r\n"
+             "長い行は 70 バイトで折り返されるので、行の頭に「。」や「ー」が来ることがあります。"
+             "「禁則処理」をオンにすると、そうならない位置で折り返します。\r\n");
+    window.previewPage()->Refresh();
+    Save(&window, QStringLiteral("preview_kinsoku_off.png"));
+    window.findChild<QCheckBox*>(QStringLiteral("KinsokuChkBox"))->click();
+    window.previewPage()->Refresh();
+    Save(&window, QStringLiteral("preview_kinsoku_on.png"));
+
+    // The ReadMe check with a few findings, and the place of one of them.
+    p.Version = "1.0.1";
+    p.HomePage = "http://";
+    p.SectionText[introduction] = Sjis("①ダブルクリックで起動します。\r\n") + p.SectionText[introduction];
+    p.SectionText[install] += Sjis("\r\n\t\t\t\t\t\t\t\t\t(C) ㈱ブリンドル 製作所 ");
+    p.SectionText[other1].clear(); // the placeholder list, which the check reports on purpose
+    window.basicPage()->LoadFromRecord();
+    window.longTextPage()->LoadFromRecord();
+    window.findChild<QAction*>(QStringLiteral("mnCheckReadMe1"))->trigger();
+    gui::TReadMeCheck* check = window.checkWindow();
+    check->move(window.geometry().topLeft() + QPoint(60, 120));
+    Save(check, QStringLiteral("readme_check.png"));
+    auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("FindingList"));
+    for (int i = 0; i < findings->topLevelItemCount(); ++i)
+        if (findings->topLevelItem(i)->text(2) == QStringLiteral("trailing-blank"))
+            emit findings->itemDoubleClicked(findings->topLevelItem(i), 0);
+    Save(&window, QStringLiteral("readme_check_place.png"));
+    check->close();
 
     dialogs.answers.push_back(gui::DialogService::Answer::No);
     window.close();

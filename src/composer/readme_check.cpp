@@ -1,0 +1,416 @@
+#include "composer/readme_check.h"
+
+#include "text/cp932.h"
+#include "text/lines.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <cstdio>
+
+namespace bw {
+
+namespace {
+
+// ---- Tables -----------------------------------------------------------------------------
+
+constexpr std::string_view kCodeNames[] = {"platform-char", "undecodable",     "wide-line",
+                                           "placeholder",   "fill-mark",       "empty-item",
+                                           "home-page",     "version-history", "trailing-blank"};
+
+struct FieldRow {
+    CheckField field;
+    std::string_view key;     // the INI key of the field, or its name in the record
+    std::string_view caption; // UTF-8
+};
+constexpr FieldRow kFields[kCheckFieldCount] = {
+    {CheckField::SoftName, "SoftName", "ソフト名"},
+    {CheckField::Version, "Version", "バージョン"},
+    {CheckField::ArcName, "ArcName", "アーカイブ名"},
+    {CheckField::ArcExt, "ArcExt", "アーカイブ名（拡張子）"},
+    {CheckField::LastUpDate, "LastUpDate", "最終更新日"},
+    {CheckField::Kind, "Kind", "種別"},
+    {CheckField::Value, "Value", "種別（価格）"},
+    {CheckField::DevLang, "DevLang", "開発言語"},
+    {CheckField::RunTime, "RunTime", "必要ランタイム"},
+    {CheckField::Producer, "Producer", "作者名"},
+    {CheckField::CopyRight, "CopyRight", "著作権者名"},
+    {CheckField::HomePage, "HomePage", "ホームページ"},
+    {CheckField::Mailadrs, "Mailadrs", "連絡先"},
+    {CheckField::Other1Title, "Other1Title", "その他１の項目名"},
+    {CheckField::Other2Title, "Other2Title", "その他２の項目名"},
+    {CheckField::Other3Title, "Other3Title", "その他３の項目名"},
+    {CheckField::LeftBracket, "LeftBracket", "カッコ（左）"},
+    {CheckField::RightBracket, "RightBracket", "カッコ（右）"},
+    {CheckField::HorizLine1, "HorizLine1", "横線１"},
+    {CheckField::HorizLine2, "HorizLine2", "横線２"},
+};
+
+static_assert([] {
+    for (int i = 0; i < kCheckFieldCount; ++i)
+        if (kFields[i].field != static_cast<CheckField>(i)) return false;
+    return true;
+}());
+
+constexpr std::string_view kSectionKeys[kSectionCount] = {
+    "introduction", "install",   "uninstall", "files",   "operate", "development", "howuse",
+    "copyright",    "reproduce", "ESCclause", "history", "other1",  "other2",      "other3"};
+
+enum class Family { Nec, NecIbm, Ibm, User };
+constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
+                                             "ユーザー定義文字（外字）"};
+
+// The characters that only the Windows code page has, by CP932 code, with the portable text
+// to suggest for each code from first on (UTF-8, separated by spaces; "-" for none). The first
+// row that holds a code decides; the last four rows are the whole families.
+struct PlatformRange {
+    std::uint16_t first, last;
+    Family family;
+    std::string_view replacements;
+};
+constexpr PlatformRange kPlatformChars[] = {
+    // ①-⑳
+    {0x8740, 0x8753, Family::Nec,
+     "(1) (2) (3) (4) (5) (6) (7) (8) (9) (10) (11) (12) (13) (14) (15) (16) (17) (18) (19) (20)"},
+    // Ⅰ-Ⅹ
+    {0x8754, 0x875D, Family::Nec, "I II III IV V VI VII VIII IX X"},
+    // ㍉㌔㌢㍍㌘㌧㌃㌶㍑㍗㌍㌦㌣㌫㍊㌻㎜㎝㎞㎎㎏㏄㎡
+    {0x875F, 0x8775, Family::Nec,
+     "ミリ キロ センチ メートル グラム トン アール ヘクタール リットル ワット カロリー ドル セント "
+     "パーセント ミリバール ページ mm cm km mg kg cc m2"},
+    // ㍻
+    {0x877E, 0x877E, Family::Nec, "平成"},
+    // 〝〟№㏍℡㊤㊥㊦㊧㊨㈱㈲㈹㍾㍽㍼≒≡∫∮∑√⊥∠∟⊿∵∩∪ (the mathematical signs that JIS X 0208 has
+    // too are suggested in its code)
+    {0x8780, 0x879C, Family::Nec,
+     "“ ” No. K.K. TEL (上) (中) (下) (左) (右) (株) (有) (代) 明治 大正 昭和 ≒ ≡ ∫ - - √ ⊥ ∠ - - ∵ ∩ ∪"},
+    // ⅰ-ⅹ ￢￤＇＂
+    {0xEEEF, 0xEEFC, Family::NecIbm, "i ii iii iv v vi vii viii ix x ¬ | ' \""},
+    // ⅰ-ⅹ Ⅰ-Ⅹ ￢￤＇＂㈱№℡∵
+    {0xFA40, 0xFA5B, Family::Ibm,
+     "i ii iii iv v vi vii viii ix x I II III IV V VI VII VIII IX X ¬ | ' \" (株) No. TEL ∵"},
+    {0x8740, 0x879C, Family::Nec, ""},
+    {0xED40, 0xEEFC, Family::NecIbm, ""},
+    {0xFA40, 0xFC4B, Family::Ibm, ""},
+    {0xF040, 0xF9FC, Family::User, ""},
+};
+
+const PlatformRange* FindPlatformRange(unsigned code) {
+    for (const PlatformRange& r : kPlatformChars)
+        if (code >= r.first && code <= r.last) return &r;
+    return nullptr;
+}
+
+// The nth space-separated word of list ("" for "-" or past the end).
+std::string_view NthWord(std::string_view list, std::size_t n) {
+    std::size_t start = 0;
+    for (; n > 0; --n) {
+        start = list.find(' ', start);
+        if (start == std::string_view::npos) return {};
+        ++start;
+    }
+    const std::string_view word = list.substr(start, list.find(' ', start) - start);
+    return word == "-" ? std::string_view() : word;
+}
+
+// The check's texts, converted to CP932 once.
+struct Texts {
+    std::array<std::string, kCheckFieldCount> fieldCaptions = [] {
+        std::array<std::string, kCheckFieldCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = Sjis(kFields[i].caption);
+        return out;
+    }();
+    std::string platformHead = Sjis("機種依存文字「");
+    std::string platformFamily = Sjis("」（");
+    std::string platformTail = Sjis("）は他の環境で正しく表示されません");
+    std::string suggestHead = Sjis("。「");
+    std::string suggestTail = Sjis("」に置き換えてください");
+    std::string undecodable = Sjis("Shift_JIS の文字として読めないバイト ");
+    std::string undecodableTail = Sjis(" があります");
+    std::string wideHead = Sjis("80桁を超える行です（");
+    std::string wideTail = Sjis("桁）");
+    std::string wideTab = Sjis("。タブは次の8の倍数の桁まで進めて数えています");
+    std::string placeholderHead = Sjis("置き換えられていないプレースホルダ「");
+    std::string placeholderTail = Sjis("」が残っています");
+    std::string fillMark = Sjis("○○");
+    std::string fillMarkMessage = Sjis("テンプレートの「○○」が残っています");
+    std::string emptyTail = Sjis("が空です");
+    std::string homePage = Sjis("ホームページが「http://」のままです");
+    std::string versionHead = Sjis("バージョン「");
+    std::string versionTail = Sjis("」が開発履歴に見つかりません");
+    std::string trailingBlank = Sjis("行末に空白があります");
+    std::string fullSpace = Sjis("　");
+    std::string lineTail = Sjis("行目");
+};
+
+const Texts& T() {
+    static const Texts texts;
+    return texts;
+}
+
+std::string Hex(unsigned code, int digits) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, code);
+    return buf;
+}
+
+// The eleven placeholders that templates and layouts replace.
+constexpr std::string_view kPlaceholders[] = {"[%AppTitle]", "[%Producer]", "[%xVersion]", "[%LstUpDat]",
+                                              "[%ArchName]", "[%WareKind]", "[%DvlpLang]", "[%Cpyright]",
+                                              "[%nRuntime]", "[%HomePage]", "[%MailAdrs]"};
+constexpr std::size_t kMaxPlaceholderName = 32;
+
+// ---- Scans ------------------------------------------------------------------------------
+
+class Checker {
+  public:
+    explicit Checker(std::vector<CheckFinding>& out) : out_(out) {}
+
+    // Platform characters and undecodable bytes of text, each character once per place.
+    void Characters(std::string_view text, const CheckPlace& where) {
+        for (std::size_t i = 0; i < text.size();) {
+            const Cp932Char c = DecodeCharAt(text, i);
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const unsigned code = c.length == 2 ? lead << 8 | static_cast<unsigned char>(text[i + 1]) : lead;
+            if (!c.decodes) {
+                if (FirstTime(code))
+                    Add(CheckCode::Undecodable, where, T().undecodable + Hex(code, 2) + T().undecodableTail);
+            } else if (c.length == 2) {
+                if (FindPlatformRange(code) && FirstTime(code)) {
+                    const std::optional<PlatformChar> pc = FindPlatformChar(code);
+                    std::string m = T().platformHead + std::string(text.substr(i, 2)) + T().platformFamily +
+                                    pc->family + " " + Hex(code, 4) + T().platformTail;
+                    if (!pc->replacement.empty()) m += T().suggestHead + pc->replacement + T().suggestTail;
+                    Add(CheckCode::PlatformChar, where, std::move(m));
+                }
+            }
+            i += c.length;
+        }
+        for (const unsigned code : seenList_)
+            seen_.reset(code);
+        seenList_.clear();
+    }
+
+    // "[%Name]" left in line; with knownExpand, the eleven names templates and layouts
+    // replace do not count.
+    void Placeholders(std::string_view line, const CheckPlace& where, bool knownExpand) {
+        for (std::size_t at = FindText(line, "[%"); at != std::string_view::npos;) {
+            const std::size_t close = FindAnyChar(line, "[]", at + 2);
+            if (close == std::string_view::npos) return;
+            const std::string_view name = line.substr(at + 2, close - at - 2);
+            const std::string_view whole = line.substr(at, close + 1 - at);
+            const bool known = std::find(std::begin(kPlaceholders), std::end(kPlaceholders), whole) !=
+                               std::end(kPlaceholders);
+            if (line[close] == ']' && !name.empty() && name.size() <= kMaxPlaceholderName &&
+                name.find_first_of(" \t") == std::string_view::npos && !(knownExpand && known))
+                Add(CheckCode::Placeholder, where,
+                    T().placeholderHead + std::string(whole) + T().placeholderTail);
+            at = FindText(line, "[%", close);
+        }
+    }
+
+    void Add(CheckCode code, const CheckPlace& where, std::string message) {
+        out_.push_back({code, where, std::move(message)});
+    }
+
+  private:
+    bool FirstTime(unsigned code) {
+        if (seen_.test(code)) return false;
+        seen_.set(code);
+        seenList_.push_back(code);
+        return true;
+    }
+
+    std::vector<CheckFinding>& out_;
+    std::bitset<0x10000> seen_;      // codes reported for the place being scanned
+    std::vector<unsigned> seenList_; // the same, to clear seen_ cheaply
+};
+
+bool EndsWithBlank(std::string_view line) {
+    if (line.empty()) return false;
+    if (line.back() == ' ' || line.back() == '\t') return true;
+    const std::string& full = T().fullSpace;
+    return line.ends_with(full) && IsCharBoundary(line, line.size() - full.size());
+}
+
+CheckPlace FieldPlace(CheckField f) {
+    return {CheckPlace::Field, f, 0, 0};
+}
+
+void CheckFields(const ReadMeProject& p, Checker& check) {
+    for (const FieldRow& row : kFields) {
+        const std::string& text = CheckFieldText(p, row.field);
+        const CheckPlace where = FieldPlace(row.field);
+        const bool required = row.field == CheckField::SoftName || row.field == CheckField::Version ||
+                              row.field == CheckField::Producer;
+        if (required && text.empty())
+            check.Add(CheckCode::EmptyItem, where,
+                      T().fieldCaptions[static_cast<std::size_t>(row.field)] + T().emptyTail);
+        if (row.field == CheckField::HomePage && text == "http://")
+            check.Add(CheckCode::HomePage, where, T().homePage);
+        check.Characters(text, where);
+    }
+}
+
+void CheckSection(const ReadMeProject& p, int k, Checker& check) {
+    const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+    if (k == history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
+        check.Add(CheckCode::VersionHistory, {CheckPlace::Section, CheckField::SoftName, k, 0},
+                  T().versionHead + p.Version + T().versionTail);
+    std::size_t n = 0;
+    ForEachLine(text, [&](std::string_view line) {
+        const CheckPlace where{CheckPlace::Section, CheckField::SoftName, k, ++n};
+        check.Characters(line, where);
+        check.Placeholders(line, where, false); // section texts are never expanded
+        if (FindText(line, T().fillMark) != std::string_view::npos)
+            check.Add(CheckCode::FillMark, where, T().fillMarkMessage);
+        if (EndsWithBlank(line)) check.Add(CheckCode::TrailingBlank, where, T().trailingBlank);
+    });
+}
+
+} // namespace
+
+// ---- Public -------------------------------------------------------------------------------
+
+std::string_view CheckCodeName(CheckCode code) {
+    return kCodeNames[static_cast<std::size_t>(code)];
+}
+
+const std::string& CheckFieldText(const ReadMeProject& p, CheckField f) {
+    switch (f) {
+    case CheckField::SoftName:
+        return p.SoftName;
+    case CheckField::Version:
+        return p.Version;
+    case CheckField::ArcName:
+        return p.ArcName;
+    case CheckField::ArcExt:
+        return p.ArcExt;
+    case CheckField::LastUpDate:
+        return p.LastUpDate;
+    case CheckField::Kind:
+        return p.Kind;
+    case CheckField::Value:
+        return p.Value;
+    case CheckField::DevLang:
+        return p.DevLang;
+    case CheckField::RunTime:
+        return p.RunTime;
+    case CheckField::Producer:
+        return p.Producer;
+    case CheckField::CopyRight:
+        return p.CopyRight;
+    case CheckField::HomePage:
+        return p.HomePage;
+    case CheckField::Mailadrs:
+        return p.Mailadrs;
+    case CheckField::Other1Title:
+        return p.Other1Title;
+    case CheckField::Other2Title:
+        return p.Other2Title;
+    case CheckField::Other3Title:
+        return p.Other3Title;
+    case CheckField::LeftBracket:
+        return p.Preview.LeftBracket;
+    case CheckField::RightBracket:
+        return p.Preview.RightBracket;
+    case CheckField::HorizLine1:
+        return p.Preview.HorizLine1;
+    case CheckField::HorizLine2:
+        return p.Preview.HorizLine2;
+    }
+    return p.SoftName;
+}
+
+std::string PlaceKey(const CheckPlace& where) {
+    switch (where.kind) {
+    case CheckPlace::Field:
+        return std::string(kFields[static_cast<std::size_t>(where.field)].key);
+    case CheckPlace::Section: {
+        std::string key(kSectionKeys[static_cast<std::size_t>(where.section)]);
+        return where.line == 0 ? key : key + ":" + std::to_string(where.line);
+    }
+    case CheckPlace::ReadMe:
+        return "ReadMe:" + std::to_string(where.line);
+    }
+    return {};
+}
+
+std::string PlaceCaption(const CheckPlace& where) {
+    switch (where.kind) {
+    case CheckPlace::Field:
+        return T().fieldCaptions[static_cast<std::size_t>(where.field)];
+    case CheckPlace::Section: {
+        const std::string& caption = SectionCaption(where.section);
+        return where.line == 0 ? caption : caption + " " + std::to_string(where.line) + T().lineTail;
+    }
+    case CheckPlace::ReadMe:
+        return "ReadMe " + std::to_string(where.line) + T().lineTail;
+    }
+    return {};
+}
+
+std::optional<PlatformChar> FindPlatformChar(unsigned code) {
+    const PlatformRange* r = FindPlatformRange(code);
+    if (!r) return std::nullopt;
+    return PlatformChar{Sjis(kFamilyNames[static_cast<std::size_t>(r->family)]),
+                        Sjis(NthWord(r->replacements, code - r->first))};
+}
+
+std::size_t DisplayColumns(std::string_view line) {
+    std::size_t columns = 0;
+    for (const char c : line)
+        columns = c == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
+    return columns;
+}
+
+std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const TextLines& readMe,
+                                              const std::vector<std::string>& layoutLines) {
+    std::vector<CheckFinding> out;
+    Checker check(out);
+    CheckFields(p, check);
+
+    std::array<bool, kSectionCount> done{};
+    for (const std::string& entry : p.SectionOrder) {
+        const int k = FindSectionByCaption(entry);
+        // Only what the ReadMe holds counts, and a section listed twice is checked once.
+        if (k < 0 || p.SectionText[static_cast<std::size_t>(k)].empty() || done[static_cast<std::size_t>(k)])
+            continue;
+        done[static_cast<std::size_t>(k)] = true;
+        CheckSection(p, k, check);
+    }
+
+    for (std::size_t i = 0; i < readMe.size(); ++i) {
+        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, 0, i + 1};
+        // A layout's own text is checked here; what its placeholders bring in was checked
+        // in the fields.
+        if (i < layoutLines.size()) {
+            check.Characters(layoutLines[i], where);
+            check.Placeholders(layoutLines[i], where, true);
+        }
+        const std::string_view line = readMe[i];
+        if (const std::size_t columns = DisplayColumns(line); columns > kLineWidth) {
+            std::string m = T().wideHead + std::to_string(columns) + T().wideTail;
+            if (line.find('\t') != std::string_view::npos) m += T().wideTab;
+            check.Add(CheckCode::WideLine, where, std::move(m));
+        }
+    }
+    return out;
+}
+
+CheckOutcome CheckReadMe(const ReadMeProject& p, const HeaderChoice& header,
+                         const std::filesystem::path& programFolder) {
+    CheckOutcome out;
+    ComposerState state;
+    out.refresh = RefreshPreview(state, p, header, programFolder);
+    if (!out.refresh.ok) return out;
+    std::vector<std::string> layout;
+    if (header.kind == HeaderChoice::UserLayout && !header.layoutName.empty())
+        layout = ReadUserLayout(programFolder, header.layoutName).lines;
+    out.findings = CheckComposedReadMe(p, state.ReadMeLines, layout);
+    return out;
+}
+
+} // namespace bw

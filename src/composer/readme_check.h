@@ -1,0 +1,114 @@
+#pragma once
+// The ReadMe check: habits that spoil a Shift_JIS ReadMe on other systems and in other
+// viewers, found in the project's texts and in the ReadMe a fresh refresh composes. Each
+// finding has a stable code, the place it points at and a message (CP932).
+
+#include "composer/composer.h"
+#include "project/readme_project.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+/// What a finding is about.
+enum class CheckCode {
+    PlatformChar,   ///< "platform-char": a character outside JIS X 0208 that only Windows shows
+    Undecodable,    ///< "undecodable": a byte that is no Shift_JIS character
+    WideLine,       ///< "wide-line": a ReadMe line wider than 80 columns
+    Placeholder,    ///< "placeholder": "[%Name]" left unexpanded
+    FillMark,       ///< "fill-mark": a template's "○○" left in a section
+    EmptyItem,      ///< "empty-item": software name, version or author empty
+    HomePage,       ///< "home-page": the home page still "http://"
+    VersionHistory, ///< "version-history": the version not found in the history section
+    TrailingBlank,  ///< "trailing-blank": blanks at the end of a section line
+};
+
+/// The stable code of a finding ("platform-char" ...): scripts match on it.
+std::string_view CheckCodeName(CheckCode code);
+
+/// The single-line texts of the record that reach the ReadMe, in the order they are checked.
+enum class CheckField {
+    SoftName,
+    Version,
+    ArcName,
+    ArcExt,
+    LastUpDate,
+    Kind,
+    Value,
+    DevLang,
+    RunTime,
+    Producer,
+    CopyRight,
+    HomePage,
+    Mailadrs,
+    Other1Title,
+    Other2Title,
+    Other3Title,
+    LeftBracket,
+    RightBracket,
+    HorizLine1,
+    HorizLine2,
+};
+inline constexpr int kCheckFieldCount = 20;
+
+/// The text of field f in p.
+const std::string& CheckFieldText(const ReadMeProject& p, CheckField f);
+
+/// Where a finding points.
+struct CheckPlace {
+    enum Kind { Field, Section, ReadMe };
+    Kind kind = ReadMe;
+    CheckField field = CheckField::SoftName; ///< for Field
+    int section = 0;                         ///< for Section: 0-13
+    std::size_t line = 0; ///< Section: line of its text from 1 (0: the whole section); ReadMe: line from 1
+    bool operator==(const CheckPlace&) const = default;
+};
+
+struct CheckFinding {
+    CheckCode code = CheckCode::PlatformChar;
+    CheckPlace where;
+    std::string message; ///< CP932
+    bool operator==(const CheckFinding&) const = default;
+};
+
+/// The place as scripts read it: "SoftName", "introduction:3", "history", "ReadMe:12".
+std::string PlaceKey(const CheckPlace& where);
+/// The place as the window shows it (CP932): "ソフト名", "はじめに 3行目", "ReadMe 12行目".
+std::string PlaceCaption(const CheckPlace& where);
+
+/// A character that only Windows' code page has: its family ("NEC特殊文字" ...) and the
+/// portable text to suggest instead (both CP932; the suggestion empty when there is none).
+struct PlatformChar {
+    std::string family;
+    std::string replacement;
+};
+/// The platform character of the two-byte CP932 code (lead << 8 | trail), or nullopt for a
+/// code of JIS X 0208 (or any other code).
+std::optional<PlatformChar> FindPlatformChar(unsigned code);
+
+/// Columns a line takes in a fixed-pitch viewer: one per byte, a tab advancing to the next
+/// multiple of 8.
+std::size_t DisplayColumns(std::string_view line);
+
+/// The findings of p and of readMe, the ReadMe composed from it; layoutLines are the lines of
+/// the user layout that made its header (empty for a built-in style). In order: fields,
+/// sections in the order they are written, ReadMe lines.
+std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const TextLines& readMe,
+                                              const std::vector<std::string>& layoutLines);
+
+struct CheckOutcome {
+    RefreshOutcome refresh; ///< not ok: the layout could not be read, and nothing was checked
+    std::vector<CheckFinding> findings;
+};
+
+/// Composes the ReadMe afresh with header (in a composer state of its own, as a full refresh
+/// does) and checks it together with p.
+CheckOutcome CheckReadMe(const ReadMeProject& p, const HeaderChoice& header,
+                         const std::filesystem::path& programFolder);
+
+} // namespace bw

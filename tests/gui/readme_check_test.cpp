@@ -1,0 +1,277 @@
+// "ReadMeのチェック(&K)": the list of findings, checking again, and showing a finding's place;
+// the preview page's "禁則処理" box.
+
+#include "app/BasicPage.h"
+#include "app/MAINForm.h"
+#include "app/PreviewPage.h"
+#include "editing/LongTextPage.h"
+#include "editing/SectionEditor.h"
+#include "gui_test_support.h"
+#include "shell/ReadMeCheckForm.h"
+#include "text/ini.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+using namespace bw;
+using namespace bw::test;
+using bw::gui::TMAIN;
+using bw::gui::TReadMeCheck;
+
+namespace {
+
+struct Fixture {
+    ProgramFolder folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMAIN> window;
+
+    Fixture() {
+        window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
+        ReadMeProject& p = window->record();
+        p.SoftName = "Tool";
+        p.Version = "1.00";
+        p.Producer = Sjis("作者");
+        p.HomePage = "http://example.jp/";
+        p.SectionText[introduction] = Sjis("紹介文\r\n二行目\r\n三行目");
+        p.SectionText[history] = "2024/01/02 Ver1.00";
+        window->basicPage()->LoadFromRecord();
+        window->longTextPage()->LoadFromRecord();
+    }
+    template <typename T> T* child(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+    QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
+
+    TReadMeCheck* check() {
+        action("mnCheckReadMe1")->trigger();
+        TReadMeCheck* form = window->checkWindow();
+        if (form) QTest::qWaitForWindowExposed(form);
+        return form;
+    }
+    static QTreeWidget* list(TReadMeCheck* form) {
+        return form->findChild<QTreeWidget*>(QStringLiteral("FindingList"));
+    }
+    static QStringList rows(TReadMeCheck* form) {
+        QStringList out;
+        for (int i = 0; i < list(form)->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list(form)->topLevelItem(i);
+            out << item->text(0) + QStringLiteral(" | ") + item->text(2);
+        }
+        return out;
+    }
+    static QString status(TReadMeCheck* form) {
+        return form->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text();
+    }
+    static void doubleClick(TReadMeCheck* form, int row) {
+        QTreeWidget* l = list(form);
+        emit l->itemDoubleClicked(l->topLevelItem(row), 0);
+    }
+};
+
+// The line the cursor of editor is on, and whether it is selected whole.
+QString SelectedLine(const QPlainTextEdit* editor) {
+    const QTextCursor c = editor->textCursor();
+    return c.selectedText() == c.block().text() ? c.block().text() : QStringLiteral("<not the whole line>");
+}
+
+} // namespace
+
+class ReadMeCheckTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void theEntrySitsUnderTheOutputEntriesWithCtrlK() {
+        Fixture f;
+        const QList<QAction*> entries = f.child<QMenu>("mnFile")->actions();
+        // The output entries: the ReadMe, then the README.md.
+        const qsizetype output = entries.indexOf(f.action("mnOutputReadMe1"));
+        QVERIFY(output >= 0);
+        QCOMPARE(entries.value(output + 1), f.action("mnOutputReadMeMd1"));
+        QCOMPARE(entries.value(output + 2), f.action("mnCheckReadMe1"));
+        QCOMPARE(f.action("mnCheckReadMe1")->text(), QStringLiteral("ReadMeのチェック(&K)"));
+        QCOMPARE(f.action("mnCheckReadMe1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+
+        f.window->show();
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(f.window->checkWindow());
+        QVERIFY(f.window->checkWindow()->isVisible());
+        QVERIFY(!f.window->checkWindow()->isModal());
+    }
+
+    void theListShowsTheFindingsAndIsCheckedAgainOnDemand() {
+        Fixture f;
+        TReadMeCheck* form = f.check();
+        QVERIFY(form);
+        QCOMPARE(Fixture::rows(form), QStringList{});
+        QCOMPARE(Fixture::status(form), QStringLiteral("指摘はありません"));
+
+        ReadMeProject& p = f.window->record();
+        p.SoftName = Sjis("①Tool");
+        p.HomePage = "http://";
+        p.SectionText[install] = Sjis("○○を開きます ");
+        QCOMPARE(Fixture::rows(form), QStringList{}); // nothing changes by itself
+        form->findChild<QPushButton*>(QStringLiteral("RecheckBtn"))->click();
+        QCOMPARE(Fixture::rows(form), (QStringList{QStringLiteral("ソフト名 | platform-char"),
+                                                   QStringLiteral("ホームページ | home-page"),
+                                                   QStringLiteral("インストール 1行目 | fill-mark"),
+                                                   QStringLiteral("インストール 1行目 | trailing-blank")}));
+        QCOMPARE(Fixture::list(form)->topLevelItem(0)->text(1),
+                 QStringLiteral("機種依存文字「①」（NEC特殊文字 0x8740）は他の環境で正しく表示されません。"
+                                "「(1)」に置き換えてください"));
+        QCOMPARE(Fixture::status(form),
+                 QStringLiteral("指摘が 4 件あります（ダブルクリックでその場所を表示）"));
+
+        // Choosing the entry again brings the same window back, checked afresh.
+        p.SoftName = "Tool";
+        QCOMPARE(f.check(), form);
+        QCOMPARE(Fixture::rows(form).size(), 3);
+    }
+
+    void doubleClickShowsThePlace() {
+        Fixture f;
+        ReadMeProject& p = f.window->record();
+        p.SoftName.clear();
+        p.Other2Title = Sjis("㈱");
+        p.SectionText[other2] = "x";
+        p.SectionText[install] = Sjis("一行目\r\n二行目\r\n①の行\r\n");
+        p.Preview.HorizLine2 = Sjis("Ⅱ");
+        p.Mailadrs = std::string(70, 'm'); // a header line past column 80
+        f.window->longTextPage()->LoadFromRecord();
+        f.window->previewPage()->LoadFromRecord();
+        f.window->previewPage()->optionPanel()->hide();
+        f.window->show();
+        TReadMeCheck* form = f.check();
+        QCOMPARE(Fixture::rows(form), (QStringList{QStringLiteral("ソフト名 | empty-item"),
+                                                   QStringLiteral("その他２の項目名 | platform-char"),
+                                                   QStringLiteral("横線２ | platform-char"),
+                                                   QStringLiteral("インストール 3行目 | platform-char"),
+                                                   QStringLiteral("ReadMe 7行目 | wide-line")}));
+
+        Fixture::doubleClick(form, 0);
+        QCOMPARE(f.pages()->currentIndex(), 0);
+        QCOMPARE(f.window->focusWidget(), f.child<QWidget>("SoftTitleEdit"));
+
+        Fixture::doubleClick(form, 1);
+        QCOMPARE(f.pages()->currentIndex(), 1);
+        QCOMPARE(f.window->longTextPage()->ShownSection(), int(other2));
+        QCOMPARE(f.window->focusWidget(), f.child<QWidget>("Other2Edit"));
+        QCOMPARE(f.child<QLineEdit>("Other2Edit")->selectedText(), QStringLiteral("㈱"));
+
+        Fixture::doubleClick(form, 2);
+        QCOMPARE(f.pages()->currentIndex(), 2);
+        QVERIFY(f.window->previewPage()->optionPanel()->isVisibleTo(f.window->previewPage()));
+        QCOMPARE(f.window->focusWidget(), f.child<QWidget>("HorizLine2Edit"));
+
+        Fixture::doubleClick(form, 3);
+        QCOMPARE(f.pages()->currentIndex(), 1);
+        QCOMPARE(f.window->longTextPage()->ShownSection(), int(install));
+        QCOMPARE(f.window->focusWidget(), f.window->longTextPage()->editor(install));
+        QCOMPARE(SelectedLine(f.window->longTextPage()->editor(install)), QStringLiteral("①の行"));
+
+        // A ReadMe line: the preview is refreshed and shows the line the check counted.
+        Fixture::doubleClick(form, 4);
+        QCOMPARE(f.pages()->currentIndex(), 2);
+        auto* preview = f.child<QPlainTextEdit>("PreviewMemo");
+        QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(70, u'm'));
+        QCOMPARE(preview->textCursor().blockNumber(), 6);
+        // Already on the preview page: a double-click refreshes it too.
+        p.Mailadrs = std::string(71, 'm');
+        Fixture::doubleClick(form, 4);
+        QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
+    }
+
+    void aHugeNumberOfFindingsFillsTheListWithTheFirstOnes() {
+        Fixture f;
+        std::string text;
+        for (int i = 0; i < 10005; ++i)
+            text += "x \r\n";
+        f.window->record().SectionText[install] = text;
+        TReadMeCheck* form = f.check();
+        QCOMPARE(form->findings().size(), std::size_t(10005));
+        QCOMPARE(Fixture::list(form)->topLevelItemCount(), 10000);
+        QCOMPARE(Fixture::status(form), QStringLiteral("指摘が 10005 件あります（最初の 10000 件を表示）"));
+    }
+
+    void theListOpensBesideTheMainWindow() {
+        // A 600 x 300 list beside main windows of 640 x 480 on screens of several sizes.
+        const QSize size(600, 300);
+        const struct {
+            const char* where;
+            QRect owner, screen;
+            QPoint at;
+        } cases[] = {
+            {"right", QRect(400, 200, 640, 480), QRect(0, 0, 1920, 1080), QPoint(1043, 200)},
+            {"left", QRect(1200, 200, 640, 480), QRect(0, 0, 1920, 1080), QPoint(596, 200)},
+            {"below", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 1080), QPoint(400, 683)},
+            {"above", QRect(300, 500, 640, 480), QRect(0, 0, 1100, 1000), QPoint(300, 196)},
+            {"no room: the corner", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 700), QPoint(499, 399)},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(TReadMeCheck::BesidePosition(size, c.owner, c.screen) == c.at, c.where);
+    }
+
+    void aLayoutThatCannotBeReadIsReported() {
+        Fixture f;
+        f.folder.writeLayout("mine.txt", "[%AppTitle]");
+        f.action("popStyleUser1")->trigger();
+        fs::remove(f.folder.home() / "template" / "UserLayout" / "mine.txt");
+        TReadMeCheck* form = f.check();
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("File not found"));
+        QCOMPARE(Fixture::rows(form), QStringList{});
+        QCOMPARE(Fixture::status(form),
+                 QStringLiteral("レイアウトを読み込めないため、チェックできませんでした"));
+    }
+
+    void kinsokuBoxEditsTheOptionAndTheNextRefreshUsesIt() {
+        ProgramFolder folder;
+        const fs::path bwk = folder.makeProject("Foo", [](ReadMeProject& p) {
+            for (int i = 0; i < 35; ++i)
+                p.SectionText[introduction] += Sjis("あ");
+            p.SectionText[introduction] += Sjis("。");
+        });
+        ScriptedDialogs dialogs;
+        TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        dialogs.files.push_back(Q(bwk));
+        window.findChild<QAction*>(QStringLiteral("mnProjectOpen1"))->trigger();
+
+        auto* box = window.findChild<QCheckBox*>(QStringLiteral("KinsokuChkBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("禁則処理"));
+        QVERIFY(!box->isChecked());
+        auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"));
+        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      。\n")));
+
+        box->click();
+        QVERIFY(window.record().Preview.Kinsoku);
+        QVERIFY(window.record().SavePending);
+        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      。\n"))); // no refresh by itself
+        window.findChild<QPushButton*>(QStringLiteral("RefreshBtn"))->click();
+        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      あ。\n")));
+
+        window.findChild<QAction*>(QStringLiteral("mnSave1"))->trigger();
+        const IniLoad ini = LoadIniFile(folder.home() / "project" / "Foo" / "Foo.ini");
+        QCOMPARE(ini.ini.ReadString("Preview", "Kinsoku", "?"), std::string("1"));
+
+        // An opened project shows its option.
+        window.record().Preview.Kinsoku = false;
+        dialogs.files.push_back(Q(bwk));
+        window.findChild<QAction*>(QStringLiteral("mnProjectOpen1"))->trigger();
+        QVERIFY(box->isChecked());
+    }
+};
+
+QTEST_MAIN(ReadMeCheckTest)
+#include "readme_check_test.moc"
