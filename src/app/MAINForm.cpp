@@ -233,8 +233,11 @@ bool TMAIN::AskToSavePendingWork() {
         this, QStringLiteral("プロジェクトが開かれています。保存しますか？\n"), QStringLiteral("確認"),
         DialogService::Buttons::YesNoCancel, DialogService::Icon::Question);
     switch (answer) {
-    case DialogService::Answer::Yes:
-        return ShowSaveOutcome(SaveProject(record_));
+    case DialogService::Answer::Yes: {
+        SaveOutcome outcome;
+        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_); })) return false;
+        return ShowSaveOutcome(outcome);
+    }
     case DialogService::Answer::No:
         return true;
     default:
@@ -258,7 +261,13 @@ void TMAIN::mnProjectOpen1Click() {
         TabSheet3->Refresh();
         return;
     }
-    const OpenOutcome outcome = OpenProject(record_, folders_, QStringToPath(path));
+    OpenOutcome outcome;
+    if (!RunReportingOutOfMemory(dialogs_, this,
+                                 [&] { outcome = OpenProject(record_, folders_, QStringToPath(path)); })) {
+        // As after any failed read: the fields read before the failure stay, shown.
+        ProjectBound();
+        return;
+    }
     switch (outcome.status) {
     case OpenOutcome::Rejected:
         dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("いぢるな～"),
@@ -286,7 +295,9 @@ void TMAIN::mnProjectOpen1Click() {
 }
 
 void TMAIN::mnSave1Click() {
-    ShowSaveOutcome(SaveProject(record_));
+    SaveOutcome outcome;
+    if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_); }))
+        ShowSaveOutcome(outcome);
 }
 
 void TMAIN::mnProjectManage1Click() {

@@ -8,6 +8,7 @@
 
 #include "composer/composer.h"
 #include "project/project_store.h"
+#include "shell/readme_output.h"
 #include "text/cp932.h"
 #include "text/files.h"
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,61 +111,6 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// Writes lines, each followed by CR LF, through a fixed buffer, to standard output or to an
-// AtomicFile (a failure leaves the old file as it was).
-class Output {
-  public:
-    Output() = default;
-    explicit Output(const fs::path& target) : file_(std::in_place, target) {}
-
-    void Line(std::string_view head, std::string_view tail) {
-        const std::size_t size = head.size() + tail.size() + 2;
-        if (buf_.size() - used_ < size) {
-            Flush();
-            if (buf_.size() < size) buf_.resize(size);
-        }
-        char* at = buf_.data() + used_;
-        head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
-        tail.copy(at + head.size(), tail.size());
-        at[size - 2] = '\r';
-        at[size - 1] = '\n';
-        used_ += size;
-    }
-
-    // Ends the output; false when anything failed (error() tells what).
-    bool Finish() {
-        Flush();
-        return file_ ? file_->Commit() : ok_;
-    }
-    int error() const { return file_ ? file_->error() : error_; }
-
-  private:
-    void Flush() {
-        const std::string_view bytes(buf_.data(), used_);
-        used_ = 0;
-        if (file_) {
-            file_->Write(bytes);
-            return;
-        }
-        for (std::size_t done = 0; ok_ && done < bytes.size();) {
-            const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error_ = n < 0 ? errno : EIO;
-                ok_ = false;
-            } else {
-                done += static_cast<std::size_t>(n);
-            }
-        }
-    }
-
-    std::optional<bw::AtomicFile> file_;
-    bool ok_ = true;
-    int error_ = 0;
-    std::string buf_ = std::string(1 << 20, '\0');
-    std::size_t used_ = 0;
-};
-
 int Compose(const Options& o) {
     bw::ProgramFolders folders{o.home ? *o.home : bw::ExecutableFolder()};
     std::error_code ec;
@@ -199,20 +146,21 @@ int Compose(const Options& o) {
         const std::optional<std::string> name = bw::Cp932ToUtf8(header.layoutName);
         Say("ユーザ定義レイアウトを読み込めません: " +
             (bw::UserLayoutFolder(folders.home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
-            refresh.message + ")");
+            Utf8(refresh.message) + ")");
         return kExitFailure;
     }
     // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
-    std::optional<Output> out;
+    std::optional<bw::ReadMeWriter> out;
     if (o.output)
         out.emplace(*o.output);
     else
-        out.emplace();
+        out.emplace(STDOUT_FILENO);
     bw::ForEachReadMeLine(state, p,
                           [&](std::string_view head, std::string_view tail) { out->Line(head, tail); });
     if (!out->Finish()) {
-        Say((o.output ? o.output->string() : std::string("標準出力")) +
-            " に書き込めません: " + std::strerror(out->error()));
+        Say((o.output ? Utf8(bw::CannotCreateFileMessage(*o.output))
+                      : std::string("標準出力に書き込めません")) +
+            " (" + std::strerror(out->error()) + ")");
         return kExitFailure;
     }
     return 0;
@@ -232,5 +180,13 @@ int main(int argc, char** argv) {
         return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return UsageError(*error);
-    return Compose(o);
+    // A signal must not leave the temporary name of a half-made output behind.
+    bw::RemoveTemporaryFilesOnSignals();
+    try {
+        return Compose(o);
+    } catch (const std::bad_alloc&) {
+        // Unwinding has removed any temporary file; the old output is as it was.
+        Say(Utf8(bw::OutOfMemoryMessage()));
+        return kExitFailure;
+    }
 }

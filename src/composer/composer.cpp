@@ -49,6 +49,12 @@ struct Texts {
                                                             ""};
 };
 
+// Why a layout's expansion was refused: one line or the whole header grew too long.
+std::string ExpansionTooLongMessage(bool wholeHeader) {
+    return wholeHeader ? Sjis("差し込み項目を置き換えたヘッダーが 64 MB を超えるため、読み込みを中断しました")
+                       : Sjis("差し込み項目を置き換えた行が 1 MB を超えるため、読み込みを中断しました");
+}
+
 const Texts& T() {
     static const Texts texts;
     return texts;
@@ -211,8 +217,8 @@ void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, Tex
     header.push_back(s.HrzLine2);
 }
 
-std::string ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
-                               const ComposerSettings* layout) {
+std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
+                                              const ComposerSettings* layout) {
     const std::string archive = p.ArcName + p.ArcExt;
     const std::pair<std::string_view, std::string_view> basic[] = {
         {"[%AppTitle]", p.SoftName},   {"[%Producer]", p.Producer},  {"[%xVersion]", p.Version},
@@ -220,15 +226,29 @@ std::string ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
         {"[%DvlpLang]", p.DevLang},    {"[%Cpyright]", p.CopyRight}, {"[%nRuntime]", p.RunTime},
         {"[%HomePage]", p.HomePage},   {"[%MailAdrs]", p.Mailadrs}};
     std::string out(line);
-    for (const auto& [name, value] : basic)
+    // The size is checked before each pass allocates it.
+    auto replace = [&out](std::string_view name, std::string_view value) {
+        std::size_t hits = 0;
+        for (std::size_t at = FindText(out, name); at != std::string_view::npos;
+             at = FindText(out, name, at + name.size()))
+            ++hits;
+        if (hits == 0) return true;
+        if (value.size() > name.size() &&
+            (value.size() - name.size()) > (kMaxExpandedLine - std::min(out.size(), kMaxExpandedLine)) / hits)
+            return false;
         out = ReplaceAll(out, name, value);
+        return true;
+    };
+    if (out.size() > kMaxExpandedLine) return std::nullopt;
+    for (const auto& [name, value] : basic)
+        if (!replace(name, value)) return std::nullopt;
     if (layout) {
         const std::pair<std::string_view, std::string_view> extra[] = {{"[$LBracket]", layout->LBracket},
                                                                        {"[$RBracket]", layout->RBracket},
                                                                        {"[$HrzLine1]", layout->HrzLine1},
                                                                        {"[$HrzLine2]", layout->HrzLine2}};
         for (const auto& [name, value] : extra)
-            out = ReplaceAll(out, name, value);
+            if (!replace(name, value)) return std::nullopt;
     }
     return out;
 }
@@ -249,17 +269,25 @@ RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSet
                                        const std::filesystem::path& programFolder, const std::string& name,
                                        TextLines& header) {
     const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
-    const ReadResult file = path ? ReadWholeFile(*path) : ReadResult{ReadStatus::NotFound, {}};
+    const ReadResult file =
+        path ? ReadWholeFile(*path, kSmallFileLimit) : ReadResult{ReadStatus::NotFound, {}};
     if (file.status == ReadStatus::NotFound) return {false, "File not found"};
+    if (file.status == ReadStatus::TooLarge) return {false, TooLargeMessage(*path)};
     if (file.status != ReadStatus::Ok) return {false, "File access denied"};
+    TextLines lines;
     std::string_view rest = file.bytes;
     while (!rest.empty()) {
         const std::size_t lf = rest.find('\n');
         std::string_view line = rest.substr(0, lf);
         rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
         if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        header.push_back(ExpandPlaceholders(line, p, &s));
+        const std::optional<std::string> expanded = ExpandPlaceholders(line, p, &s);
+        if (!expanded) return {false, ExpansionTooLongMessage(false)};
+        if (lines.byteCount() + expanded->size() > kMaxLayoutHeader)
+            return {false, ExpansionTooLongMessage(true)};
+        lines.push_back(*expanded);
     }
+    header.append(lines);
     return {};
 }
 

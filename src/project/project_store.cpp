@@ -270,7 +270,8 @@ fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line
 
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const fs::path& path) {
     p.SavePending = true;
-    ReadResult file = ReadWholeFile(path);
+    ReadResult file = ReadWholeFile(path, kSmallFileLimit);
+    if (file.status == ReadStatus::TooLarge) return {OpenOutcome::ReadFailed, {}, TooLargeMessage(path)};
     if (!file.ok()) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(path)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
@@ -284,7 +285,10 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             StoredPathToDisk(projectFolder, lines[kFirstSectionLine + static_cast<std::size_t>(k)]);
 
     const IniLoad ini = LoadIniFile(p.IniPath);
-    if (!ini.ok) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(p.IniPath)};
+    if (!ini.ok)
+        return {OpenOutcome::ReadFailed,
+                {},
+                ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
@@ -418,7 +422,8 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
         return {DeleteOutcome::NotAProject, {}};
     const fs::path projectFolder = folders.ProjectFolder();
     const fs::path projectFile = projectFolder / fileName;
-    const ReadResult file = ReadWholeFile(projectFile);
+    const ReadResult file = ReadWholeFile(projectFile, kSmallFileLimit);
+    if (file.status == ReadStatus::TooLarge) return {DeleteOutcome::ReadFailed, TooLargeMessage(projectFile)};
     if (!file.ok()) return {DeleteOutcome::ReadFailed, CannotOpenMessage(projectFile)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     if (lines.size() <= kIniLine || lines[0] != T().mark || !PathLinesAreSafe(projectFolder, lines))

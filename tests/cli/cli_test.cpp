@@ -246,7 +246,9 @@ TEST_F(CliTest, FailuresExitWithOne) {
     EXPECT_TRUE(fs::is_directory(tmp.path() / "dir.txt"));
     r = compose(bwk(), tmp.path() / "gone" / "ReadMe.txt");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("gone/ReadMe.txt に書き込めません"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ファイル " + (tmp.path() / "gone" / "ReadMe.txt").string() + " を作成できません"),
+              std::string::npos)
+        << r.err;
 
     // A write that breaks off leaves the old output as it was, and no temporary file.
     WriteBytes(out, "old");
