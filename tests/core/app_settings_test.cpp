@@ -10,6 +10,7 @@
 using namespace bw;
 namespace fs = std::filesystem;
 using bw::test::FileSizeLimit;
+using bw::test::MakeSparse;
 using bw::test::ReadBytes;
 using bw::test::TempFolder;
 using bw::test::WriteBytes;
@@ -34,6 +35,12 @@ TEST(AppSettings, ReadGivesDefaultsForWhatIsMissing) {
     EXPECT_EQ(ReadAppSettings(file, ""), AppSettings{});
     fs::create_directory(file); // unreadable: defaults as well
     EXPECT_EQ(ReadAppSettings(file, "http://"), (AppSettings{"", "", "", "http://", "", false}));
+    fs::remove(file);
+    // A huge (sparse) settings file is not read: defaults, and no rewrite of it.
+    MakeSparse(file, std::uintmax_t(1) << 40);
+    EXPECT_EQ(ReadAppSettings(file, "http://"), (AppSettings{"", "", "", "http://", "", false}));
+    EXPECT_FALSE(WriteAppSettings(file, AppSettings{"me", "", "", "", "", true}));
+    EXPECT_EQ(fs::file_size(file), std::uintmax_t(1) << 40);
     fs::remove(file);
 
     WriteBytes(file, "[basesetting]\nproducer = " + Sjis("作者") +
