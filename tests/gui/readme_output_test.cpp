@@ -187,13 +187,40 @@ class ReadMeOutputTest : public QObject {
         QVERIFY(!fs::exists(target));
     }
 
+    void onlyARegularFileOrALinkToOneIsReplaced() {
+        ProgramFolder folder;
+        ScriptedDialogs dialogs;
+        TextLines text{"new"};
+        const fs::path fifo = folder.home() / "fifo.txt";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0644), 0);
+        {
+            TOutputReadMe dialog(text, dialogs);
+            ChooseAndOutput(dialogs, &dialog, fifo);
+        }
+        QCOMPARE(dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(dialogs.messages()[0].text, QStringLiteral("ファイル %1 を作成できません").arg(Q(fifo)));
+        QVERIFY(fs::is_fifo(fifo));
+
+        const fs::path real = folder.home() / "real.txt", link = folder.home() / "link.txt";
+        QVERIFY(WriteFileAtomic(real, "old"));
+        fs::create_symlink(real, link);
+        {
+            TOutputReadMe dialog(text, dialogs);
+            ChooseAndOutput(dialogs, &dialog, link);
+        }
+        QCOMPARE(dialogs.messages().size(), std::size_t(1));
+        QVERIFY(fs::is_symlink(link));
+        QCOMPARE(ReadWholeFile(real).bytes, std::string("new\r\n"));
+    }
+
     void aWriteFailingHalfWayLeavesTheOldFile() {
         ProgramFolder folder;
         ScriptedDialogs dialogs;
         const fs::path target = folder.home() / "ReadMe.txt";
         QVERIFY(WriteFileAtomic(target, "the old ReadMe"));
         TextLines text;
-        for (int i = 0; i < 1000; ++i) text.push_back(std::string(70, 'x'));
+        for (int i = 0; i < 1000; ++i)
+            text.push_back(std::string(70, 'x'));
         TOutputReadMe dialog(text, dialogs);
         {
             // As on a full disk: no file may grow past 4 KB, so the write stops half-way.
@@ -210,7 +237,8 @@ class ReadMeOutputTest : public QObject {
         QCOMPARE(dialogs.messages().size(), std::size_t(1));
         QCOMPARE(dialogs.messages()[0].text, QStringLiteral("ファイル %1 を作成できません").arg(Q(target)));
         QCOMPARE(ReadWholeFile(target).bytes, std::string("the old ReadMe"));
-        QCOMPARE(ListOrdinaryFiles(folder.home()).value(), std::vector<std::string>{"ReadMe.txt"}); // no temporary file left
+        QCOMPARE(ListOrdinaryFiles(folder.home()).value(),
+                 std::vector<std::string>{"ReadMe.txt"}); // no temporary file left
     }
 
     void outputWritesWhatAFreshRefreshShows() {
