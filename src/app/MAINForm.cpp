@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -40,7 +41,10 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     record_ = StartupDefaults();
-    ApplyAuthorDefaults(record_, settingsFile);
+    // A settings file too large to read is reported once the window is up.
+    if (std::string problem = ApplyAuthorDefaults(record_, settingsFile); !problem.empty())
+        QTimer::singleShot(0, this,
+                           [this, problem = std::move(problem)] { ShowError(dialogs_, this, problem); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

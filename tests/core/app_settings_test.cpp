@@ -112,11 +112,18 @@ TEST(AppSettings, AuthorDefaultsAtStartUp) {
     WriteBytes(file, "[BaseSetting]\r\nProducer=me\r\nDevelopLang=Ruby\r\n[CreateRead]\r\nRead=1\r\n");
     p.CopyRight = "before";
     p.Mailadrs = "before";
-    ApplyAuthorDefaults(p, file);
+    EXPECT_EQ(ApplyAuthorDefaults(p, file), "");
     EXPECT_EQ(p.Producer, "me");
     EXPECT_EQ(p.DevLang, "Ruby");
     EXPECT_EQ(p.CopyRight, "");
     EXPECT_EQ(p.HomePage, ""); // a missing key empties the field, "http://" included
     EXPECT_EQ(p.Mailadrs, "");
     EXPECT_EQ(p.RunTime, fresh.RunTime);
+
+    // Too large to read: nothing applied, and the message names the file.
+    p = fresh;
+    fs::resize_file(file, std::uintmax_t(1) << 40);
+    EXPECT_EQ(ApplyAuthorDefaults(p, file),
+              Sjis("ファイル ") + Sjis(file.string()) + Sjis(" は大きすぎて開けません"));
+    EXPECT_EQ(p, fresh);
 }

@@ -252,12 +252,16 @@ class MainWindowTest : public QObject {
     }
 
     void hugeFilesAndShortMemoryEndTheOperationNotTheProgram() {
-        // A settings file claiming a terabyte: the program starts with the defaults.
+        // A settings file claiming a terabyte: the program starts with the defaults and says why.
         Fixture f;
-        { std::ofstream create(f.folder.settingsFile()); }
+        WriteBytes(f.folder.settingsFile(), "[BaseSetting]\r\nProducer=me\r\n[CreateRead]\r\nRead=1\r\n");
         fs::resize_file(f.folder.settingsFile(), std::uintmax_t(1) << 40);
         f.start();
         QCOMPARE(f.window->record().Producer, std::string());
+        QTRY_COMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text,
+                 QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(f.folder.settingsFile())));
+        f.dialogs.shown.clear();
 
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory needs more address space");
