@@ -216,6 +216,8 @@ int main(int argc, char** argv) {
     const Measure compose = Median(composeArgs, out, runs);
     const std::uintmax_t readmeBytes = fs::file_size(out);
     const Measure composeToFile = Median(composeToFileArgs, dir / "stdout.txt", runs);
+    const Measure composeNoFlush =
+        Median(composeToFileArgs, dir / "stdout.txt", runs, {"LD_PRELOAD=" BW_NO_FLUSH});
 
     const double mb = 1e6;
     std::printf("project: %.1f MB in 14 sections; ReadMe: %.1f MB; median of %d runs\n", projectBytes / mb,
@@ -224,8 +226,10 @@ int main(int argc, char** argv) {
     std::printf("  sed 's/^/      /'   %7.3f s   (LC_ALL=C)\n", sed.seconds);
     std::printf("  brindlewocket-cli   %7.3f s   peak memory %.1f MB\n", compose.seconds,
                 compose.peakKiB * 1024 / mb);
-    std::printf("  ... --output FILE   %7.3f s   (temporary file renamed over the previous ReadMe)\n",
+    std::printf("  ... --output FILE   %7.3f s   (flushed to disk, then renamed over the previous ReadMe)\n",
                 composeToFile.seconds);
+    std::printf("  ... without fsync   %7.3f s   (the flushes cost %.3f s)\n", composeNoFlush.seconds,
+                composeToFile.seconds - composeNoFlush.seconds);
     const double vsCat = compose.seconds / cat.seconds, sedFactor = sed.seconds / compose.seconds;
     const double memory = compose.peakKiB * 1024.0 / static_cast<double>(projectBytes);
     std::printf("compose / cat    = %5.2f  (target <= 3)    %s\n", vsCat, vsCat <= 3 ? "met" : "MISSED");

@@ -8,5 +8,5 @@ build="${1:-$root/build}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DBW_BUILD_GUI=OFF -DBW_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target brindlewocket-cli compose_bench -j2 >/dev/null
+cmake --build "$build" --target brindlewocket-cli compose_bench no_flush -j2 >/dev/null
 "$build/bench/compose_bench" --cli "$build/src/cli/brindlewocket-cli" "$@"

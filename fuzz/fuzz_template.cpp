@@ -5,7 +5,9 @@
 #include "fuzz_check.h"
 #include "text/lines.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,12 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         longest = std::max(longest, part.size());
     for (const std::string& line : bw::TemplateLines(text)) {
         FUZZ_CHECK(line.find('\n') == std::string::npos);
-        const std::string plain = bw::ExpandPlaceholders(line, p);
-        const std::string layout = bw::ExpandPlaceholders(line, p, &state.Settings);
+        const std::optional<std::string> plain = bw::ExpandPlaceholders(line, p);
+        const std::optional<std::string> layout = bw::ExpandPlaceholders(line, p, &state.Settings);
         // Growth is bounded: each 11-byte placeholder becomes at most one value (values may
-        // hold later placeholders, which expand once more per pass).
-        const std::size_t bound = (line.size() + 1) * (longest + 80 + 11) * 16;
-        FUZZ_CHECK(plain.size() <= bound && layout.size() <= bound);
+        // hold later placeholders, which expand once more per pass), and never past the limit.
+        const std::size_t bound =
+            std::min((line.size() + 1) * (longest + 80 + 11) * 16, bw::kMaxExpandedLine);
+        FUZZ_CHECK(!plain || plain->size() <= bound);
+        FUZZ_CHECK(!layout || layout->size() <= bound);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 # Feeds the bad inputs of docs/robustness.md to brindlewocket-cli and prints, for each, the
 # exit code, the first line of the message, the peak memory and whether the files that must
 # survive are intact. Usage: scripts/robustness.sh [BUILD_DIR] [--big]
-#   --big also runs the 100 MB section and the 1 GB layout (a minute or two, ~3 GB of disk).
+#   --big also runs the 100 MB section and the 8 MB layouts (a minute or two, ~200 MB of disk).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -74,11 +74,28 @@ fresh; printf 'old' > "$work/ReadMe.txt"; head -c 20000 /dev/zero | tr '\0' 'a' 
 (ulimit -f 8; run "disk full while writing the output" --output "$work/ReadMe.txt"); echo "|   old output intact | $( [ "$(cat "$work/ReadMe.txt")" = old ] && echo yes || echo NO) | | |"
 fresh; printf '[Preview]\r\nPopUserCheck=1\r\nStyle=big.txt\r\n' > "$work/home/project/Foo/Foo.ini"
 printf '[%%AppTitle][$HrzLine1]\r\n' > "$work/home/template/UserLayout/big.txt"; run "layout with placeholders"
+# Output targets: only a regular file (or a link to one) is replaced.
+fresh; mkfifo "$work/fifo"; run "output to a FIFO" --output "$work/fifo"; echo "|   still a FIFO | $( [ -p "$work/fifo" ] && echo yes || echo NO) | | |"; rm -f "$work/fifo"
+fresh; ln -sf /dev/null "$work/null.txt"; run "output to a link to /dev/null" --output "$work/null.txt"; echo "|   /dev/null still a device | $( [ -c /dev/null ] && echo yes || echo NO) | | |"; rm -f "$work/null.txt"
+fresh; printf 'old' > "$work/real.txt"; ln -sf "$work/real.txt" "$work/link.txt"; run "output to a link to a regular file" --output "$work/link.txt"
+echo "|   link kept, file written | $( [ -L "$work/link.txt" ] && [ "$(head -c 3 "$work/real.txt")" != old ] && echo yes || echo NO) | | |"; rm -f "$work/real.txt" "$work/link.txt"
+fresh; long="$work/$(printf '漢%.0s' $(seq 80)).txt"; run "output to a 244-byte name" --output "$long"; echo "|   written | $( [ -s "$long" ] && echo yes || echo NO) | | |"; rm -f "$long"
+echo "|   no temporary file left | $( ls -A "$work" | grep -q '^\.bwtmp-' && echo NO || echo yes) | | |"
+# Files that claim a terabyte (sparse), values that expand a hundredfold per pass, little memory.
+fresh; truncate -s 1T "$work/home/project/Foo.bwk"; run "project file of 1 TB (sparse)"
+fresh; truncate -s 1T "$work/home/project/Foo/Foo.ini"; run "project INI of 1 TB (sparse)"
+fresh; printf '[Preview]\r\nPopUserCheck=1\r\nStyle=huge.txt\r\n' > "$work/home/project/Foo/Foo.ini"; truncate -s 1T "$work/home/template/UserLayout/huge.txt"; run "layout of 1 TB (sparse)"
+fresh; truncate -s 1T "$work/home/project/Foo/$(echo -n 免責).dat"; (ulimit -v 1000000; run "section of 1 TB (sparse), ulimit -v 1 GB")
+rep() { local i; for i in $(seq 186); do printf '%s' "$1"; done; }
+fresh; printf '[OneLine]\r\nSoftName=%s\r\nProducer=%s\r\nVersion=%s\r\n[Preview]\r\nPopUserCheck=1\r\nStyle=bomb.txt\r\n' "$(rep '[%Producer]')" "$(rep '[%xVersion]')" "$(rep '[%LstUpDat]')" > "$work/home/project/Foo/Foo.ini"
+printf '[%%AppTitle]\r\n' > "$work/home/template/UserLayout/bomb.txt"; run "INI values expanding 186-fold per pass"
+fresh; printf 'old' > "$work/ReadMe.txt"; head -c 50000000 /dev/zero | tr '\0' 'a' > "$work/home/project/Foo/$(echo -n 免責).dat"
+(ulimit -v 32768; run "50 MB section, ulimit -v 32 MB" --output "$work/ReadMe.txt"); echo "|   old output intact | $( [ "$(cat "$work/ReadMe.txt")" = old ] && echo yes || echo NO) | | |"
 if [ $big = 1 ]; then
   fresh; head -c 100000000 /dev/zero | tr '\0' 'a' > "$work/home/project/Foo/$(echo -n 使い方).dat"; run "100 MB single-line section"
   fresh; printf '[Preview]\r\nPopUserCheck=1\r\nStyle=big.txt\r\n' > "$work/home/project/Foo/Foo.ini"
-  yes '[%AppTitle][$HrzLine1][%Producer]' | head -c 1000000000 > "$work/home/template/UserLayout/big.txt"; run "1 GB layout of placeholders (many lines)"
-  tr -d '\n' < "$work/home/template/UserLayout/big.txt" > "$work/l1" && mv "$work/l1" "$work/home/template/UserLayout/big.txt"; run "1 GB layout of placeholders (one line)"
+  yes '[%AppTitle][$HrzLine1][%Producer]' | head -c 8000000 > "$work/home/template/UserLayout/big.txt"; run "8 MB layout of placeholders (many lines)"
+  tr -d '\n' < "$work/home/template/UserLayout/big.txt" > "$work/l1" && mv "$work/l1" "$work/home/template/UserLayout/big.txt"; run "8 MB layout of placeholders (one line)"
 fi
 echo
 echo "files outside the program folder were never touched: $( [ -e /etc/passwd ] && echo yes )"

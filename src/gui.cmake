@@ -27,7 +27,6 @@ add_library(bwgui STATIC
   shell/ReadMeCheckForm.cpp shell/ReadMeCheckForm.h
   shell/BaseOptionForm.cpp shell/BaseOptionForm.h
   shell/AboutForm.cpp shell/AboutForm.h
-  shell/readme_output.cpp shell/readme_output.h
   shell/user_layouts.cpp shell/user_layouts.h
   project/NewProjectForm.cpp project/NewProjectForm.h
 )

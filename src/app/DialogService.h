@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "text/files.h"
+
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +61,19 @@ class WidgetDialogService : public DialogService {
 
 /// The general error report: a box captioned "Brindlewocket" with the error's text (CP932).
 void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text);
+
+/// Runs op, an operation a window handler starts (open, refresh, template, save, output). An
+/// allocation failure inside it ends the operation with the error report, since exceptions
+/// must not cross Qt's event loop; the program goes on. False when it ended so.
+template <typename Op> bool RunReportingOutOfMemory(DialogService& dialogs, QWidget* parent, Op&& op) {
+    try {
+        op();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowError(dialogs, parent, OutOfMemoryMessage());
+        return false;
+    }
+}
 
 /// CP932 bytes as display text (undecodable bytes kept as private code points).
 QString FromCp932(std::string_view bytes);

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,7 +46,10 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     record_ = StartupDefaults();
-    ApplyAuthorDefaults(record_, settingsFile);
+    // A settings file too large to read is reported once the window is up.
+    if (std::string problem = ApplyAuthorDefaults(record_, settingsFile); !problem.empty())
+        QTimer::singleShot(0, this,
+                           [this, problem = std::move(problem)] { ShowError(dialogs_, this, problem); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -244,8 +248,11 @@ bool TMAIN::AskToSavePendingWork() {
         this, QStringLiteral("プロジェクトが開かれています。保存しますか？\n"), QStringLiteral("確認"),
         DialogService::Buttons::YesNoCancel, DialogService::Icon::Question);
     switch (answer) {
-    case DialogService::Answer::Yes:
-        return ShowSaveOutcome(SaveProject(record_, folders_));
+    case DialogService::Answer::Yes: {
+        SaveOutcome outcome;
+        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); })) return false;
+        return ShowSaveOutcome(outcome);
+    }
     case DialogService::Answer::No:
         return true;
     default:
@@ -276,7 +283,13 @@ void TMAIN::mnProjectOpen1Click() {
         TabSheet3->Refresh();
         return;
     }
-    const OpenOutcome outcome = OpenProject(record_, folders_, QStringToPath(path));
+    OpenOutcome outcome;
+    if (!RunReportingOutOfMemory(dialogs_, this,
+                                 [&] { outcome = OpenProject(record_, folders_, QStringToPath(path)); })) {
+        // As after any failed read: the fields read before the failure stay, shown.
+        ProjectBound();
+        return;
+    }
     switch (outcome.status) {
     case OpenOutcome::Rejected:
         dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("いぢるな～"),
@@ -304,7 +317,9 @@ void TMAIN::mnProjectOpen1Click() {
 }
 
 void TMAIN::mnSave1Click() {
-    ShowSaveOutcome(SaveProject(record_, folders_));
+    SaveOutcome outcome;
+    if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
+        ShowSaveOutcome(outcome);
 }
 
 void TMAIN::mnProjectManage1Click() {

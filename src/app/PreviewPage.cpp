@@ -315,7 +315,11 @@ void TPreviewPage::popStyleOre1Click() {
 }
 
 bool TPreviewPage::Refresh() {
-    const RefreshOutcome outcome = RefreshPreview(composer_, ctx_.record, CurrentHeader(), ctx_.folders.home);
+    RefreshOutcome outcome;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] {
+            outcome = RefreshPreview(composer_, ctx_.record, CurrentHeader(), ctx_.folders.home);
+        }))
+        return false;
     if (!outcome.ok) {
         ShowError(ctx_.dialogs, this, outcome.message);
         return false;

@@ -12,6 +12,7 @@
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "project/project_store.h"
+#include "shell/readme_output.h"
 #include "text/cp932.h"
 #include "text/files.h"
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +52,17 @@ constexpr const char* kUsage =
     "  --encoding     text の文字コード: cp932 (既定) か utf-8\n"
     "  --eol          text の改行: crlf (既定) か lf\n"
     "\n"
-    "終了コード: 0 完了 (存在しないセクションファイルは警告)、1 読み書きの失敗、2 使い方の誤り\n";
+    "終了コード: 0 完了 (存在しないセクションファイルは警告)、1 読み書きの失敗、2 使い方の誤り\n"
+    "\n"
+    "       brindlewocket-cli check PROJECT.bwk [--home DIR] [--date TEXT]\n"
+    "\n"
+    "ReadMe をチェックし、指摘を 1 行に 1 件「コード<TAB>場所<TAB>内容」で書き出します。\n"
+    "終了コード: 0 指摘なし、3 指摘あり、1 読み込みの失敗、2 使い方の誤り\n"
+    "\n"
+    "       brindlewocket-cli import README.txt NAME [--home DIR]\n"
+    "\n"
+    "既存の ReadMe (Shift_JIS、UTF-8、UTF-16) からプロジェクト NAME を作ります。\n"
+    "終了コード: 0 作成、1 読み込みか作成の失敗、2 使い方の誤り\n";
 
 void Say(const std::string& utf8) {
     std::fputs(("brindlewocket-cli: " + utf8 + "\n").c_str(), stderr);
@@ -154,71 +166,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// Writes lines, each followed by eol, through a fixed buffer, to standard output or to an
-// AtomicFile (a failure leaves the old file as it was).
-class Output {
-  public:
-    explicit Output(std::string_view eol) : eol_(eol) {}
-    Output(std::string_view eol, const fs::path& target) : file_(std::in_place, target), eol_(eol) {}
-
-    void Line(std::string_view head, std::string_view tail) {
-        const std::size_t size = head.size() + tail.size() + eol_.size();
-        if (buf_.size() - used_ < size) {
-            Flush();
-            if (buf_.size() < size) buf_.resize(size);
-        }
-        char* at = buf_.data() + used_;
-        head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
-        tail.copy(at + head.size(), tail.size());
-        eol_.copy(at + head.size() + tail.size(), eol_.size());
-        used_ += size;
-    }
-
-    /// Bytes as they are, without a line end.
-    void Bytes(std::string_view bytes) {
-        Flush();
-        FlushView(bytes);
-    }
-
-    // Ends the output; false when anything failed (error() tells what).
-    bool Finish() {
-        Flush();
-        return file_ ? file_->Commit() : ok_;
-    }
-    int error() const { return file_ ? file_->error() : error_; }
-
-  private:
-    void Flush() { FlushView(std::string_view(buf_.data(), used_)); }
-    void FlushView(std::string_view bytes) {
-        used_ = 0;
-        if (file_) {
-            file_->Write(bytes);
-            return;
-        }
-        for (std::size_t done = 0; ok_ && done < bytes.size();) {
-            const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error_ = n < 0 ? errno : EIO;
-                ok_ = false;
-            } else {
-                done += static_cast<std::size_t>(n);
-            }
-        }
-    }
-
-    std::optional<bw::AtomicFile> file_;
-    std::string_view eol_;
-    bool ok_ = true;
-    int error_ = 0;
-    std::string buf_ = std::string(1 << 20, '\0');
-    std::size_t used_ = 0;
-};
-
 // Writes the ReadMe lines in the text form asked for; UTF-8 lines are decoded one by one and
 // bytes that do not decode are written as U+FFFD and reported.
 void WriteReadMeText(const bw::ComposerState& state, const bw::ReadMeProject& p, const OutputForm& form,
-                     Output& out) {
+                     bw::ReadMeWriter& out) {
     if (!form.utf8) {
         bw::ForEachReadMeLine(state, p,
                               [&](std::string_view head, std::string_view tail) { out.Line(head, tail); });
@@ -239,7 +190,7 @@ void WriteReadMeText(const bw::ComposerState& state, const bw::ReadMeProject& p,
 }
 
 // Writes the README.md; the places of bytes that do not decode are reported.
-void WriteMarkdown(const bw::ReadMeProject& p, Output& out) {
+void WriteMarkdown(const bw::ReadMeProject& p, bw::ReadMeWriter& out) {
     const bw::MarkdownText md = bw::ComposeMarkdown(p);
     out.Bytes(md.utf8);
     for (const bw::UndecodablePlace& place : md.undecodable)
@@ -285,22 +236,23 @@ int Compose(const Options& o) {
         const std::optional<std::string> name = bw::Cp932ToUtf8(header.layoutName);
         Say("ユーザ定義レイアウトを読み込めません: " +
             (bw::UserLayoutFolder(folders.home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
-            refresh.message + ")");
+            Utf8(refresh.message) + ")");
         return kExitFailure;
     }
     // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
-    std::optional<Output> out;
+    std::optional<bw::ReadMeWriter> out;
     if (o.output)
-        out.emplace(form.eol, *o.output);
+        out.emplace(*o.output, form.eol);
     else
-        out.emplace(form.eol);
+        out.emplace(STDOUT_FILENO, form.eol);
     if (form.markdown)
         WriteMarkdown(p, *out);
     else
         WriteReadMeText(state, p, form, *out);
     if (!out->Finish()) {
-        Say((o.output ? o.output->string() : std::string("標準出力")) +
-            " に書き込めません: " + std::strerror(out->error()));
+        Say((o.output ? Utf8(bw::CannotCreateFileMessage(*o.output))
+                      : std::string("標準出力に書き込めません")) +
+            " (" + std::strerror(out->error()) + ")");
         return kExitFailure;
     }
     return 0;
@@ -316,11 +268,19 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc, argv);
-    if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
-    if (argc < 2 || std::string_view(argv[1]) != "compose")
-        return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
-    Options o;
-    if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return UsageError(*error);
-    return Compose(o);
+    // A signal must not leave the temporary name of a half-made output behind.
+    bw::RemoveTemporaryFilesOnSignals();
+    try {
+        if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc, argv);
+        if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
+        if (argc < 2 || std::string_view(argv[1]) != "compose")
+            return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
+        Options o;
+        if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return UsageError(*error);
+        return Compose(o);
+    } catch (const std::bad_alloc&) {
+        // Unwinding has removed any temporary file; the old output is as it was.
+        Say(Utf8(bw::OutOfMemoryMessage()));
+        return kExitFailure;
+    }
 }

@@ -14,6 +14,12 @@ const ComposerTexts& T() {
     return BuiltinTexts();
 }
 
+// Why a layout's expansion was refused: one line or the whole header grew too long.
+std::string ExpansionTooLongMessage(bool wholeHeader) {
+    return wholeHeader ? Sjis("差し込み項目を置き換えたヘッダーが 64 MB を超えるため、読み込みを中断しました")
+                       : Sjis("差し込み項目を置き換えた行が 1 MB を超えるため、読み込みを中断しました");
+}
+
 bool HasHomePage(const ReadMeProject& p) {
     return !p.HomePage.empty() && p.HomePage != "http://";
 }
@@ -169,8 +175,8 @@ void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, Tex
     header.push_back(s.HrzLine2);
 }
 
-std::string ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
-                               const ComposerSettings* layout) {
+std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
+                                              const ComposerSettings* layout) {
     const std::string archive = p.ArcName + p.ArcExt;
     const std::pair<std::string_view, std::string_view> basic[] = {
         {"[%AppTitle]", p.SoftName},   {"[%Producer]", p.Producer},  {"[%xVersion]", p.Version},
@@ -178,15 +184,29 @@ std::string ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
         {"[%DvlpLang]", p.DevLang},    {"[%Cpyright]", p.CopyRight}, {"[%nRuntime]", p.RunTime},
         {"[%HomePage]", p.HomePage},   {"[%MailAdrs]", p.Mailadrs}};
     std::string out(line);
-    for (const auto& [name, value] : basic)
+    // The size is checked before each pass allocates it.
+    auto replace = [&out](std::string_view name, std::string_view value) {
+        std::size_t hits = 0;
+        for (std::size_t at = FindText(out, name); at != std::string_view::npos;
+             at = FindText(out, name, at + name.size()))
+            ++hits;
+        if (hits == 0) return true;
+        if (value.size() > name.size() &&
+            (value.size() - name.size()) > (kMaxExpandedLine - std::min(out.size(), kMaxExpandedLine)) / hits)
+            return false;
         out = ReplaceAll(out, name, value);
+        return true;
+    };
+    if (out.size() > kMaxExpandedLine) return std::nullopt;
+    for (const auto& [name, value] : basic)
+        if (!replace(name, value)) return std::nullopt;
     if (layout) {
         const std::pair<std::string_view, std::string_view> extra[] = {{"[$LBracket]", layout->LBracket},
                                                                        {"[$RBracket]", layout->RBracket},
                                                                        {"[$HrzLine1]", layout->HrzLine1},
                                                                        {"[$HrzLine2]", layout->HrzLine2}};
         for (const auto& [name, value] : extra)
-            out = ReplaceAll(out, name, value);
+            if (!replace(name, value)) return std::nullopt;
     }
     return out;
 }
@@ -205,8 +225,10 @@ std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path&
 
 LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
     const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
-    const ReadResult file = path ? ReadWholeFile(*path) : ReadResult{ReadStatus::NotFound, {}};
+    const ReadResult file =
+        path ? ReadWholeFile(*path, kSmallFileLimit) : ReadResult{ReadStatus::NotFound, {}};
     if (file.status == ReadStatus::NotFound) return {{false, "File not found"}, {}};
+    if (file.status == ReadStatus::TooLarge) return {{false, TooLargeMessage(*path)}, {}};
     if (file.status != ReadStatus::Ok) return {{false, "File access denied"}, {}};
     LayoutFile out;
     std::string_view rest = file.bytes;
@@ -225,8 +247,15 @@ RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSet
                                        TextLines& header) {
     const LayoutFile layout = ReadUserLayout(programFolder, name);
     if (!layout.outcome.ok) return layout.outcome;
-    for (const std::string& line : layout.lines)
-        header.push_back(ExpandPlaceholders(line, p, &s));
+    TextLines lines;
+    for (const std::string& line : layout.lines) {
+        const std::optional<std::string> expanded = ExpandPlaceholders(line, p, &s);
+        if (!expanded) return {false, ExpansionTooLongMessage(false)};
+        if (lines.byteCount() + expanded->size() > kMaxLayoutHeader)
+            return {false, ExpansionTooLongMessage(true)};
+        lines.push_back(*expanded);
+    }
+    header.append(lines);
     return {};
 }
 

@@ -154,23 +154,31 @@ std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path&
                                                     const std::string& name);
 
 /// The lines of template/UserLayout/<name> as they stand (CR LF or LF ends; a final break
-/// makes no empty last line); fails with "File not found" or "File access denied".
+/// makes no empty last line); fails with "File not found", "File access denied" or the
+/// too-large message of a file over kSmallFileLimit.
 struct LayoutFile {
     RefreshOutcome outcome;
     std::vector<std::string> lines;
 };
 LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name);
 
-/// Appends the expanded lines of template/UserLayout/<name>; fails as ReadUserLayout does and
-/// appends nothing.
+/// Appends the expanded lines of template/UserLayout/<name>; fails as ReadUserLayout does, or
+/// with a message saying the expansion grew too long, and then appends nothing.
 RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
                                        const std::filesystem::path& programFolder, const std::string& name,
                                        TextLines& header);
 
+/// Longest line placeholder expansion makes: values may hold placeholders of later passes, so
+/// a line could otherwise grow a hundredfold per pass. No real layout or template comes near.
+inline constexpr std::size_t kMaxExpandedLine = std::size_t(1) << 20;
+/// Largest header a user layout makes, all lines together.
+inline constexpr std::size_t kMaxLayoutHeader = std::size_t(64) << 20;
+
 /// The eleven basic-item placeholders of templates and layouts, replaced in order; with
-/// settings, the four layout placeholders (brackets, horizontal lines) as well.
-std::string ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
-                               const ComposerSettings* layoutSettings = nullptr);
+/// settings, the four layout placeholders (brackets, horizontal lines) as well. nullopt when
+/// the line would grow beyond kMaxExpandedLine.
+std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
+                                              const ComposerSettings* layoutSettings = nullptr);
 
 /// ReadMeLines := HeaderLines followed by every non-empty section in SectionOrder.
 void ComposeSections(ComposerState& state, const ReadMeProject& p);

@@ -268,7 +268,10 @@ void TLongTextPage::InsertTemplate() {
     const std::optional<std::filesystem::path> file = LWTemplateFLBox->SelectedFile();
     if (!file) return;
     // The whole file is read before anything is replaced, so a failed read changes nothing.
-    const std::optional<std::string> text = ExpandTemplateFile(*file, ctx_.record);
+    std::optional<std::string> text;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, window(),
+                                 [&] { text = ExpandTemplateFile(*file, ctx_.record); }))
+        return;
     if (!text) {
         ctx_.dialogs.message(
             window(), QStringLiteral("テンプレート %1 を読み込めません。").arg(PathToQString(*file)),

@@ -39,8 +39,11 @@ std::optional<std::string> ExpandTemplateFile(const std::filesystem::path& file,
     const ReadResult r = ReadWholeFile(file);
     if (!r.ok()) return std::nullopt;
     std::vector<std::string> lines = TemplateLines(r.bytes);
-    for (std::string& line : lines)
-        line = ExpandPlaceholders(line, p);
+    for (std::string& line : lines) {
+        std::optional<std::string> expanded = ExpandPlaceholders(line, p);
+        if (!expanded) return std::nullopt;
+        line = std::move(*expanded);
+    }
     return JoinLines(lines);
 }
 

@@ -19,7 +19,7 @@ std::string TemplateSubFolder(int section);
 std::vector<std::string> TemplateLines(const std::string& bytes);
 
 /// The text a template puts into a section: its lines, each expanded, joined by CR LF;
-/// nullopt when the file cannot be read.
+/// nullopt when the file cannot be read or a line would grow beyond kMaxExpandedLine.
 std::optional<std::string> ExpandTemplateFile(const std::filesystem::path& file, const ReadMeProject& p);
 
 /// The path a rename gives: the file's own folder, the entered name, the old extension

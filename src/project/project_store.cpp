@@ -307,7 +307,8 @@ fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line
 
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const fs::path& path) {
     p.SavePending = true;
-    ReadResult file = ReadWholeFile(path);
+    ReadResult file = ReadWholeFile(path, kSmallFileLimit);
+    if (file.status == ReadStatus::TooLarge) return {OpenOutcome::ReadFailed, {}, TooLargeMessage(path)};
     if (!file.ok()) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(path)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
@@ -322,7 +323,10 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             StoredPathToDisk(projectFolder, lines[kFirstSectionLine + static_cast<std::size_t>(k)]);
 
     const IniLoad ini = LoadProjectIni(folders, p.IniPath);
-    if (!ini.ok) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(p.IniPath)};
+    if (!ini.ok)
+        return {OpenOutcome::ReadFailed,
+                {},
+                ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
@@ -358,9 +362,9 @@ std::string MissingSectionsMessage(const std::vector<int>& missing) {
 }
 
 IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
-    ReadResult r = ReadWholeFileInside(folders.ProjectFolder(), path);
+    ReadResult r = ReadWholeFileInside(folders.ProjectFolder(), path, kSmallFileLimit);
     if (r.status == ReadStatus::NotFound) return {};
-    if (r.status != ReadStatus::Ok) return {false, {}};
+    if (r.status != ReadStatus::Ok) return {false, {}, r.status == ReadStatus::TooLarge};
     return {true, IniFile(r.bytes)};
 }
 
@@ -481,7 +485,8 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
         return {DeleteOutcome::NotAProject, {}};
     const fs::path projectFolder = folders.ProjectFolder();
     const fs::path projectFile = projectFolder / fileName;
-    const ReadResult file = ReadWholeFile(projectFile);
+    const ReadResult file = ReadWholeFile(projectFile, kSmallFileLimit);
+    if (file.status == ReadStatus::TooLarge) return {DeleteOutcome::ReadFailed, TooLargeMessage(projectFile)};
     if (!file.ok()) return {DeleteOutcome::ReadFailed, CannotOpenMessage(projectFile)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||

@@ -46,7 +46,9 @@ struct OpenOutcome {
                     ///< or a path line that leaves the project folder (links followed):
                     ///< "不正ファイルの為、読み込みを中断しました。"
         ReadFailed, ///< the project file, its INI file or a section file could not be read:
-                    ///< "ファイル %s は開けません"; missingSections holds those found missing before
+                    ///< "ファイル %s は開けません" (project file or INI file over kSmallFileLimit:
+                    ///< "ファイル %s は大きすぎて開けません"); missingSections holds those found missing
+                    ///< before
     };
     Status status = Loaded;
     std::vector<int> missingSections;

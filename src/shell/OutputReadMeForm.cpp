@@ -117,7 +117,10 @@ void TOutputReadMe::OutputBtnClick() {
     if (!PathEdit->text().isEmpty()) {
         std::optional<std::time_t> stamp;
         if (StampRdoBtn->isChecked()) stamp = static_cast<std::time_t>(ChosenStamp().toSecsSinceEpoch());
-        const OutputOutcome outcome = WriteReadMeFile(QStringToPath(PathEdit->text()), lines_, stamp);
+        OutputOutcome outcome;
+        RunReportingOutOfMemory(dialogs_, this, [&] {
+            outcome = WriteReadMeFile(QStringToPath(PathEdit->text()), lines_, stamp);
+        });
         if (!outcome.ok) ShowError(dialogs_, this, outcome.message);
     }
     accept();

@@ -1,5 +1,6 @@
 #include "shell/app_settings.h"
 
+#include "text/files.h"
 #include "text/ini.h"
 
 namespace bw {
@@ -14,10 +15,8 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) 
     return file.replace_extension(".ini");
 }
 
-AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string& homePageDefault) {
-    // A file that cannot be read counts as missing: every value takes its default.
-    const IniLoad load = LoadIniFile(file);
-    const IniFile& ini = load.ini;
+namespace {
+AppSettings SettingsFrom(const IniFile& ini, const std::string& homePageDefault) {
     AppSettings s;
     s.Producer = ini.ReadString(kBase, "Producer", "");
     s.CopyRighter = ini.ReadString(kBase, "CopyRighter", "");
@@ -26,6 +25,12 @@ AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string
     s.MainAddress = ini.ReadString(kBase, "MainAddress", "");
     s.CreateRead = ini.ReadBool(kCreateRead, "Read", false);
     return s;
+}
+} // namespace
+
+AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string& homePageDefault) {
+    // A file that cannot be read counts as missing: every value takes its default.
+    return SettingsFrom(LoadIniFile(file).ini, homePageDefault);
 }
 
 bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s) {
@@ -37,14 +42,17 @@ bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s) {
                                 {kCreateRead, "Read", s.CreateRead ? "1" : "0"}});
 }
 
-void ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file) {
-    const AppSettings s = ReadAppSettings(file, "");
-    if (!s.CreateRead) return;
+std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file) {
+    const IniLoad load = LoadIniFile(file);
+    if (load.tooLarge) return TooLargeMessage(file);
+    const AppSettings s = SettingsFrom(load.ini, "");
+    if (!s.CreateRead) return {};
     p.Producer = s.Producer;
     p.CopyRight = s.CopyRighter;
     p.DevLang = s.DevelopLang;
     p.HomePage = s.HomePage;
     p.Mailadrs = s.MainAddress;
+    return {};
 }
 
 } // namespace bw

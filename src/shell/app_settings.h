@@ -25,7 +25,8 @@ AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string
 /// written, the old file then unchanged (message: IniWriteFailedMessage(file) of text/ini.h).
 bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s);
 
-/// Start-up: when the switch is on, the five defaults replace the record's fields.
-void ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file);
+/// Start-up: when the switch is on, the five defaults replace the record's fields. A settings
+/// file over kSmallFileLimit is not read: the message saying so (CP932), otherwise empty.
+std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file);
 
 } // namespace bw

@@ -1,14 +1,17 @@
 #include "shell/readme_output.h"
 
 #include "text/cp932.h"
-#include "text/files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bw {
 
 namespace {
+
+constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 
 std::string PathMessage(const char* before, const std::filesystem::path& path, const char* after) {
     return Sjis(before) + Utf8ToCp932Lenient(path.string()) + Sjis(after);
@@ -17,18 +20,77 @@ std::string PathMessage(const char* before, const std::filesystem::path& path, c
 } // namespace
 
 OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (!WriteFileAtomic(path, bytes)) return {false, PathMessage("ファイル ", path, " を作成できません")};
+    if (!WriteFileAtomic(path, bytes)) return {false, CannotCreateFileMessage(path)};
     return {};
+}
+
+ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
+    : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
+
+ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : fd_(fd), eol_(eol), buf_(kBufferSize, '\0') {}
+
+void ReadMeWriter::Line(std::string_view head, std::string_view tail) {
+    const std::size_t size = head.size() + tail.size() + eol_.size();
+    if (buf_.size() - used_ < size) {
+        Flush();
+        if (buf_.size() < size) buf_.resize(size);
+    }
+    char* at = buf_.data() + used_;
+    head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
+    tail.copy(at + head.size(), tail.size());
+    eol_.copy(at + head.size() + tail.size(), eol_.size());
+    used_ += size;
+}
+
+void ReadMeWriter::Bytes(std::string_view bytes) {
+    Flush();
+    WriteOut(bytes);
+}
+
+void ReadMeWriter::Flush() {
+    WriteOut(std::string_view(buf_.data(), used_));
+    used_ = 0;
+}
+
+void ReadMeWriter::WriteOut(std::string_view bytes) {
+    if (file_) {
+        file_->Write(bytes);
+        return;
+    }
+    for (std::size_t done = 0; error_ == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error_ = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+}
+
+bool ReadMeWriter::Finish() {
+    Flush();
+    return file_ ? file_->Commit() : error_ == 0;
+}
+
+int ReadMeWriter::error() const {
+    return file_ ? file_->error() : error_;
+}
+
+std::string CannotCreateFileMessage(const std::filesystem::path& path) {
+    return PathMessage("ファイル ", path, " を作成できません");
 }
 
 OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
                               std::optional<std::time_t> stamp) {
-    if (!WriteFileAtomic(path, lines.Joined("\r\n")))
-        return {false, PathMessage("ファイル ", path, " を作成できません")};
+    ReadMeWriter writer(path);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        writer.Line(lines[i]);
+    if (!writer.Finish()) return {false, CannotCreateFileMessage(path), writer.error()};
     if (stamp) {
+        // Through a link, like the write: the file written gets the time.
         const struct timespec times[2] = {{0, UTIME_OMIT}, {*stamp, 0}};
         if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-            return {false, PathMessage("ファイル ", path, " は開けません")};
+            return {false, PathMessage("ファイル ", path, " は開けません"), errno};
     }
     return {};
 }

@@ -1,19 +1,53 @@
 #pragma once
-// Writing the composed ReadMe to its file and stamping the file's time. No Qt.
+// Writing the composed ReadMe to its file (or a stream) and stamping the file's time. No Qt.
 
 #include "composer/text_lines.h"
+#include "text/files.h"
 
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bw {
 
 struct OutputOutcome {
     bool ok = true;
     std::string message; ///< CP932: "ファイル %s を作成できません" or "ファイル %s は開けません"
+    int error = 0; ///< errno of the failure
 };
+
+/// Writes ReadMe lines, each followed by eol (CR LF unless told), through a buffer: to a file
+/// replaced by an AtomicFile (a failure leaves the old file as it was), or to an open
+/// descriptor such as standard output.
+class ReadMeWriter {
+  public:
+    explicit ReadMeWriter(const std::filesystem::path& target, std::string_view eol = "\r\n");
+    explicit ReadMeWriter(int fd, std::string_view eol = "\r\n");
+
+    /// Appends the line head + tail.
+    void Line(std::string_view head, std::string_view tail = {});
+    /// Appends bytes as they are, without a line end.
+    void Bytes(std::string_view bytes);
+    /// Ends the output (for a file: replaces it); false when anything failed.
+    bool Finish();
+    /// errno of the first failure.
+    int error() const;
+
+  private:
+    void Flush();
+    void WriteOut(std::string_view bytes);
+    std::optional<AtomicFile> file_;
+    std::string_view eol_;
+    int fd_ = -1;
+    int error_ = 0;
+    std::string buf_;
+    std::size_t used_ = 0;
+};
+
+/// "ファイル %s を作成できません" (CP932).
+std::string CannotCreateFileMessage(const std::filesystem::path& path);
 
 /// Replaces the file at path with every line followed by CR LF (atomically: a failed write
 /// leaves the old file); then, with stamp, sets the file's modification time to it and leaves

@@ -132,7 +132,7 @@ bool AllLeadInside(const fs::path& folder, const std::vector<fs::path>& paths) {
     return true;
 }
 
-ReadResult ReadWholeFileInside(const fs::path& folder, const fs::path& path) {
+ReadResult ReadWholeFileInside(const fs::path& folder, const fs::path& path, std::size_t limit) {
     const ReadResult failed{ReadStatus::Failed, {}};
     const std::optional<Resolved> r = ResolveInside(folder, path);
     if (!r) return failed;
@@ -142,8 +142,8 @@ ReadResult ReadWholeFileInside(const fs::path& folder, const fs::path& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISLNK(st.st_mode)) return failed; // a link: only without openat2
     // The descriptor's own name opens exactly the file found above, whatever links change.
-    if (::access("/proc/self/fd", F_OK) != 0) return ReadWholeFile(r->root / r->rel);
-    return ReadWholeFile("/proc/self/fd/" + std::to_string(fd.get()));
+    if (::access("/proc/self/fd", F_OK) != 0) return ReadWholeFile(r->root / r->rel, limit);
+    return ReadWholeFile("/proc/self/fd/" + std::to_string(fd.get()), limit);
 }
 
 bool RemoveInside(const fs::path& folder, const fs::path& path, bool asFolder) {

@@ -18,10 +18,12 @@ bool LeadsInside(const std::filesystem::path& folder, const std::filesystem::pat
 /// LeadsInside for every path, at about one system call per path when many share a folder.
 bool AllLeadInside(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& paths);
 
-/// ReadWholeFile for a file that must lie inside folder; Failed when path leads out of it.
+/// ReadWholeFile (with its size limit) for a file that must lie inside folder; Failed when
+/// path leads out of it.
 /// The file is found and opened in one step that refuses every link met on the way, so a
 /// link put in place after the check cannot lead the read out.
-ReadResult ReadWholeFileInside(const std::filesystem::path& folder, const std::filesystem::path& path);
+ReadResult ReadWholeFileInside(const std::filesystem::path& folder, const std::filesystem::path& path,
+                                std::size_t limit = std::size_t(-1));
 
 /// Removes the file (or, with asFolder, the empty folder) at path when path lies inside folder;
 /// a link as the last part is removed itself, never what it points to. False when path leads

@@ -1,12 +1,21 @@
 #include "text/files.h"
 
+#include "text/cp932.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,36 +33,50 @@ void PreferHugePages(void* data, std::size_t size) {
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-ReadResult ReadWholeFile(const fs::path& path) {
+ReadResult ReadWholeFile(const fs::path& path, std::size_t limit) {
     // O_NONBLOCK: a FIFO at the path must not hang the open; only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed, {}};
-    ReadResult r;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {ReadStatus::Failed, {}};
-    }
-    // One spare byte lets the read that finds the end of the file land in the buffer, so a
-    // file of the size fstat gave is read without growing (and copying) the string again.
-    r.bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {ReadStatus::Failed, {}};
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    if (size > limit) return {ReadStatus::TooLarge, {}};
+    // Reserve what the file really holds on disk: a sparse file may claim a terabyte. One
+    // spare byte lets the read that finds the end land in the buffer, so a file of the size
+    // fstat gave is read without growing (and copying) the string again.
+    const std::size_t stored = static_cast<std::size_t>(st.st_blocks) * 512;
+    ReadResult r;
+    r.bytes.reserve(std::min(size, stored) + 1);
     PreferHugePages(r.bytes.data(), r.bytes.capacity());
-    r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    r.bytes.resize(r.bytes.capacity());
     std::size_t got = 0;
     for (;;) {
-        if (got == r.bytes.size()) r.bytes.resize(got + 65536); // the file grew, or is a special file
+        if (got == r.bytes.size()) { // a sparse file, one that grew, or a special file
+            if (got > limit) return {ReadStatus::TooLarge, {}};
+            r.bytes.resize(
+                std::min(std::max(got * 2, got + 65536), limit == std::size_t(-1) ? limit : limit + 1));
+        }
         const ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return {ReadStatus::Failed, {}};
-        }
+        if (n < 0) return {ReadStatus::Failed, {}};
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    if (got > limit) return {ReadStatus::TooLarge, {}};
     r.bytes.resize(got);
     return r;
+}
+
+std::string TooLargeMessage(const fs::path& path) {
+    return Sjis("ファイル ") + Utf8ToCp932Lenient(path.string()) + Sjis(" は大きすぎて開けません");
+}
+
+std::string OutOfMemoryMessage() {
+    return Sjis("メモリが不足しているため、処理を中断しました");
 }
 
 bool IsRegularFile(const fs::path& path) {
@@ -61,20 +84,182 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+namespace {
+
+AtomicFileTestHooks gHooks;
+
+void AtStep(AtomicFileStep step) {
+    if (gHooks.atStep) gHooks.atStep(step);
+}
+
+// The temporary name a signal handler removes: written before the name exists on disk,
+// cleared after it is gone. One writer at a time uses it; a second one in the same process
+// goes without.
+char gSignalTemp[PATH_MAX];
+volatile std::sig_atomic_t gSignalTempSet = 0;
+
+bool ClaimSignalSlot(const std::string& name) {
+    if (gSignalTempSet || name.size() >= sizeof gSignalTemp) return false;
+    std::memcpy(gSignalTemp, name.c_str(), name.size() + 1);
+    gSignalTempSet = 1;
+    return true;
+}
+
+void ReleaseSignalSlot(const std::string& name) {
+    if (gSignalTempSet && name == gSignalTemp) gSignalTempSet = 0;
+}
+
+extern "C" void RemoveTemporaryAndDie(int sig) {
+    if (gSignalTempSet) ::unlink(gSignalTemp);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
+        const auto seed =
+            static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (8 * i));
+    }
+    std::string s;
+    for (const unsigned char b : bytes)
+        s += kChars[b % (sizeof kChars - 1)];
+    return s;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix);
+}
+
+// Removes the temporary names a killed writer left in folder. A running writer holds a lock
+// on its file from creation to the end; a file whose lock can be taken belongs to nobody.
+void SweepLeftovers(const fs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlinkat(dfd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+bool ProcFdUsable() {
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+} // namespace
+
+void RemoveTemporaryFilesOnSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&sa.sa_mask);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+void SetAtomicFileTestHooks(const AtomicFileTestHooks& hooks) {
+    gHooks = hooks;
+}
+
 AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    temp_ = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) Fail();
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Write through a link: the file it points to is replaced, the link stays.
+        char resolved[PATH_MAX];
+        if (!::realpath(target.c_str(), resolved)) {
+            Fail();
+            return;
+        }
+        target_ = resolved;
+    }
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            Fail(EISDIR);
+            return;
+        }
+        // A FIFO, a device or a socket is never replaced by a regular file.
+        if (!S_ISREG(st.st_mode)) {
+            Fail(EINVAL);
+            return;
+        }
+        if (::access(target_.c_str(), W_OK) != 0) {
+            Fail();
+            return;
+        }
+        replacing_ = true;
+        oldMode_ = st.st_mode & 07777;
+        oldUid_ = st.st_uid;
+        oldGid_ = st.st_gid;
+    } else if (errno != ENOENT) {
+        {
+            Fail();
+            return;
+        }
+    }
+    folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    SweepLeftovers(folder_);
+    if (OpenTemporary()) AtStep(AtomicFileStep::Created);
+}
+
+bool AtomicFile::OpenTemporary() {
+    if (!gHooks.namedTemporary && ProcFdUsable()) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            ::flock(fd_, LOCK_EX);
+            return true;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(), false;
+    }
+    // No O_TMPFILE here: a named file, locked at once. A sweep that took it in the instant
+    // before the lock has unlinked it; then make another.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = (folder_ / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
+        const bool signalSlot = ClaimSignalSlot(name);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            const int code = errno;
+            if (signalSlot) ReleaseSignalSlot(name);
+            if (code == EEXIST) continue;
+            return Fail(code), false;
+        }
+        temp_ = name;
+        ::flock(fd_, LOCK_EX);
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
+        ::close(fd_);
+        fd_ = -1;
+        ReleaseSignalSlot(temp_);
+        temp_.clear();
+    }
+    Fail(EEXIST);
+    return false;
 }
 
 AtomicFile::~AtomicFile() {
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        ReleaseSignalSlot(temp_);
+    }
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void AtomicFile::Fail() {
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+void AtomicFile::Fail(int code) {
+    if (error_ == 0) error_ = code != 0 ? code : errno != 0 ? errno : EIO;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -87,25 +272,57 @@ bool AtomicFile::Write(std::string_view bytes) {
         else
             done += static_cast<std::size_t>(n);
     }
+    if (ok()) AtStep(AtomicFileStep::Written);
     return ok();
 }
 
-bool AtomicFile::Commit() {
-    struct stat old {};
-    mode_t mode;
-    if (::stat(target_.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) errno = EISDIR, Fail();
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+bool AtomicFile::NameTemporary() {
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = (folder_ / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
+        const bool signalSlot = ClaimSignalSlot(name);
+        // AT_SYMLINK_FOLLOW through /proc: AT_EMPTY_PATH would need a capability.
+        if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return true;
+        }
+        const int code = errno;
+        if (signalSlot) ReleaseSignalSlot(name);
+        if (code != EEXIST) return Fail(code), false;
     }
-    if (ok() && ::fchmod(fd_, mode) != 0) Fail();
-    if (fd_ >= 0 && ::close(fd_) != 0) Fail();
-    fd_ = -1;
+    return Fail(EEXIST), false;
+}
+
+bool AtomicFile::Commit() {
+    if (ok()) {
+        if (replacing_) {
+            // Where the program may not give the file away, it stays the writer's; chown
+            // comes first since it clears set-user-ID bits.
+            if (::fchown(fd_, oldUid_, oldGid_) != 0) errno = 0;
+            if (::fchmod(fd_, oldMode_) != 0) Fail();
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            if (::fchmod(fd_, 0666 & ~mask) != 0) Fail();
+        }
+    }
+    if (ok() && (gHooks.failFlush ? (errno = EIO, true) : ::fsync(fd_) != 0)) Fail();
+    if (ok()) AtStep(AtomicFileStep::Flushed);
+    if (ok() && unnamed_ && NameTemporary()) unnamed_ = false;
+    if (ok()) AtStep(AtomicFileStep::Named);
     if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail();
-    if (ok()) temp_.clear(); // it is the target now
+    if (ok()) {
+        ReleaseSignalSlot(temp_);
+        temp_.clear(); // it is the target now
+        // The rename is on disk only once the folder is; a failure here loses no data.
+        if (const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    // The lock is held to here, so a sweep never takes the temporary name before the rename.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     return ok();
 }
 

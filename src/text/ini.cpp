@@ -186,9 +186,9 @@ std::string IniFile::Text() const {
 }
 
 IniLoad LoadIniFile(const std::filesystem::path& path) {
-    ReadResult r = ReadWholeFile(path);
+    ReadResult r = ReadWholeFile(path, kSmallFileLimit);
     if (r.status == ReadStatus::NotFound) return {};
-    if (r.status != ReadStatus::Ok) return {false, {}};
+    if (r.status != ReadStatus::Ok) return {false, {}, r.status == ReadStatus::TooLarge};
     return {true, IniFile(r.bytes)};
 }
 

@@ -50,6 +50,7 @@ class IniFile {
 struct IniLoad {
     bool ok = true; ///< false when something is there but cannot be read
     IniFile ini;
+    bool tooLarge = false; ///< not ok because it holds more than kSmallFileLimit bytes
 };
 IniLoad LoadIniFile(const std::filesystem::path& path);
 

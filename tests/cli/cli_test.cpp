@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,9 +30,10 @@ struct Outcome {
 };
 
 // Runs the program with args; stdout and stderr are caught in files of scratch. With
-// fileLimit, the child may not write files larger than that many bytes.
+// fileLimit, the child may not write files larger than that many bytes; with memoryLimit, it
+// has no more address space than that (as under `ulimit -v`).
 Outcome RunCli(const fs::path& program, const std::vector<std::string>& args, const fs::path& scratch,
-               rlim_t fileLimit = RLIM_INFINITY) {
+               rlim_t fileLimit = RLIM_INFINITY, rlim_t memoryLimit = RLIM_INFINITY) {
     const fs::path outFile = scratch / "stdout", errFile = scratch / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -45,6 +47,10 @@ Outcome RunCli(const fs::path& program, const std::vector<std::string>& args, co
             getrlimit(RLIMIT_FSIZE, &r);
             r.rlim_cur = fileLimit;
             setrlimit(RLIMIT_FSIZE, &r);
+        }
+        if (memoryLimit != RLIM_INFINITY) {
+            const rlimit r{memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &r);
         }
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args)
@@ -148,8 +154,9 @@ class CliTest : public ::testing::Test {
     fs::path demo() const { return project() / "Demo"; }
     fs::path bwk() const { return project() / "Demo.bwk"; }
 
-    Outcome Cli(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY) {
-        return RunCli(kCli, args, tmp.path(), fileLimit);
+    Outcome Cli(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY,
+                rlim_t memoryLimit = RLIM_INFINITY) {
+        return RunCli(kCli, args, tmp.path(), fileLimit, memoryLimit);
     }
 
     TempFolder tmp;
@@ -332,7 +339,9 @@ TEST_F(CliTest, FailuresExitWithOne) {
     EXPECT_TRUE(fs::is_directory(tmp.path() / "dir.txt"));
     r = compose(bwk(), tmp.path() / "gone" / "ReadMe.txt");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("gone/ReadMe.txt に書き込めません"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ファイル " + (tmp.path() / "gone" / "ReadMe.txt").string() + " を作成できません"),
+              std::string::npos)
+        << r.err;
 
     // A write that breaks off leaves the old output as it was, and no temporary file.
     WriteBytes(out, "old");
@@ -364,6 +373,106 @@ TEST_F(CliTest, AProjectFolderLinkingOutIsRefusedOneStayingInsideIsRead) {
     r = compose();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(out), Expected());
+}
+
+TEST_F(CliTest, OutputReplacesOnlyARegularFileOrALinkToOne) {
+    auto compose = [&](const fs::path& output) {
+        return Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--output",
+                    output.string()});
+    };
+    const fs::path fifo = tmp.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", tmp.path() / "null.txt");
+    for (const fs::path& target : {fifo, tmp.path() / "null.txt"}) {
+        const Outcome r = compose(target);
+        EXPECT_EQ(r.exitCode, 1) << target;
+        EXPECT_NE(r.err.find("ファイル " + target.string() + " を作成できません"), std::string::npos)
+            << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(tmp.path() / "null.txt"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // Through a link the file it points to is replaced, keeping its mode.
+    const fs::path real = tmp.path() / "real.txt", link = tmp.path() / "link.txt";
+    WriteBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+    EXPECT_EQ(compose(link).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), Expected());
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // The longest valid name (80 kanji and ".txt", 244 bytes).
+    std::string name;
+    for (int i = 0; i < 80; ++i)
+        name += "漢";
+    const fs::path longName = tmp.path() / (name + ".txt");
+    EXPECT_EQ(compose(longName).exitCode, 0);
+    EXPECT_EQ(ReadBytes(longName), Expected());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST_F(CliTest, HugeFilesAndShortMemoryExitWithOne) {
+    const fs::path out = tmp.path() / "ReadMe.txt";
+    WriteBytes(out, "old");
+    auto compose = [&](rlim_t memoryLimit = RLIM_INFINITY) {
+        return Cli({"compose", bwk().string(), "--home", home().string(), "--output", out.string()},
+                   RLIM_INFINITY, memoryLimit);
+    };
+    const std::uintmax_t terabyte = std::uintmax_t(1) << 40;
+    // The small files are refused by their size, naming them.
+    const fs::path layout = home() / "template" / "UserLayout" / "huge.txt";
+    bw::test::MakeSparse(layout, terabyte);
+    const std::string ini = ReadBytes(demo() / "Demo.ini");
+    WriteBytes(demo() / "Demo.ini", ini + "Style=huge.txt\r\nPopUserCheck=1\r\n");
+    Outcome r = compose();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(layout.string() + " は大きすぎて開けません"), std::string::npos) << r.err;
+    WriteBytes(demo() / "Demo.ini", ini);
+
+    for (const fs::path& file : {bwk(), demo() / "Demo.ini"}) {
+        const std::string kept = ReadBytes(file);
+        bw::test::MakeSparse(file, terabyte);
+        r = compose();
+        EXPECT_EQ(r.exitCode, 1) << file;
+        EXPECT_NE(r.err.find(file.string() + " は大きすぎて開けません"), std::string::npos) << r.err;
+        WriteBytes(file, kept);
+    }
+
+    // Values that expand a hundredfold per pass.
+    WriteBytes(demo() / "Demo.ini", "[OneLine]\r\nSoftName=" + Repeat("[%Producer]", 186) +
+                                        "\r\nProducer=" + Repeat("[%xVersion]", 186) +
+                                        "\r\nVersion=" + Repeat("[%LstUpDat]", 186) +
+                                        "\r\n[Preview]\r\nStyle=bomb.txt\r\nPopUserCheck=1\r\n");
+    WriteBytes(home() / "template" / "UserLayout" / "bomb.txt", "[%AppTitle]\r\n");
+    r = compose();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("1 MB を超える"), std::string::npos) << r.err;
+    WriteBytes(demo() / "Demo.ini", ini);
+    EXPECT_EQ(ReadBytes(out), "old");
+
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more address space";
+    // A section claiming a terabyte is read as its bytes come, until memory runs out.
+    bw::test::MakeSparse(demo() / "免責.dat", terabyte);
+    r = compose(rlim_t(512) << 20);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("メモリが不足しているため、処理を中断しました"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(out), "old");
+    // A real section too large for the memory given: the output is left as it was.
+    WriteBytes(demo() / "免責.dat", std::string(std::size_t(48) << 20, 'a'));
+    r = compose(rlim_t(32) << 20);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("メモリが不足しているため、処理を中断しました"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(out), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()),
+              4); // home, ReadMe.txt, stdout, stderr
 }
 
 TEST_F(CliTest, AnUnreadableLayoutExitsWithOne) {

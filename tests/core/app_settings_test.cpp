@@ -10,6 +10,7 @@
 using namespace bw;
 namespace fs = std::filesystem;
 using bw::test::FileSizeLimit;
+using bw::test::MakeSparse;
 using bw::test::ReadBytes;
 using bw::test::TempFolder;
 using bw::test::WriteBytes;
@@ -34,6 +35,12 @@ TEST(AppSettings, ReadGivesDefaultsForWhatIsMissing) {
     EXPECT_EQ(ReadAppSettings(file, ""), AppSettings{});
     fs::create_directory(file); // unreadable: defaults as well
     EXPECT_EQ(ReadAppSettings(file, "http://"), (AppSettings{"", "", "", "http://", "", false}));
+    fs::remove(file);
+    // A huge (sparse) settings file is not read: defaults, and no rewrite of it.
+    MakeSparse(file, std::uintmax_t(1) << 40);
+    EXPECT_EQ(ReadAppSettings(file, "http://"), (AppSettings{"", "", "", "http://", "", false}));
+    EXPECT_FALSE(WriteAppSettings(file, AppSettings{"me", "", "", "", "", true}));
+    EXPECT_EQ(fs::file_size(file), std::uintmax_t(1) << 40);
     fs::remove(file);
 
     WriteBytes(file, "[basesetting]\nproducer = " + Sjis("作者") +
@@ -105,11 +112,18 @@ TEST(AppSettings, AuthorDefaultsAtStartUp) {
     WriteBytes(file, "[BaseSetting]\r\nProducer=me\r\nDevelopLang=Ruby\r\n[CreateRead]\r\nRead=1\r\n");
     p.CopyRight = "before";
     p.Mailadrs = "before";
-    ApplyAuthorDefaults(p, file);
+    EXPECT_EQ(ApplyAuthorDefaults(p, file), "");
     EXPECT_EQ(p.Producer, "me");
     EXPECT_EQ(p.DevLang, "Ruby");
     EXPECT_EQ(p.CopyRight, "");
     EXPECT_EQ(p.HomePage, ""); // a missing key empties the field, "http://" included
     EXPECT_EQ(p.Mailadrs, "");
     EXPECT_EQ(p.RunTime, fresh.RunTime);
+
+    // Too large to read: nothing applied, and the message names the file.
+    p = fresh;
+    fs::resize_file(file, std::uintmax_t(1) << 40);
+    EXPECT_EQ(ApplyAuthorDefaults(p, file),
+              Sjis("ファイル ") + Sjis(file.string()) + Sjis(" は大きすぎて開けません"));
+    EXPECT_EQ(p, fresh);
 }

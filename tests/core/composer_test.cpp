@@ -1,6 +1,9 @@
 #include "composer/composer.h"
+#include "editing/templates.h"
 #include "text/cp932.h"
 #include "text/files.h"
+
+#include "store_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -477,6 +480,57 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     // the output path then composes the sections without a header
     ComposeSections(state, p);
     EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
+}
+
+TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
+    ReadMeProject p = StartupDefaults();
+    p.SectionText[introduction] = "x";
+    ComposerState state;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok);
+    const TextLines before = state.ReadMeLines;
+
+    const fs::path huge = UserLayoutFolder(home) / "huge.txt";
+    bw::test::MakeSparse(huge, std::uintmax_t(1) << 40);
+    RefreshOutcome r = RefreshPreview(state, p, HeaderChoice::Layout("huge.txt"), home);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Sjis("ファイル ") + Sjis(huge.string()) + Sjis(" は大きすぎて開けません"));
+    EXPECT_EQ(state.ReadMeLines, before);
+
+    // Each value holds 186 placeholders of the next pass: a line would grow 186-fold per pass.
+    auto repeat = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    p.SoftName = repeat("[%Producer]", 186);
+    p.Producer = repeat("[%xVersion]", 186);
+    p.Version = repeat("[%LstUpDat]", 186);
+    p.LastUpDate = repeat("[%ArchName]", 186);
+    p.ArcName = "a";
+    p.ArcExt = "b";
+    Layout("bomb.txt", "[%AppTitle]\r\n");
+    r = RefreshPreview(state, p, HeaderChoice::Layout("bomb.txt"), home);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Sjis("差し込み項目を置き換えた行が 1 MB を超えるため、読み込みを中断しました"));
+    EXPECT_EQ(state.ReadMeLines, before);
+    EXPECT_TRUE(state.HeaderLines.empty());
+    EXPECT_EQ(ExpandPlaceholders("[%AppTitle]", p), std::nullopt);
+    EXPECT_EQ(ExpandPlaceholders("[%xVersion]", p), repeat("ab", 186 * 186)); // within the limit
+
+    // Many lines each within the limit (692 KB), but the header as a whole past 64 MB.
+    p.Version = "abcdefghijklmnopqrst";
+    Layout("many.txt", repeat("[%AppTitle]\n", 100));
+    r = RefreshPreview(state, p, HeaderChoice::Layout("many.txt"), home);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message,
+              Sjis("差し込み項目を置き換えたヘッダーが 64 MB を超えるため、読み込みを中断しました"));
+    EXPECT_EQ(state.ReadMeLines, before);
+
+    // The same values in a template: nothing is inserted.
+    p.Version = repeat("[%LstUpDat]", 186);
+    Layout("template.txt", "[%AppTitle]");
+    EXPECT_EQ(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p), std::nullopt);
 }
 
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {

@@ -1,6 +1,7 @@
 #include "project/project_store.h"
 #include "text/cp932.h"
 #include "text/ini.h"
+#include "text/files.h"
 
 #include "store_test_support.h"
 
@@ -13,6 +14,7 @@
 using namespace bw;
 namespace fs = std::filesystem;
 using bw::test::FileSizeLimit;
+using bw::test::MakeSparse;
 using bw::test::ReadBytes;
 using bw::test::Snapshot;
 using bw::test::TempFolder;
@@ -393,6 +395,43 @@ TEST_F(StoreTest, OpenReportsFilesThatCannotBeRead) {
     EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
     EXPECT_EQ(o.message,
               Sjis("ファイル ") + Sjis((projects() / "Foo" / "Foo.ini").string()) + Sjis(" は開けません"));
+}
+
+TEST_F(StoreTest, OversizedProjectAndIniFilesAreRefusedByName) {
+    Create();
+    ReadMeProject p = Filled();
+    const ReadMeProject before = p;
+    const std::uintmax_t terabyte = std::uintmax_t(1) << 40;
+    auto tooLarge = [](const fs::path& file) {
+        return Sjis("ファイル ") + Sjis(file.string()) + Sjis(" は大きすぎて開けません");
+    };
+    MakeSparse(projects() / "Huge.bwk", terabyte);
+    OpenOutcome o = Open(p, projects() / "Huge.bwk");
+    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
+    EXPECT_EQ(o.message, tooLarge(projects() / "Huge.bwk"));
+    p.SavePending = false;
+    EXPECT_EQ(p, before);
+
+    const auto files = Snapshot(projects() / "Foo");
+    const DeleteOutcome d = DeleteProject(folders, "Huge.bwk");
+    EXPECT_EQ(d.status, DeleteOutcome::ReadFailed);
+    EXPECT_EQ(d.message, tooLarge(projects() / "Huge.bwk"));
+
+    // The INI file: over the cap by one byte is enough.
+    const fs::path ini = projects() / "Foo" / "Foo.ini";
+    fs::rename(ini, tmp.path() / "Foo.ini.real");
+    MakeSparse(ini, kSmallFileLimit + 1);
+    o = Open(p, projects() / "Foo.bwk");
+    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
+    EXPECT_EQ(o.message, tooLarge(ini));
+    MakeSparse(ini, terabyte);
+    EXPECT_EQ(Open(p, projects() / "Foo.bwk").message, tooLarge(ini));
+    // A save cannot rewrite it either; it stays as it was.
+    EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Failed);
+    EXPECT_EQ(fs::file_size(ini), terabyte);
+    fs::remove(ini);
+    fs::rename(tmp.path() / "Foo.ini.real", ini);
+    EXPECT_EQ(Snapshot(projects() / "Foo"), files);
 }
 
 TEST_F(StoreTest, MissingKeysTakeTheOpenDefaults) {

@@ -53,6 +53,13 @@ inline std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// A sparse file of size bytes (holes only) at path: it claims much and holds nothing.
+inline void MakeSparse(const fs::path& path, std::uintmax_t size) {
+    fs::create_directories(path.parent_path());
+    { std::ofstream create(path, std::ios::binary | std::ios::trunc); }
+    fs::resize_file(path, size);
+}
+
 /// Every regular file below folder with its bytes, keyed by the path relative to folder.
 inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;

@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <fstream>
+#include <sys/resource.h>
+
 using namespace bw;
 using namespace bw::test;
 using bw::gui::DialogService;
@@ -247,6 +250,54 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.dialogs.messages()[0].caption, QStringLiteral("読み込みエラー"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QVERIFY(f.preview().contains(QStringLiteral("はじめの文")));
+    }
+
+    void hugeFilesAndShortMemoryEndTheOperationNotTheProgram() {
+        // A settings file claiming a terabyte: the program starts with the defaults and says why.
+        Fixture f;
+        WriteBytes(f.folder.settingsFile(), "[BaseSetting]\r\nProducer=me\r\n[CreateRead]\r\nRead=1\r\n");
+        fs::resize_file(f.folder.settingsFile(), std::uintmax_t(1) << 40);
+        f.start();
+        QCOMPARE(f.window->record().Producer, std::string());
+        QTRY_COMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text,
+                 QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(f.folder.settingsFile())));
+        f.dialogs.shown.clear();
+
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory needs more address space");
+#endif
+        // A section claiming a terabyte, read with little address space to spare: the open
+        // ends with the error report, the fields read before stay, the program goes on.
+        const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) { p.SoftName = "Soft"; });
+        const fs::path section = f.folder.home() / "project" / "Foo" / "免責.dat";
+        fs::resize_file(section, std::uintmax_t(1) << 40);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t used = 0;
+        while (std::getline(status, line))
+            if (line.starts_with("VmSize:")) used = std::stoull(line.substr(7)) * 1024;
+        QVERIFY(used > 0);
+        rlimit old{};
+        getrlimit(RLIMIT_AS, &old);
+        const rlimit limited{used + (rlim_t(512) << 20), old.rlim_max};
+        setrlimit(RLIMIT_AS, &limited);
+        f.open(bwk);
+        setrlimit(RLIMIT_AS, &old);
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].caption, QStringLiteral("Brindlewocket"));
+        QCOMPARE(f.dialogs.messages()[0].text,
+                 QStringLiteral("メモリが不足しているため、処理を中断しました"));
+        QCOMPARE(f.window->record().SoftName, std::string("Soft"));
+        QCOMPARE(f.child<QLineEdit>("SoftTitleEdit")->text(), QStringLiteral("Soft"));
+
+        fs::resize_file(section, 0);
+        f.dialogs.shown.clear();
+        f.dialogs.answers.push_back(Answer::No); // the close question, for the pending open
+        f.open(bwk);
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text, kCloseQuestion);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
     void openLoadsAndRefreshes() {

@@ -201,6 +201,32 @@ class ReadMeOutputTest : public QObject {
         QVERIFY(!fs::exists(target));
     }
 
+    void onlyARegularFileOrALinkToOneIsReplaced() {
+        ProgramFolder folder;
+        ScriptedDialogs dialogs;
+        TextLines text{"new"};
+        const fs::path fifo = folder.home() / "fifo.txt";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0644), 0);
+        {
+            TOutputReadMe dialog(text, dialogs);
+            ChooseAndOutput(dialogs, &dialog, fifo);
+        }
+        QCOMPARE(dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(dialogs.messages()[0].text, QStringLiteral("ファイル %1 を作成できません").arg(Q(fifo)));
+        QVERIFY(fs::is_fifo(fifo));
+
+        const fs::path real = folder.home() / "real.txt", link = folder.home() / "link.txt";
+        QVERIFY(WriteFileAtomic(real, "old"));
+        fs::create_symlink(real, link);
+        {
+            TOutputReadMe dialog(text, dialogs);
+            ChooseAndOutput(dialogs, &dialog, link);
+        }
+        QCOMPARE(dialogs.messages().size(), std::size_t(1));
+        QVERIFY(fs::is_symlink(link));
+        QCOMPARE(ReadWholeFile(real).bytes, std::string("new\r\n"));
+    }
+
     void aWriteFailingHalfWayLeavesTheOldFile() {
         ProgramFolder folder;
         ScriptedDialogs dialogs;
