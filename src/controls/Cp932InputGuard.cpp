@@ -33,7 +33,11 @@ class Cp932Validator : public QValidator {
             if (guard_) guard_->report(QString::fromStdString(r.badCharacter));
             return Invalid;
         }
-        if (maxBytes_ >= 0 && r.bytes.size() > static_cast<std::size_t>(maxBytes_)) return Invalid;
+        if (maxBytes_ >= 0 && r.bytes.size() > static_cast<std::size_t>(maxBytes_)) {
+            // Refused like a character CP932 cannot hold: silence would look like a lost paste.
+            if (guard_) guard_->reportTooLong(maxBytes_);
+            return Invalid;
+        }
         return Acceptable;
     }
 
@@ -53,6 +57,15 @@ QString Cp932InputGuard::FirstUnencodable(const QString& text) {
 
 QString Cp932InputGuard::RefusalMessage(const QString& character) {
     return QStringLiteral("「%1」はShift_JISで保存できない文字のため入力できません").arg(character);
+}
+
+QString Cp932InputGuard::TooLongMessage(int maxBytes) {
+    return QStringLiteral("この欄には%1バイトまでしか入力できません").arg(maxBytes);
+}
+
+void Cp932InputGuard::reportTooLong(int maxBytes) {
+    Beep();
+    emit tooLong(maxBytes);
 }
 
 void Cp932InputGuard::report(const QString& character) {

@@ -31,13 +31,18 @@ class Cp932InputGuard : public QObject {
 
     /// The status-bar text shown for a refused character.
     static QString RefusalMessage(const QString& character);
+    /// The status-bar text shown for input that would make a field longer than maxBytes.
+    static QString TooLongMessage(int maxBytes);
 
   signals:
     /// A character was refused (the guard has already beeped).
     void refused(const QString& character);
+    /// Typed or pasted text would have made a field longer than maxBytes (after the beep).
+    void tooLong(int maxBytes);
 
   public:
     void report(const QString& character);
+    void reportTooLong(int maxBytes);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

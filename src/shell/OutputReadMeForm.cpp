@@ -5,6 +5,7 @@
 #include "shell/readme_output.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,30 @@
 #include <QVBoxLayout>
 
 namespace bw::gui {
+
+namespace {
+
+/// The label's accelerator only moves the focus to its buddy button; a label's own mnemonic
+/// would click it, and opening the save dialog is not what Alt+P means.
+class FocusOnlyMnemonic : public QObject {
+  public:
+    FocusOnlyMnemonic(QLabel* label, QWidget* buddy) : QObject(label), buddy_(buddy) {
+        label->setBuddy(buddy);
+        label->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return QObject::eventFilter(watched, event);
+        buddy_->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+
+  private:
+    QWidget* buddy_;
+};
+
+} // namespace
 
 TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWidget* parent,
                              const QDateTime& opened)
@@ -33,7 +58,7 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setText(QStringLiteral("･･･"));
     Button1->setFixedSize(22, 22);
-    pathLabel->setBuddy(Button1);
+    new FocusOnlyMnemonic(pathLabel, Button1);
 
     auto* stampGroup = new TXPGroupBox(QStringLiteral("出力ファイルの作成日時(&D)"), this);
     NoStampRdoBtn = new QRadioButton(QStringLiteral("指定なし"), stampGroup);
@@ -74,7 +99,9 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     layout->addLayout(pathRow);
     layout->addWidget(stampGroup);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    setFixedSize(344, 131);
 
     connect(Button1, &QToolButton::clicked, this, &TOutputReadMe::Button1Click);
     connect(PathEdit, &QLineEdit::textChanged, this, &TOutputReadMe::PathEditChange);
@@ -91,9 +118,13 @@ QDateTime TOutputReadMe::ChosenStamp() const {
 }
 
 void TOutputReadMe::Button1Click() {
+    // Never the program's own folder by chance: its ReadMe.txt is the program's help.
+    const QString preset = PathEdit->text().isEmpty() && !startFolder_.empty()
+                               ? PathToQString(startFolder_ / "ReadMe.txt")
+                               : PathEdit->text();
     const QString path =
-        dialogs_.saveFile(this, QString(), PathEdit->text(),
-                          {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("Allファイル (*)")},
+        dialogs_.saveFile(this, QString(), preset,
+                          {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("Allファイル (*.*)")},
                           QStringLiteral("txt"));
     if (!path.isEmpty()) PathEdit->setText(path);
 }
@@ -113,7 +144,9 @@ void TOutputReadMe::OutputBtnClick() {
     if (!PathEdit->text().isEmpty()) {
         std::optional<std::time_t> stamp;
         if (StampRdoBtn->isChecked()) stamp = static_cast<std::time_t>(ChosenStamp().toSecsSinceEpoch());
-        const OutputOutcome outcome = WriteReadMeFile(QStringToPath(PathEdit->text()), lines_, stamp);
+        const std::filesystem::path file = QStringToPath(PathEdit->text());
+        const OutputOutcome outcome = WriteReadMeFile(file, lines_, stamp);
+        if (outcome.written) written_ = file;
         if (!outcome.ok) ShowError(dialogs_, this, outcome.message);
     }
     accept();

@@ -1,12 +1,59 @@
 #include "shell/app_settings.h"
 
+#include "text/cp932.h"
 #include "text/ini.h"
+
+#include <algorithm>
 
 namespace bw {
 
 namespace {
 constexpr const char* kBase = "BaseSetting";
 constexpr const char* kCreateRead = "CreateRead";
+constexpr const char* kRecent = "RecentProjects";
+
+namespace fs = std::filesystem;
+
+std::string RecentKey(std::size_t index) {
+    return "File" + std::to_string(index + 1);
+}
+
+fs::path Absolute(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+// The stored form of a project path: relative to home when inside it, CP932. nullopt for a
+// path an INI value cannot give back as it was (not CP932, control characters, blanks at its
+// ends, enclosing quotes, too long).
+std::optional<std::string> StoredRecentPath(const fs::path& home, const fs::path& project) {
+    const fs::path absolute = Absolute(project);
+    const fs::path relative = absolute.lexically_relative(Absolute(home));
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    const std::string utf8 = (inside ? relative : absolute).generic_string();
+    if (!IsValidUtf8(utf8)) return std::nullopt;
+    const EncodeResult cp932 = DisplayUtf8ToCp932(utf8);
+    if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != utf8) return std::nullopt;
+    const std::string& v = cp932.bytes;
+    if (v.empty() || v.size() > 2047 || TrimBlanks(v).size() != v.size()) return std::nullopt;
+    if (std::any_of(v.begin(), v.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return std::nullopt;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return std::nullopt;
+    return v;
+}
+
+bool WriteRecentProjects(const fs::path& file, const fs::path& home, const std::vector<fs::path>& list) {
+    std::vector<IniWrite> writes;
+    for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
+        std::string value;
+        if (i < list.size()) value = StoredRecentPath(home, list[i]).value_or(std::string());
+        writes.push_back({kRecent, RecentKey(i), value});
+    }
+    return UpdateIniFile(file, writes);
+}
+
 } // namespace
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
@@ -45,6 +92,35 @@ void ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file) {
     p.DevLang = s.DevelopLang;
     p.HomePage = s.HomePage;
     p.Mailadrs = s.MainAddress;
+}
+
+std::vector<fs::path> ReadRecentProjects(const fs::path& file, const fs::path& home) {
+    const IniLoad load = LoadIniFile(file);
+    std::vector<fs::path> list;
+    for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
+        const std::optional<std::string> utf8 = Cp932ToUtf8(load.ini.ReadString(kRecent, RecentKey(i), ""));
+        if (!utf8 || utf8->empty()) continue;
+        const fs::path stored(*utf8);
+        list.push_back(stored.is_absolute() ? stored : (home / stored).lexically_normal());
+    }
+    return list;
+}
+
+bool RememberRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+    if (!StoredRecentPath(home, project)) return true; // nothing to remember
+    std::vector<fs::path> list = ReadRecentProjects(file, home);
+    const fs::path added = Absolute(project);
+    std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == added; });
+    list.insert(list.begin(), added);
+    if (list.size() > kRecentProjectCount) list.resize(kRecentProjectCount);
+    return WriteRecentProjects(file, home, list);
+}
+
+bool ForgetRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+    std::vector<fs::path> list = ReadRecentProjects(file, home);
+    const fs::path gone = Absolute(project);
+    if (std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == gone; }) == 0) return true;
+    return WriteRecentProjects(file, home, list);
 }
 
 } // namespace bw

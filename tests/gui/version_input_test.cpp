@@ -228,6 +228,42 @@ class VersionInputTest : public QObject {
         QCOMPARE(f.record.Version, std::string("0.0.0.0 ab"));
     }
 
+    void enterKeepsTheTypedExtraUnlessTheUserMovedInTheList() {
+        struct Case {
+            const char* name;
+            QList<Qt::Key> keys; ///< typed after "+" opened the list
+            QString text;        ///< the box's text after the last key
+        };
+        const Case cases[] = {
+            {"typed text wins", {Qt::Key_B, Qt::Key_Return}, QStringLiteral("+b")},
+            {"a moved-to entry is picked", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, QStringLiteral("β")},
+            {"typing after moving wins again",
+             {Qt::Key_Down, Qt::Key_B, Qt::Key_Return},
+             QStringLiteral("+b")},
+        };
+        for (const Case& c : cases) {
+            DialogFixture f;
+            gui::TVersionInput d(f.record, f.dialogs, f.guard);
+            d.show();
+            d.activateWindow();
+            if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
+            QComboBox* extra = Controls(d).extra;
+            extra->setFocus();
+            auto typeKey = [](Qt::Key key) {
+                QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                    : QApplication::activeWindow();
+                QTest::keyClick(target->windowHandle(), key);
+            };
+            QTest::keyClick(d.windowHandle(), Qt::Key_Plus, Qt::NoModifier);
+            QVERIFY2(extra->view()->isVisible(), c.name);
+            for (Qt::Key key : c.keys)
+                typeKey(key);
+            QTRY_VERIFY2(!extra->view()->isVisible(), c.name);
+            QVERIFY2(d.isVisible(), c.name); // Enter closed the list, not the dialog
+            QCOMPARE(extra->currentText(), c.text);
+        }
+    }
+
     void theArrowsStepWithinZeroToHundred() {
         DialogFixture f;
         gui::TVersionInput d(f.record, f.dialogs, f.guard);
