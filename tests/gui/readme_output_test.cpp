@@ -255,6 +255,10 @@ class ReadMeOutputTest : public QObject {
         QTRY_COMPARE(dialogs.shown.size(), std::size_t(1));
         QCOMPARE(dialogs.shown[0].kind, QStringLiteral("save"));
         QCOMPARE(dialog.size(), QSize(344, 131));
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->isVisibleTo(&dialog) && !w->isWindow())
+                QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())),
+                         qPrintable(w->objectName()));
     }
 
     void saveDialogStartsInTheLastOutputFolderNeverTheProgramFolder() {
