@@ -79,6 +79,13 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     stampLayout->addWidget(StampRdoBtn, 1, 0);
     stampLayout->addWidget(DatePicker, 1, 1);
     stampLayout->addWidget(TimePicker, 1, 2);
+    // The pickers keep the width their text needs inside the design's 344 pixels.
+    stampLayout->setContentsMargins(8, 2, 4, 4);
+    stampLayout->setHorizontalSpacing(4);
+    stampLayout->setVerticalSpacing(2);
+    stampLayout->setColumnStretch(3, 1);
+    for (QWidget* picker : std::initializer_list<QWidget*>{DatePicker, TimePicker})
+        picker->setMinimumWidth(picker->sizeHint().width());
 
     OutputBtn = new QPushButton(QStringLiteral("出力"), this);
     OutputBtn->setObjectName(QStringLiteral("OutputBtn"));

@@ -259,6 +259,10 @@ class ReadMeOutputTest : public QObject {
             if (w->isVisibleTo(&dialog) && !w->isWindow())
                 QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())),
                          qPrintable(w->objectName()));
+        for (const char* picker : {"DatePicker", "TimePicker"}) {
+            const QWidget* w = Child<QWidget>(&dialog, picker);
+            QVERIFY2(w->width() >= w->sizeHint().width(), picker); // the date and time are not cut
+        }
     }
 
     void saveDialogStartsInTheLastOutputFolderNeverTheProgramFolder() {
