@@ -3,8 +3,6 @@
 #include "text/cp932.h"
 #include "text/ini.h"
 
-#include <algorithm>
-
 namespace bw {
 
 namespace {
@@ -24,24 +22,13 @@ fs::path Absolute(const fs::path& path) {
     return (ec ? path : absolute).lexically_normal();
 }
 
-// The stored form of a project path: relative to home when inside it, CP932. nullopt for a
-// path an INI value cannot give back as it was (not CP932, control characters, blanks at its
-// ends, enclosing quotes, too long).
+// The stored form of a project path: relative to home when inside it, CP932; nullopt for a
+// path an INI value cannot give back as it was.
 std::optional<std::string> StoredRecentPath(const fs::path& home, const fs::path& project) {
     const fs::path absolute = Absolute(project);
     const fs::path relative = absolute.lexically_relative(Absolute(home));
     const bool inside = !relative.empty() && *relative.begin() != "..";
-    const std::string utf8 = (inside ? relative : absolute).generic_string();
-    if (!IsValidUtf8(utf8)) return std::nullopt;
-    const EncodeResult cp932 = DisplayUtf8ToCp932(utf8);
-    if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != utf8) return std::nullopt;
-    const std::string& v = cp932.bytes;
-    if (v.empty() || v.size() > 2047 || TrimBlanks(v).size() != v.size()) return std::nullopt;
-    if (std::any_of(v.begin(), v.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-        return std::nullopt;
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return std::nullopt;
-    return v;
+    return PathAsIniValue(fs::path((inside ? relative : absolute).generic_string()));
 }
 
 bool WriteRecentProjects(const fs::path& file, const fs::path& home, const std::vector<fs::path>& list) {

@@ -57,14 +57,9 @@ std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
 }
 
 bool RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder) {
-    const std::string utf8 = folder.string();
-    if (!IsValidUtf8(utf8)) return true;
-    const EncodeResult cp932 = DisplayUtf8ToCp932(utf8);
     // Only a folder that reads back as it was is worth remembering.
-    if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != utf8 || TrimBlanks(cp932.bytes) != cp932.bytes ||
-        cp932.bytes.find_first_of("\r\n") != std::string::npos)
-        return true;
-    return UpdateIniFile(iniPath, {{kOutputSection, kFolderKey, cp932.bytes}});
+    const std::optional<std::string> value = PathAsIniValue(folder);
+    return !value || UpdateIniFile(iniPath, {{kOutputSection, kFolderKey, *value}});
 }
 
 } // namespace bw

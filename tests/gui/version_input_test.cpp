@@ -64,6 +64,13 @@ void Type(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+/// A key where the window system sends it: to the open list, else to the active window.
+void TypeKey(Qt::Key key) {
+    QWidget* target =
+        QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
+    QTest::keyClick(target->windowHandle(), key);
+}
+
 QToolButton* Arrow(gui::TVersionInput& d, int field, const char* which) {
     return d.findChild<QWidget*>(QStringLiteral("Ver%1UpDown").arg(field))
         ->findChild<QToolButton*>(QLatin1String(which));
@@ -210,18 +217,13 @@ class VersionInputTest : public QObject {
         QComboBox* extra = Controls(d).extra;
         extra->setFocus();
         // Keys go where the window system sends them: to the list once it is open.
-        auto typeKey = [](Qt::Key key) {
-            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                                : QApplication::activeWindow();
-            QTest::keyClick(target->windowHandle(), key);
-        };
-        typeKey(Qt::Key_A);
+        TypeKey(Qt::Key_A);
         QVERIFY(extra->view()->isVisible());
-        typeKey(Qt::Key_B);
-        typeKey(Qt::Key_C);
-        typeKey(Qt::Key_Backspace);
+        TypeKey(Qt::Key_B);
+        TypeKey(Qt::Key_C);
+        TypeKey(Qt::Key_Backspace);
         QCOMPARE(extra->currentText(), QStringLiteral("ab"));
-        typeKey(Qt::Key_Escape);
+        TypeKey(Qt::Key_Escape);
         QTRY_VERIFY(!extra->view()->isVisible());
         QCOMPARE(extra->currentText(), QStringLiteral("ab"));
         ClickOk(d);
@@ -249,15 +251,10 @@ class VersionInputTest : public QObject {
             if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
             QComboBox* extra = Controls(d).extra;
             extra->setFocus();
-            auto typeKey = [](Qt::Key key) {
-                QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                                    : QApplication::activeWindow();
-                QTest::keyClick(target->windowHandle(), key);
-            };
-            QTest::keyClick(d.windowHandle(), Qt::Key_Plus, Qt::NoModifier);
+            TypeKey(Qt::Key_Plus);
             QVERIFY2(extra->view()->isVisible(), c.name);
             for (Qt::Key key : c.keys)
-                typeKey(key);
+                TypeKey(key);
             QTRY_VERIFY2(!extra->view()->isVisible(), c.name);
             QVERIFY2(d.isVisible(), c.name); // Enter closed the list, not the dialog
             QCOMPARE(extra->currentText(), c.text);
