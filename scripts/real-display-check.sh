@@ -5,6 +5,7 @@
 # openbox or xdotool is missing.
 set -euo pipefail
 program="$(realpath "$1")"
+data="$(realpath "$(dirname "$0")/../data")"
 if [ -z "${BW_REAL_DISPLAY:-}" ]; then
   for tool in xvfb-run openbox xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -26,10 +27,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 openbox >/dev/null 2>&1 &
 wm=$!
-# The program folder is the executable's own: a copy with a sample project beside it.
+# The program folder is the executable's own: a copy with the sample project beside it,
+# remembered as the last project opened.
 cp "$program" "$home/brindlewocket"
-mkdir -p "$home/project" "$home/template/UserLayout"
-printf 'ProjectFile : Brindlewocket;\r\n\r\nFoo\\Foo.ini\r\n\r\n' >"$home/project/Foo.bwk"
+mkdir -p "$home/template/UserLayout"
+cp -r "$data/sample/project" "$home/project"
+printf '[RecentProjects]\r\nFile1=project/Brindlewocket.bwk\r\n' >"$home/brindlewocket.ini"
 env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>"$log" &
 pid=$!
 
@@ -74,6 +77,49 @@ if [ -n "${output:-}" ]; then
   xdotool key space
   for _ in $(seq 50); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
   [ "$(visible_windows)" -gt "$before" ] || fail "Space on the focused button opened no save dialog"
+  sleep 0.5
+  xdotool key Escape # the save dialog
+  for _ in $(seq 50); do [ "$(visible_windows)" -le "$before" ] && break; sleep 0.1; done
+  xdotool key Escape # the output dialog
+  gone '^ReadMe出力$' || fail "the output dialog did not close"
+fi
+
+# 3. Dragging in a write-order list reaches the rows scrolled out of view: held near the
+#    list's bottom edge, the list scrolls to its end. The sample project is opened from
+#    "最近使ったプロジェクト", its first section dragged to the last row, and the project saved.
+timeout 10 xdotool windowactivate --sync "$main" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key Down Down Right
+sleep 0.3
+xdotool key Return
+if timeout 10 xdotool search --sync --onlyvisible --name '^Brindlewocket - \[Brindlewocket\]$' >/dev/null; then
+  xdotool key --clearmodifiers ctrl+l
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The first row of "書き込む順番", then a point just above the list's bottom edge.
+  xdotool mousemove $((X + 446)) $((Y + 56))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mousemove $((X + 446)) $((Y + 80))
+  sleep 0.2
+  xdotool mousemove $((X + 446)) $((Y + 155))
+  sleep 2
+  xdotool mousemove $((X + 446)) $((Y + 153))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+s
+  sleep 0.5
+  xdotool key Return # "保存しました"
+  sleep 0.5
+  order=$(iconv -f CP932 -t UTF-8 "$home/project/Brindlewocket/Brindlewocket.ini" | tr -d '\r' |
+    sed -n '/^\[LongWord\]/,/^\[/p' | grep '^WriteOrder14=' || true)
+  [ "$order" = "WriteOrder14=はじめに" ] ||
+    fail "the dragged section did not reach the last row (${order:-no WriteOrder14})"
+else
+  fail "the recent project did not open"
 fi
 
 if [ "$failures" -gt 0 ]; then
