@@ -126,7 +126,8 @@ class BaseOptionTest : public QObject {
         QCOMPARE(d.minimumSize(), d.maximumSize());
         for (QWidget* w : d.findChildren<QWidget*>())
             if (w->isVisibleTo(&d) && !w->isWindow())
-                QVERIFY2(d.rect().contains(QRect(w->mapTo(&d, QPoint()), w->size())), qPrintable(w->objectName()));
+                QVERIFY2(d.rect().contains(QRect(w->mapTo(&d, QPoint()), w->size())),
+                         qPrintable(w->objectName()));
     }
 
     void cancelWritesNothing() {

@@ -64,6 +64,17 @@ void Type(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+/// Shows the dialog as the active window with the focus in the extra box; the box, or null
+/// when the platform gives no active window.
+QComboBox* FocusExtraBox(gui::TVersionInput& d) {
+    d.show();
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d)) return nullptr;
+    QComboBox* extra = Controls(d).extra;
+    extra->setFocus();
+    return extra;
+}
+
 /// A key where the window system sends it: to the open list, else to the active window.
 void TypeKey(Qt::Key key) {
     QWidget* target =
@@ -211,11 +222,8 @@ class VersionInputTest : public QObject {
     void typingInTheExtraBoxOpensItsListAndGoesOnInTheBox() {
         DialogFixture f;
         gui::TVersionInput d(f.record, f.dialogs, f.guard);
-        d.show();
-        d.activateWindow();
-        if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
-        QComboBox* extra = Controls(d).extra;
-        extra->setFocus();
+        QComboBox* extra = FocusExtraBox(d);
+        if (!extra) QSKIP("the platform gives no active window");
         // Keys go where the window system sends them: to the list once it is open.
         TypeKey(Qt::Key_A);
         QVERIFY(extra->view()->isVisible());
@@ -246,11 +254,8 @@ class VersionInputTest : public QObject {
         for (const Case& c : cases) {
             DialogFixture f;
             gui::TVersionInput d(f.record, f.dialogs, f.guard);
-            d.show();
-            d.activateWindow();
-            if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
-            QComboBox* extra = Controls(d).extra;
-            extra->setFocus();
+            QComboBox* extra = FocusExtraBox(d);
+            if (!extra) QSKIP("the platform gives no active window");
             TypeKey(Qt::Key_Plus);
             QVERIFY2(extra->view()->isVisible(), c.name);
             for (Qt::Key key : c.keys)
