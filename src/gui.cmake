@@ -52,3 +52,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/brindlewocket.desktop DESTINATION share
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/brindlewocket-256.png DESTINATION share/icons/hicolor/256x256/apps
         RENAME brindlewocket.png)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/brindlewocket.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The sample project goes into project/ only while no project of its name is there, so that
+# installing again never writes over the user's files. The program itself never adds it.
+install(CODE "
+  set(bw_projects \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/project\")
+  if(NOT EXISTS \"\${bw_projects}/Brindlewocket.bwk\" AND NOT EXISTS \"\${bw_projects}/Brindlewocket\")
+    message(STATUS \"Installing the sample project: \${bw_projects}/Brindlewocket.bwk\")
+    file(COPY \"${PROJECT_SOURCE_DIR}/data/sample/project/\" DESTINATION \"\${bw_projects}\")
+  endif()
+")

@@ -43,3 +43,14 @@ bw_screenshot_program(main_screenshots gui/main_screenshots.cpp)
 bw_screenshot_program(basic_screenshots gui/basic_screenshots.cpp)
 bw_screenshot_program(long_text_screenshots gui/long_text_screenshots.cpp)
 bw_screenshot_program(wizard_screenshots gui/wizard_screenshots.cpp)
+
+# The install step: the sample project, never over the user's files.
+add_test(NAME install_puts_the_sample_project_only_where_none_is
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/install_sample.cmake)
+
+# What only a real display shows: menus closed with Esc, then shortcuts; the output dialog's
+# accelerator. Skipped when xvfb-run, openbox or xdotool is missing.
+add_test(NAME real_display_check
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/real-display-check.sh $<TARGET_FILE:brindlewocket>)
+set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

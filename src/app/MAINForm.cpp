@@ -16,6 +16,7 @@
 #include "shell/app_settings.h"
 #include "shell/readme_output.h"
 #include "text/cp932.h"
+#include "text/ini.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,7 +27,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -68,10 +68,14 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
 
     BuildMenus();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false); // the window cannot be resized
     connect(guard_, &Cp932InputGuard::refused, this,
             [this](const QString& c) { statusBar()->showMessage(Cp932InputGuard::RefusalMessage(c), 5000); });
     connect(guard_, &Cp932InputGuard::controlRefused, this,
             [this](QChar c) { statusBar()->showMessage(Cp932InputGuard::ControlRefusalMessage(c), 5000); });
+    connect(guard_, &Cp932InputGuard::tooLong, this, [this](int maxBytes) {
+        statusBar()->showMessage(Cp932InputGuard::TooLongMessage(maxBytes), 5000);
+    });
     for (QObject* page : std::initializer_list<QObject*>{TabSheet1, TabSheet2, TabSheet3})
         connect(page, SIGNAL(edited()), this, SLOT(RecordEdited()));
 
@@ -91,7 +95,6 @@ void TMAIN::FormCreate(const std::filesystem::path&) {
     TabSheet3->LoadFromRecord();
     PageControl1->setCurrentIndex(0);
     UpdateCaption();
-    mnSave1->setEnabled(false);
 }
 
 QAction* TMAIN::AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
@@ -99,29 +102,43 @@ QAction* TMAIN::AddEntry(QMenu* menu, const char* name, const QString& text, con
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
-    if (!shortcut.isEmpty()) {
-        // Shown in the menu and active only while the menu itself is open; the window's own
-        // shortcut runs the menu's opening handler first, so the enabling is current.
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        auto* sc = new QShortcut(shortcut, this);
-        sc->setObjectName(QLatin1String(name) + QStringLiteral("Shortcut"));
-        connect(sc, &QShortcut::activated, this,
-                [this, shortcut, action, opening] { RunShortcut(shortcut, action, opening); });
-    }
+    openings_[action] = opening;
+    // The entry's own shortcut is the only one registered for it: with a second one Qt finds
+    // the key ambiguous and runs neither. The shortcut reaches RunShortcut, never the entry
+    // directly, so that the menu's opening handler decides first.
+    action->setShortcut(shortcut);
+    action->installEventFilter(this);
     return action;
 }
 
-void TMAIN::RunShortcut(const QKeySequence& seq, QAction* action, void (TMAIN::*opening)()) {
+bool TMAIN::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        if (auto* action = qobject_cast<QAction*>(watched); action && openings_.contains(action)) {
+            RunShortcut(action);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMAIN::RunShortcut(QAction* action) {
     const QWidget* focus = QApplication::focusWidget();
     for (const ShortcutOwner& owner : shortcutOwners_) {
-        if (owner.target && owner.target == focus && owner.seq == seq) {
+        if (owner.target && owner.target == focus &&
+            action->shortcut().matches(owner.seq) == QKeySequence::ExactMatch) {
             if (owner.action && owner.action->isEnabled()) owner.action->trigger();
             return;
         }
     }
-    (this->*opening)();
-    if (action->isEnabled()) action->trigger();
+    (this->*openings_.at(action))();
+    const bool enabled = action->isEnabled();
+    EnableAllEntries();
+    if (enabled) action->trigger();
+}
+
+void TMAIN::EnableAllEntries() {
+    for (const auto& [entry, opening] : openings_)
+        entry->setEnabled(true);
 }
 
 void TMAIN::setShortcutOwner(QWidget* focusTarget, const QKeySequence& seq, QAction* action) {
@@ -154,6 +171,9 @@ void TMAIN::BuildMenus() {
     mnFile->addSeparator();
     AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click, file);
     connect(mnFile, &QMenu::aboutToShow, this, &TMAIN::mnFileClick);
+    mnRecentProjects = new QMenu(QStringLiteral("最近使ったプロジェクト"), mnFile);
+    mnRecentProjects->setObjectName(QStringLiteral("mnRecentProjects"));
+    mnFile->insertMenu(mnFile->actions().at(2), mnRecentProjects);
 
     mnShow = bar->addMenu(QStringLiteral("表示(&V)"));
     mnShow->setObjectName(QStringLiteral("mnShow"));
@@ -188,6 +208,27 @@ void TMAIN::BuildMenus() {
     AddEntry(mnHelp, "mnReadMe1", QStringLiteral("ReadMeを読む(&R)..."), {}, &TMAIN::mnReadMe1Click, help);
     mnHelp->addSeparator();
     AddEntry(mnHelp, "mnAbout1", QStringLiteral("バージョン情報(&V)..."), {}, &TMAIN::mnAbout1Click, help);
+
+    for (QMenu* menu : {mnFile, mnShow, mnSetting, mnHelp})
+        connect(menu, &QMenu::aboutToHide, this, &TMAIN::EnableAllEntries);
+}
+
+void TMAIN::FillRecentProjects() {
+    mnRecentProjects->clear();
+    const std::vector<std::filesystem::path> recent = ReadRecentProjects(settingsFile_, folders_.home);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        QString shown = PathToQString(recent[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = mnRecentProjects->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setObjectName(QStringLiteral("mnRecentProject%1").arg(i + 1));
+        connect(entry, &QAction::triggered, this, [this, path = recent[i]] { mnRecentProjectClick(path); });
+    }
+    mnRecentProjects->menuAction()->setEnabled(!recent.empty());
+}
+
+void TMAIN::RememberRecent(const std::filesystem::path& project) {
+    if (!RememberRecentProject(settingsFile_, folders_.home, project))
+        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
 }
 
 void TMAIN::UpdateCaption() {
@@ -196,14 +237,18 @@ void TMAIN::UpdateCaption() {
 
 void TMAIN::ProjectBound() {
     UpdateCaption();
-    mnSave1->setEnabled(AnyProjectBinding(record_));
     TabSheet1->LoadFromRecord();
     TabSheet2->LoadFromRecord();
     TabSheet3->LoadFromRecord();
 }
 
 void TMAIN::RecordEdited() {
-    if (IsProjectOpen(record_)) record_.SavePending = true;
+    if (!IsProjectOpen(record_)) return;
+    record_.SavePending = true;
+    if (!record_.UnsavedEdits) {
+        record_.UnsavedEdits = true;
+        UpdateCaption();
+    }
 }
 
 // ---- Menu opening ------------------------------------------------------------------------
@@ -212,6 +257,7 @@ void TMAIN::mnFileClick() {
     std::error_code ec;
     std::filesystem::create_directory(folders_.ProjectFolder(), ec);
     mnSave1->setEnabled(AnyProjectBinding(record_));
+    FillRecentProjects();
 }
 
 void TMAIN::mnShowClick() {
@@ -226,6 +272,7 @@ void TMAIN::mnSettingClick() {
 // ---- File ----------------------------------------------------------------------------------
 
 bool TMAIN::ShowSaveOutcome(const SaveOutcome& outcome) {
+    UpdateCaption(); // a save clears the unsaved mark
     switch (outcome.status) {
     case SaveOutcome::Saved:
         dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("情報"), DialogService::Buttons::Ok,
@@ -265,8 +312,11 @@ void TMAIN::mnNewProject1Click() {
     TNewProject wizard(TNewProject::Mode::NewProject, context_, this);
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
-    if (wizard.Created()) ProjectBound();
-    if (wizard.Created() && wizard.Imported()) {
+    if (!wizard.Created()) return;
+    ProjectBound();
+    if (const std::optional<std::string> name = Cp932ToUtf8(record_.ProjectName))
+        RememberRecent(folders_.ProjectFolder() / (*name + ".bwk"));
+    if (wizard.Imported()) {
         // A project made from a ReadMe was read in as an open reads one, preview included.
         TabSheet3->Refresh();
         dialogs_.message(this, FromCp932(ImportSummaryText(*wizard.Imported())),
@@ -283,9 +333,21 @@ void TMAIN::mnProjectOpen1Click() {
         TabSheet3->Refresh();
         return;
     }
+    OpenProjectFile(QStringToPath(path));
+}
+
+void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
+    if (!AskToSavePendingWork()) return;
+    // A project that is gone leaves the list; opening it then reports it as usual.
+    std::error_code ec;
+    if (!std::filesystem::exists(project, ec) && !ForgetRecentProject(settingsFile_, folders_.home, project))
+        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    OpenProjectFile(project);
+}
+
+void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
     OpenOutcome outcome;
-    if (!RunReportingOutOfMemory(dialogs_, this,
-                                 [&] { outcome = OpenProject(record_, folders_, QStringToPath(path)); })) {
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = OpenProject(record_, folders_, path); })) {
         // As after any failed read: the fields read before the failure stay, shown.
         ProjectBound();
         return;
@@ -307,6 +369,7 @@ void TMAIN::mnProjectOpen1Click() {
         return;
     case OpenOutcome::Loaded:
         ProjectBound();
+        RememberRecent(path);
         if (!outcome.missingSections.empty())
             dialogs_.message(this, FromCp932(MissingSectionsMessage(outcome.missingSections)),
                              QStringLiteral("読み込みエラー"), DialogService::Buttons::Ok,
@@ -332,8 +395,13 @@ void TMAIN::mnOutputReadMe1Click() {
     // The whole refresh, header included, so that the file holds what the preview would show.
     if (!TabSheet3->Refresh()) return;
     TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
-    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenPath().isEmpty())
-        lastReadMeFolder_ = QStringToPath(dialog.ChosenPath()).parent_path();
+    dialog.SetStartFolder(OutputStartFolder(record_.IniPath, folders_.home, QStringToPath(QDir::homePath())));
+    dialog.exec();
+    const std::optional<std::filesystem::path>& written = dialog.WrittenFile();
+    if (!written) return;
+    statusBar()->showMessage(QStringLiteral("ReadMeを %1 に出力しました").arg(PathToQString(*written)));
+    if (!record_.IniPath.empty() && !RememberOutputFolder(record_.IniPath, written->parent_path()))
+        ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
 }
 
 void TMAIN::mnOutputReadMeMd1Click() {
@@ -342,7 +410,7 @@ void TMAIN::mnOutputReadMeMd1Click() {
     const MarkdownText md = ComposeMarkdown(record_);
     // Beside the ReadMe last written, never in the program's own folder.
     const std::filesystem::path folder =
-        lastReadMeFolder_.empty() ? QStringToPath(QDir::homePath()) : lastReadMeFolder_;
+        OutputStartFolder(record_.IniPath, folders_.home, QStringToPath(QDir::homePath()));
     const QString path = dialogs_.saveFile(
         this, QStringLiteral("README.md出力"), PathToQString(folder / "README.md"),
         {QStringLiteral("Markdownファイル (*.md)"), QStringLiteral("Allファイル (*)")}, QStringLiteral("md"));

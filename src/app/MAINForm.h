@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -53,7 +54,7 @@ class TMAIN : public QMainWindow {
     void ProjectBound();
 
     /// While focusTarget has the keyboard focus, the menu shortcut seq runs action instead of
-    /// its menu entry (Ctrl+O of the template list).
+    /// its menu entry.
     void setShortcutOwner(QWidget* focusTarget, const QKeySequence& seq, QAction* action);
 
     /// The close question while SavePending is set: true when the caller may go on (saved,
@@ -79,11 +80,13 @@ class TMAIN : public QMainWindow {
     void mnPreviewSetting1Click();
     void mnReadMe1Click();
     void mnAbout1Click();
+    void mnRecentProjectClick(const std::filesystem::path& project);
     void TabSheet3Show();
     /// A page changed the record: while a project is open there is unsaved work.
     void RecordEdited();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -92,7 +95,17 @@ class TMAIN : public QMainWindow {
     void BuildMenus();
     QAction* AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
                       void (TMAIN::*handler)(), void (TMAIN::*opening)());
-    void RunShortcut(const QKeySequence& seq, QAction* action, void (TMAIN::*opening)());
+    /// An entry's shortcut: the focused owner's command, or the menu's opening handler and
+    /// then the entry when that left it enabled.
+    void RunShortcut(QAction* action);
+    /// An opening handler's disabling holds while its menu is shown. Qt runs no shortcut of a
+    /// disabled entry, so outside an open menu every entry is enabled and the handler decides
+    /// afresh at each shortcut.
+    void EnableAllEntries();
+    void FillRecentProjects();
+    /// Opens the project file at path and shows the outcome; remembered when it loaded.
+    void OpenProjectFile(const std::filesystem::path& path);
+    void RememberRecent(const std::filesystem::path& project);
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
     void UpdateCaption();
@@ -114,6 +127,7 @@ class TMAIN : public QMainWindow {
     QMenu* mnShow;
     QMenu* mnSetting;
     QMenu* mnHelp;
+    QMenu* mnRecentProjects;
     QAction* mnSave1;
     QAction* mnBasic1;
     QAction* mnLongText1;
@@ -127,8 +141,8 @@ class TMAIN : public QMainWindow {
     };
     std::vector<ShortcutOwner> shortcutOwners_;
     QPointer<TReadMeCheck> checkWindow_;
+    std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler
     bool centred_ = false;
-    std::filesystem::path lastReadMeFolder_; ///< folder of this run's last ReadMe output
 };
 
 } // namespace bw::gui

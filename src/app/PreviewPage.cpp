@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bw::gui {
 
 namespace {
@@ -135,6 +137,7 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     PreviewMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     PreviewMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PreviewMemo->setFont(FixedPitchFont(14));
+    SetTabStopsEvery8Columns(PreviewMemo);
     QPalette palette = PreviewMemo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     PreviewMemo->setPalette(palette);
@@ -188,6 +191,9 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     });
 
     FillBuiltinStyles();
+    // Wide enough for the longest built-in name ("Tamaraskスタイル") with the list's arrow.
+    FormatCmb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FormatCmb->setFixedWidth(std::max(118, FormatCmb->sizeHint().width()));
     LoadFromRecord();
 }
 
@@ -200,8 +206,9 @@ void TPreviewPage::TextOptionEdited(std::string& field, const QString& text) {
 }
 
 void TPreviewPage::IndentSpinChange() {
+    // An emptied field becomes the minimum, selected, so that the next digit replaces it.
     if (IndentSpin->text().isEmpty())
-        IndentSpin->setText(QStringLiteral("0"));
+        IndentSpin->Value();
     else if (const auto v = SpinRules::Parse(IndentSpin->text()); v && *v > 10)
         IndentSpin->setText(QStringLiteral("10"));
     if (loading_) return;
@@ -355,6 +362,7 @@ void TPreviewPage::ShowReadMeLines() {
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(PreviewMemo->font());
+    document->setDefaultTextOption(PreviewMemo->document()->defaultTextOption()); // the tab stops
     document->setPlainText(FromCp932(text));
     QTextDocument* old = PreviewMemo->document();
     const bool ours = old->parent() == PreviewMemo; // the editor deletes its first document itself

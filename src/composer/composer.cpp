@@ -218,9 +218,15 @@ std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolde
 std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
                                                     const std::string& name) {
     if (!IsPlainFileName(name)) return std::nullopt;
+    // The file is named in UTF-8, or, unpacked from a Windows archive, in the CP932 bytes.
+    const std::filesystem::path folder = UserLayoutFolder(programFolder);
     const std::optional<std::string> utf8 = Cp932ToUtf8(name);
     if (!utf8) return std::nullopt;
-    return UserLayoutFolder(programFolder) / *utf8;
+    std::error_code ec;
+    if (*utf8 != name && !std::filesystem::exists(folder / *utf8, ec) &&
+        std::filesystem::exists(folder / name, ec))
+        return folder / name;
+    return folder / *utf8;
 }
 
 LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
@@ -231,13 +237,15 @@ LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std:
     if (file.status == ReadStatus::TooLarge) return {{false, TooLargeMessage(*path)}, {}};
     if (file.status != ReadStatus::Ok) return {{false, "File access denied"}, {}};
     LayoutFile out;
+    // CR LF, a lone LF and a lone CR each end a line, as in section files: a raw CR left in
+    // a line would break it in the preview but not in the written file.
     std::string_view rest = file.bytes;
     while (!rest.empty()) {
-        const std::size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.lines.emplace_back(line);
+        const std::size_t end = rest.find_first_of("\r\n");
+        out.lines.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+        rest.remove_prefix(end + (crlf ? 2 : 1));
     }
     return out;
 }

@@ -148,8 +148,9 @@ std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item);
 /// The folder of the user layouts below the program folder.
 std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
 
-/// The file of layout name (CP932) in that folder; nullopt unless name is a plain file name
-/// (no separator, not "." or "..", decodable).
+/// The file of layout name (CP932) in that folder: its UTF-8 name, or the CP932 bytes
+/// themselves when only such a file is there; nullopt unless name is a plain file name (no
+/// separator, not "." or "..", decodable).
 std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
                                                     const std::string& name);
 

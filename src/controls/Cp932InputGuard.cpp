@@ -64,7 +64,11 @@ class SingleLineValidator : public QValidator {
             if (guard_) guard_->report(QString::fromStdString(r.badCharacter));
             return Invalid;
         }
-        if (maxBytes_ >= 0 && r.bytes.size() > static_cast<std::size_t>(maxBytes_)) return Invalid;
+        if (maxBytes_ >= 0 && r.bytes.size() > static_cast<std::size_t>(maxBytes_)) {
+            // Refused like a character CP932 cannot hold: silence would look like a lost paste.
+            if (guard_) guard_->reportTooLong(maxBytes_);
+            return Invalid;
+        }
         return Acceptable;
     }
 
@@ -97,6 +101,15 @@ QChar Cp932InputGuard::FirstRefusedControl(const QString& text) {
 QString Cp932InputGuard::ControlRefusalMessage(QChar character) {
     const QString code = QString::number(character.unicode(), 16).toUpper().rightJustified(2, u'0');
     return QStringLiteral("制御文字（0x%1）は入力できません").arg(code);
+}
+
+QString Cp932InputGuard::TooLongMessage(int maxBytes) {
+    return QStringLiteral("この欄には%1バイトまでしか入力できません").arg(maxBytes);
+}
+
+void Cp932InputGuard::reportTooLong(int maxBytes) {
+    Beep();
+    emit tooLong(maxBytes);
 }
 
 void Cp932InputGuard::report(const QString& character) {

@@ -35,6 +35,8 @@ class Cp932InputGuard : public QObject {
 
     /// The status-bar text shown for a refused character.
     static QString RefusalMessage(const QString& character);
+    /// The status-bar text shown for input that would make a field longer than maxBytes.
+    static QString TooLongMessage(int maxBytes);
 
     /// The first control character of text that a single-line field refuses (anything below
     /// U+0020 but tab, CR and LF, and U+007F); a null QChar when there is none.
@@ -48,10 +50,13 @@ class Cp932InputGuard : public QObject {
     void refused(const QString& character);
     /// A control character was refused in a single-line field (the guard has already beeped).
     void controlRefused(QChar character);
+    /// Typed or pasted text would have made a field longer than maxBytes (after the beep).
+    void tooLong(int maxBytes);
 
   public:
     void report(const QString& character);
     void reportControl(QChar character);
+    void reportTooLong(int maxBytes);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

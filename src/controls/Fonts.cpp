@@ -1,5 +1,8 @@
 #include "controls/Fonts.h"
 
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+
 namespace bw::gui {
 
 void InstallFontSubstitutions() {
@@ -15,6 +18,10 @@ QFont FixedPitchFont(int pixelSize) {
     font.setStyleHint(QFont::TypeWriter);
     font.setKerning(false);
     return font;
+}
+
+void SetTabStopsEvery8Columns(QPlainTextEdit* edit) {
+    edit->setTabStopDistance(8 * QFontMetricsF(edit->font()).horizontalAdvance(QLatin1Char(' ')));
 }
 
 QFont WindowFont() {

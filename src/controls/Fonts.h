@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QPlainTextEdit;
+
 namespace bw::gui {
 
 /// Maps "ＭＳ ゴシック" and "FixedSys" to IPAGothic and "ＭＳ Ｐゴシック" to IPAPGothic.
@@ -12,6 +14,10 @@ void InstallFontSubstitutions();
 /// The fixed-pitch font of the preview and the editors. IPAGothic is exactly two half-width
 /// columns per full-width character only at even pixel sizes, so odd sizes are rounded up.
 QFont FixedPitchFont(int pixelSize);
+
+/// Gives a fixed-pitch text a tab stop every 8 columns of its font, as the written ReadMe is
+/// read in a text viewer (Qt's default stops are 80 pixels apart).
+void SetTabStopsEvery8Columns(QPlainTextEdit* edit);
 
 /// The window font: "ＭＳ Ｐゴシック" 12 pixels.
 QFont WindowFont();

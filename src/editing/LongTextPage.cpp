@@ -143,6 +143,16 @@ TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(pa
     SectionPages->setObjectName(QStringLiteral("SectionPages"));
     auto* none = new QWidget(SectionPages);
     none->setObjectName(QStringLiteral("NoSectionSheet"));
+    // Until a section is picked this area would be blank: say where to start.
+    auto* hint =
+        new QLabel(QStringLiteral("左上の「長文項目」から項目を選ぶと、ここでその文章を書けます。\n"
+                                  "「テンプレート」のファイルをダブルクリックすると、ひな形を挿入できます。"),
+                   none);
+    hint->setObjectName(QStringLiteral("NoSectionHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setEnabled(false); // drawn grey, like a placeholder
+    auto* noneLayout = new QVBoxLayout(none);
+    noneLayout->addWidget(hint);
     SectionPages->addWidget(none);
     for (int k = 0; k < kSectionCount; ++k)
         SectionPages->addWidget(BuildSectionPage(k));

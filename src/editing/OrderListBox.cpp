@@ -11,7 +11,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace bw::gui {
 
@@ -61,6 +63,12 @@ TOrderListBox::TOrderListBox(std::vector<std::string>& order, int rowHeight, QWi
     viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
+    // While a drag rests near the top or bottom edge the list goes on scrolling, so that rows
+    // out of view can be reached; the window system sends no drag events while the pointer
+    // stands still.
+    edgeScroll_ = new QTimer(this);
+    edgeScroll_->setInterval(60);
+    connect(edgeScroll_, &QTimer::timeout, this, &TOrderListBox::EdgeScrollTick);
     LoadFromOrder();
 }
 
@@ -167,11 +175,45 @@ void TOrderListBox::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TOrderListBox::dragMoveEvent(QDragMoveEvent* event) {
+    dragY_ = event->position().toPoint().y();
+    if (EdgeDirection() == 0)
+        edgeScroll_->stop();
+    else if (!edgeScroll_->isActive())
+        edgeScroll_->start();
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
+void TOrderListBox::dragLeaveEvent(QDragLeaveEvent* event) {
+    StopEdgeScroll();
+    QListWidget::dragLeaveEvent(event);
+}
+
+int TOrderListBox::EdgeDirection() const {
+    if (dragY_ < 0) return 0;
+    const int margin = autoScrollMargin();
+    if (dragY_ < margin) return -1;
+    if (dragY_ >= viewport()->height() - margin) return +1;
+    return 0;
+}
+
+void TOrderListBox::EdgeScrollTick() {
+    const int direction = EdgeDirection();
+    if (direction == 0) {
+        edgeScroll_->stop();
+        return;
+    }
+    verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TOrderListBox::StopEdgeScroll() {
+    edgeScroll_->stop();
+    dragY_ = -1;
+}
+
 void TOrderListBox::dropEvent(QDropEvent* event) {
+    StopEdgeScroll();
     // A drop moves this list's own selected item, whatever was dragged.
     MoveTo(DropRowAt(event->position().toPoint()));
     event->setDropAction(Qt::MoveAction);

@@ -5,6 +5,8 @@
 
 #include <QListWidget>
 
+class QTimer;
+
 #include <string>
 #include <vector>
 
@@ -44,16 +46,23 @@ class TOrderListBox : public QListWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     /// Rows from the order, keeping or setting the selection.
     void ShowOrder(int selected);
     void ApplyMove(int selected);
+    /// -1 or +1 while a drag hovers near the top or bottom edge, else 0.
+    int EdgeDirection() const;
+    void EdgeScrollTick();
+    void StopEdgeScroll();
 
     std::vector<std::string>& order_;
     QPoint pressPos_;
     bool pressOnRow_ = false;
+    QTimer* edgeScroll_;
+    int dragY_ = -1; ///< the last drag position in the viewport, -1 without a drag
 };
 
 } // namespace bw::gui

@@ -22,6 +22,7 @@ namespace bw::gui {
 TSectionEditor::TSectionEditor(std::string& text, int fontPixels, QWidget* parent)
     : QPlainTextEdit(parent), text_(text) {
     setFont(FixedPitchFont(fontPixels));
+    SetTabStopsEvery8Columns(this);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "editing/templates.h"
+#include "text/cp932.h"
 #include "text/files.h"
 
 #include <QContextMenuEvent>
@@ -78,7 +79,8 @@ TTemplateListBox::TTemplateListBox(const std::filesystem::path& root, DialogServ
 std::optional<std::filesystem::path> TTemplateListBox::SelectedFile() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     if (selected.isEmpty() || folder_.empty()) return std::nullopt;
-    return folder_ / selected.front()->text().toStdString();
+    // The name's own bytes: a name unpacked from a Windows archive is CP932, not UTF-8.
+    return folder_ / selected.front()->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 void TTemplateListBox::SetFolderLocked(bool locked) {
@@ -86,11 +88,13 @@ void TTemplateListBox::SetFolderLocked(bool locked) {
 }
 
 bool TTemplateListBox::Relist() {
-    const std::optional<std::vector<std::string>> names = ListOrdinaryFiles(folder_);
+    const std::optional<std::vector<std::string>> names = ListOrdinaryFiles(folder_, NameOrder::IgnoreCase);
     clear();
     if (!names) return false;
-    for (const std::string& name : *names)
-        addItem(QString::fromStdString(name));
+    for (const std::string& name : *names) {
+        auto* item = new QListWidgetItem(QString::fromStdString(FileNameForDisplay(name)), this);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
     setCurrentRow(-1);
     clearSelection();
     return true;
@@ -128,9 +132,11 @@ void TTemplateListBox::LWTemplatePopupPopup() {
 void TTemplateListBox::RenameTemplate() {
     const std::optional<std::filesystem::path> file = SelectedFile();
     if (!file) return;
-    const std::optional<QString> name = dialogs_.prompt(
-        window(), QStringLiteral("名前の変更"),
-        QString::fromStdString(TemplateStem(*file)) + QStringLiteral("の名前を変更します"), QString());
+    const std::optional<QString> name =
+        dialogs_.prompt(window(), QStringLiteral("名前の変更"),
+                        QString::fromStdString(FileNameForDisplay(TemplateStem(*file))) +
+                            QStringLiteral("の名前を変更します"),
+                        QString());
     if (!name) return;
     // A name that is empty or holds a folder separator is no file name of this folder: like a
     // name the file system refuses, it renames nothing.

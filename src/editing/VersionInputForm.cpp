@@ -40,10 +40,12 @@ std::string Bytes(const QString& text) {
 
 /// While a combo box's list is open, the list takes the keyboard; this hands the keys that
 /// edit text on to the box's own field, so typing goes on there. The list keeps the keys that
-/// move in it, pick (Enter) and close it (Esc).
+/// move in it, pick (Enter) and close it (Esc); Enter with no entry highlighted (the user has
+/// not moved in the list since typing) closes it and keeps the typed text.
 class TypingForwarder : public QObject {
   public:
-    TypingForwarder(QLineEdit* field, QObject* parent) : QObject(parent), field_(field) {}
+    TypingForwarder(QComboBox* combo, QObject* parent)
+        : QObject(parent), combo_(combo), field_(combo->lineEdit()) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -52,10 +54,25 @@ class TypingForwarder : public QObject {
         switch (key->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
+            // Nothing highlighted yet: the first move goes to the first (or last) entry.
+            if (!combo_->view()->currentIndex().isValid() && combo_->count() > 0) {
+                if (event->type() == QEvent::KeyPress)
+                    combo_->view()->setCurrentIndex(
+                        combo_->model()->index(key->key() == Qt::Key_Down ? 0 : combo_->count() - 1, 0));
+                return true;
+            }
+            return false;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Handled here whole, so that the key never reaches the dialog's default button.
+            if (event->type() == QEvent::KeyPress) {
+                const QModelIndex picked = combo_->view()->currentIndex();
+                if (picked.isValid()) combo_->setCurrentIndex(picked.row());
+                combo_->hidePopup();
+            }
+            return true;
         case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -77,6 +94,7 @@ class TypingForwarder : public QObject {
     }
 
   private:
+    QComboBox* combo_;
     QLineEdit* field_;
 };
 
@@ -181,10 +199,13 @@ TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folder
     grid->addWidget(extraLabel, 0, 5);
     grid->addWidget(ExtraCmbBox, 1, 5);
     // The list opens as soon as the user types in the box, and typing goes on in the box.
+    // Typed text wins: no entry is highlighted until the user moves in the list.
     connect(ExtraCmbBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (!ExtraCmbBox->view()->isVisible()) ExtraCmbBox->showPopup();
+        ExtraCmbBox->view()->setCurrentIndex(QModelIndex());
+        ExtraCmbBox->view()->clearSelection();
     });
-    ExtraCmbBox->view()->installEventFilter(new TypingForwarder(ExtraCmbBox->lineEdit(), this));
+    ExtraCmbBox->view()->installEventFilter(new TypingForwarder(ExtraCmbBox, this));
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

@@ -316,6 +316,8 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
         !PathLinesAreSafe(projectFolder, lines))
         return {OpenOutcome::Rejected, {}, T().rejected};
 
+    // From here the record holds the opened project, not the edits made before.
+    p.UnsavedEdits = false;
     p.ProjectName = WithoutLastExtension(FileNameToCp932(path.filename().string()));
     p.IniPath = StoredPathToDisk(projectFolder, lines[kIniLine]);
     for (int k = 0; k < kSectionCount; ++k)
@@ -390,6 +392,7 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
             return {SaveOutcome::Failed, CannotCreateMessage(p.SectionPath[i])};
     }
     p.SavePending = false;
+    p.UnsavedEdits = false;
     return {SaveOutcome::Saved, T().saved};
 }
 
@@ -456,6 +459,7 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
     }
     if (!WriteFileAtomic(projectFolder / (*onDisk + ".bwk"), ProjectFileText(name))) return failed;
 
+    p.UnsavedEdits = false;
     p.ProjectName = name;
     p.IniPath = StoredPathToDisk(projectFolder, name + "\\" + name + ".ini");
     p.SoftName = name;

@@ -123,7 +123,7 @@ const std::string& FreeTitle(const ReadMeProject& p, int k) {
 
 std::string WindowCaption(const ReadMeProject& p) {
     if (p.ProjectName.empty()) return "Brindlewocket";
-    return "Brindlewocket - [" + p.ProjectName + "]";
+    return "Brindlewocket - [" + p.ProjectName + "]" + (p.UnsavedEdits ? " *" : "");
 }
 
 } // namespace bw

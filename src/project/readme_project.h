@@ -75,6 +75,9 @@ struct ReadMeProject {
     std::filesystem::path IniPath;
     std::array<std::filesystem::path, kSectionCount> SectionPath;
     bool SavePending = false;
+    /// Edited since the last open, creation or save (the caption's mark); SavePending cannot
+    /// tell, since every open attempt sets it.
+    bool UnsavedEdits = false;
 
     // Basic items.
     std::string SoftName, Version, ArcName, ArcExt, LastUpDate, Kind, Value, DevLang, RunTime, Producer,
@@ -107,7 +110,8 @@ bool AnyProjectBinding(const ReadMeProject& p);
 /// Title of free section k (other1..other3).
 const std::string& FreeTitle(const ReadMeProject& p, int k);
 
-/// Window caption: "Brindlewocket" or "Brindlewocket - [name]".
+/// Window caption: "Brindlewocket" or "Brindlewocket - [name]", with " *" after it while
+/// there are unsaved edits.
 std::string WindowCaption(const ReadMeProject& p);
 
 } // namespace bw

@@ -131,8 +131,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Copyright);
     layout->addWidget(support);
     layout->addLayout(ok);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(353);
+    // The design width, and the height its visible contents need at that width (a fixed-size
+    // layout would shrink the width to the contents).
+    setFixedSize(353,
+                 layout->hasHeightForWidth() ? layout->heightForWidth(353) : layout->sizeHint().height());
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

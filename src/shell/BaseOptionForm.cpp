@@ -64,8 +64,12 @@ TBaseOption::TBaseOption(const std::filesystem::path& settingsFile, DialogServic
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumSize(414, 169);
+    // The design's client area; a fixed-size layout would shrink it to the contents.
+    form->setContentsMargins(8, 4, 8, 4);
+    form->setVerticalSpacing(3);
+    layout->setContentsMargins(6, 4, 6, 4);
+    left->setSpacing(2);
+    setFixedSize(414, 169);
 
     const AppSettings s = ReadAppSettings(settingsFile_, "http://");
     ProducerEdit->setText(FromCp932(s.Producer));

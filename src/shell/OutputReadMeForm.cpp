@@ -5,6 +5,7 @@
 #include "shell/readme_output.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,30 @@
 #include <QVBoxLayout>
 
 namespace bw::gui {
+
+namespace {
+
+/// The label's accelerator only moves the focus to its buddy button; a label's own mnemonic
+/// would click it, and opening the save dialog is not what Alt+P means.
+class FocusOnlyMnemonic : public QObject {
+  public:
+    FocusOnlyMnemonic(QLabel* label, QWidget* buddy) : QObject(label), buddy_(buddy) {
+        label->setBuddy(buddy);
+        label->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return QObject::eventFilter(watched, event);
+        buddy_->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+
+  private:
+    QWidget* buddy_;
+};
+
+} // namespace
 
 TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWidget* parent,
                              const QDateTime& opened)
@@ -33,7 +58,7 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setText(QStringLiteral("･･･"));
     Button1->setFixedSize(22, 22);
-    pathLabel->setBuddy(Button1);
+    new FocusOnlyMnemonic(pathLabel, Button1);
 
     auto* stampGroup = new TXPGroupBox(QStringLiteral("出力ファイルの作成日時(&D)"), this);
     NoStampRdoBtn = new QRadioButton(QStringLiteral("指定なし"), stampGroup);
@@ -54,6 +79,13 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     stampLayout->addWidget(StampRdoBtn, 1, 0);
     stampLayout->addWidget(DatePicker, 1, 1);
     stampLayout->addWidget(TimePicker, 1, 2);
+    // The pickers keep the width their text needs inside the design's 344 pixels.
+    stampLayout->setContentsMargins(8, 2, 4, 4);
+    stampLayout->setHorizontalSpacing(4);
+    stampLayout->setVerticalSpacing(2);
+    stampLayout->setColumnStretch(3, 1);
+    for (QWidget* picker : std::initializer_list<QWidget*>{DatePicker, TimePicker})
+        picker->setMinimumWidth(picker->sizeHint().width());
 
     OutputBtn = new QPushButton(QStringLiteral("出力"), this);
     OutputBtn->setObjectName(QStringLiteral("OutputBtn"));
@@ -74,7 +106,9 @@ TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWi
     layout->addLayout(pathRow);
     layout->addWidget(stampGroup);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    setFixedSize(344, 131);
 
     connect(Button1, &QToolButton::clicked, this, &TOutputReadMe::Button1Click);
     connect(PathEdit, &QLineEdit::textChanged, this, &TOutputReadMe::PathEditChange);
@@ -90,14 +124,14 @@ QDateTime TOutputReadMe::ChosenStamp() const {
     return QDateTime(DatePicker->date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-QString TOutputReadMe::ChosenPath() const {
-    return PathEdit->text();
-}
-
 void TOutputReadMe::Button1Click() {
+    // Never the program's own folder by chance: its ReadMe.txt is the program's help.
+    const QString preset = PathEdit->text().isEmpty() && !startFolder_.empty()
+                               ? PathToQString(startFolder_ / "ReadMe.txt")
+                               : PathEdit->text();
     const QString path =
-        dialogs_.saveFile(this, QString(), PathEdit->text(),
-                          {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("Allファイル (*)")},
+        dialogs_.saveFile(this, QString(), preset,
+                          {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("Allファイル (*.*)")},
                           QStringLiteral("txt"));
     if (!path.isEmpty()) PathEdit->setText(path);
 }
@@ -117,11 +151,13 @@ void TOutputReadMe::OutputBtnClick() {
     if (!PathEdit->text().isEmpty()) {
         std::optional<std::time_t> stamp;
         if (StampRdoBtn->isChecked()) stamp = static_cast<std::time_t>(ChosenStamp().toSecsSinceEpoch());
+        const std::filesystem::path file = QStringToPath(PathEdit->text());
         OutputOutcome outcome;
-        RunReportingOutOfMemory(dialogs_, this, [&] {
-            outcome = WriteReadMeFile(QStringToPath(PathEdit->text()), lines_, stamp);
-        });
-        if (!outcome.ok) ShowError(dialogs_, this, outcome.message);
+        // An allocation failure has been reported already; nothing was written then.
+        if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = WriteReadMeFile(file, lines_, stamp); })) {
+            if (outcome.written) written_ = file;
+            if (!outcome.ok) ShowError(dialogs_, this, outcome.message);
+        }
     }
     accept();
 }

@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <filesystem>
+#include <optional>
+
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -27,8 +30,12 @@ class TOutputReadMe : public QDialog {
 
     /// The stamp the pickers hold, as local date and time to the whole second.
     QDateTime ChosenStamp() const;
-    /// The path chosen for the output (empty until one is chosen).
-    QString ChosenPath() const;
+
+    /// The folder the save dialog starts in while no path has been chosen; it proposes
+    /// "ReadMe.txt" there.
+    void SetStartFolder(const std::filesystem::path& folder) { startFolder_ = folder; }
+    /// The file "出力" wrote; nullopt when nothing was written.
+    const std::optional<std::filesystem::path>& WrittenFile() const { return written_; }
 
   private slots:
     void Button1Click();
@@ -39,6 +46,8 @@ class TOutputReadMe : public QDialog {
   private:
     const TextLines& lines_;
     DialogService& dialogs_;
+    std::filesystem::path startFolder_;
+    std::optional<std::filesystem::path> written_;
     QLineEdit* PathEdit;
     QToolButton* Button1;
     QRadioButton* NoStampRdoBtn;

@@ -1,5 +1,6 @@
 #include "shell/app_settings.h"
 
+#include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
 
@@ -8,6 +9,39 @@ namespace bw {
 namespace {
 constexpr const char* kBase = "BaseSetting";
 constexpr const char* kCreateRead = "CreateRead";
+constexpr const char* kRecent = "RecentProjects";
+
+namespace fs = std::filesystem;
+
+std::string RecentKey(std::size_t index) {
+    return "File" + std::to_string(index + 1);
+}
+
+fs::path Absolute(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+// The stored form of a project path: relative to home when inside it, CP932; nullopt for a
+// path an INI value cannot give back as it was.
+std::optional<std::string> StoredRecentPath(const fs::path& home, const fs::path& project) {
+    const fs::path absolute = Absolute(project);
+    const fs::path relative = absolute.lexically_relative(Absolute(home));
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    return PathAsIniValue(fs::path((inside ? relative : absolute).generic_string()));
+}
+
+bool WriteRecentProjects(const fs::path& file, const fs::path& home, const std::vector<fs::path>& list) {
+    std::vector<IniWrite> writes;
+    for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
+        std::string value;
+        if (i < list.size()) value = StoredRecentPath(home, list[i]).value_or(std::string());
+        writes.push_back({kRecent, RecentKey(i), value});
+    }
+    return UpdateIniFile(file, writes);
+}
+
 } // namespace
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
@@ -53,6 +87,35 @@ std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& f
     p.HomePage = s.HomePage;
     p.Mailadrs = s.MainAddress;
     return {};
+}
+
+std::vector<fs::path> ReadRecentProjects(const fs::path& file, const fs::path& home) {
+    const IniLoad load = LoadIniFile(file);
+    std::vector<fs::path> list;
+    for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
+        const std::optional<std::string> utf8 = Cp932ToUtf8(load.ini.ReadString(kRecent, RecentKey(i), ""));
+        if (!utf8 || utf8->empty()) continue;
+        const fs::path stored(*utf8);
+        list.push_back(stored.is_absolute() ? stored : (home / stored).lexically_normal());
+    }
+    return list;
+}
+
+bool RememberRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+    if (!StoredRecentPath(home, project)) return true; // nothing to remember
+    std::vector<fs::path> list = ReadRecentProjects(file, home);
+    const fs::path added = Absolute(project);
+    std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == added; });
+    list.insert(list.begin(), added);
+    if (list.size() > kRecentProjectCount) list.resize(kRecentProjectCount);
+    return WriteRecentProjects(file, home, list);
+}
+
+bool ForgetRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+    std::vector<fs::path> list = ReadRecentProjects(file, home);
+    const fs::path gone = Absolute(project);
+    if (std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == gone; }) == 0) return true;
+    return WriteRecentProjects(file, home, list);
 }
 
 } // namespace bw

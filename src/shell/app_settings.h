@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bw {
 
@@ -28,5 +29,23 @@ bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s);
 /// Start-up: when the switch is on, the five defaults replace the record's fields. A settings
 /// file over kSmallFileLimit is not read: the message saying so (CP932), otherwise empty.
 std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file);
+
+/// How many recent project files the File menu offers.
+constexpr std::size_t kRecentProjectCount = 8;
+
+/// The recent project files kept in the settings file, newest first; an entry stored relative
+/// to the program folder home is taken below it, so a moved portable folder keeps its list.
+std::vector<std::filesystem::path> ReadRecentProjects(const std::filesystem::path& file,
+                                                      const std::filesystem::path& home);
+
+/// Puts project first in the list (an earlier entry of it goes, and the oldest past
+/// kRecentProjectCount) in one atomic rewrite. A path the settings file cannot hold as CP932
+/// is not remembered. False when the file could not be written.
+bool RememberRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
+                           const std::filesystem::path& project);
+
+/// Takes project out of the list; false when the file could not be written.
+bool ForgetRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
+                         const std::filesystem::path& project);
 
 } // namespace bw

@@ -14,6 +14,7 @@ namespace bw {
 
 struct OutputOutcome {
     bool ok = true;
+    bool written = true; ///< the text is in the file (only the stamp may have failed)
     std::string message; ///< CP932: "ファイル %s を作成できません" or "ファイル %s は開けません"
     int error = 0; ///< errno of the failure
 };
@@ -58,5 +59,16 @@ OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines
 /// Replaces the file at path with bytes as they are (the README.md), atomically; a failure
 /// reports "ファイル %s を作成できません" like the ReadMe output.
 OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes);
+
+/// The folder the output's save dialog starts in: the folder of this project's last output,
+/// remembered in the project INI at iniPath (none without a project), while it is a folder;
+/// otherwise userHome. Never programFolder, whose ReadMe.txt is the program's own help.
+std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
+                                        const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& userHome);
+
+/// Remembers folder as this project's last output folder (one atomic rewrite of the project
+/// INI); a folder CP932 cannot hold is not remembered. False when the INI could not be written.
+bool RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder);
 
 } // namespace bw

@@ -14,10 +14,9 @@ LayoutListing ListUserLayoutFiles(const std::filesystem::path& programFolder) {
         return listing;
     }
     for (const std::string& name : *names) {
-        EncodeResult cp932 = DisplayUtf8ToCp932(name);
-        // Only a name that survives the round trip can be stored in the project and found again.
-        if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != name) continue;
-        listing.names.push_back(std::move(cp932.bytes));
+        // Only a name that CP932 can hold can be stored in the project and found again.
+        if (std::optional<std::string> cp932 = FileNameAsCp932(name))
+            listing.names.push_back(std::move(*cp932));
     }
     return listing;
 }

@@ -13,7 +13,8 @@ struct LayoutListing {
 };
 
 /// The ordinary, non-hidden files of template/UserLayout/ below programFolder, sorted ignoring
-/// ASCII letter case. A name that CP932 cannot hold is left out: the project file could not
+/// ASCII letter case, as CP932 names (FileNameAsCp932: a name unpacked from a Windows archive
+/// is its own bytes). A name that CP932 cannot hold is left out: the project file could not
 /// store it.
 LayoutListing ListUserLayoutFiles(const std::filesystem::path& programFolder);
 

@@ -292,4 +292,50 @@ std::string Sjis(std::string_view utf8) {
     return std::move(r.bytes);
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        std::size_t n;
+        unsigned int cp, min;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1, cp = c & 0x1Fu, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, cp = c & 0x0Fu, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, cp = c & 0x07u, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + n >= bytes.size()) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3Fu);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not UTF-8.
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> FileNameAsCp932(std::string_view onDisk) {
+    if (IsValidUtf8(onDisk)) {
+        EncodeResult r = DisplayUtf8ToCp932(onDisk);
+        // Only a name that survives the round trip leads back to this file.
+        if (!r.ok || Cp932ToUtf8(r.bytes) != onDisk) return std::nullopt;
+        return std::move(r.bytes);
+    }
+    if (!Cp932ToUtf8(onDisk)) return std::nullopt;
+    return std::string(onDisk);
+}
+
+std::string FileNameForDisplay(std::string_view onDisk) {
+    return IsValidUtf8(onDisk) ? std::string(onDisk) : Cp932ToDisplayUtf8(onDisk);
+}
+
 } // namespace bw

@@ -85,6 +85,18 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 /// their number.
 std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes);
 
+/// True when bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+/// A file name's bytes on disk as CP932: a UTF-8 name converted; a name that is not UTF-8
+/// (as a Windows archive unpacks it) taken as it is when it decodes as CP932. nullopt when
+/// it is neither.
+std::optional<std::string> FileNameAsCp932(std::string_view onDisk);
+
+/// A file name's bytes on disk for display, as UTF-8: a UTF-8 name as it is, any other name
+/// decoded as CP932 (undecodable bytes as private code points).
+std::string FileNameForDisplay(std::string_view onDisk);
+
 /// For messages only: UTF-8 to CP932 where a character without a code becomes "?".
 std::string Utf8ToCp932Lenient(std::string_view utf8);
 

@@ -2,6 +2,8 @@
 // Reading a text file written by someone else: its bytes in whatever encoding the author's
 // editor used, turned into the CP932 text the program works with.
 
+#include "text/cp932.h" // IsValidUtf8
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,9 +15,6 @@ enum class TextEncoding { Cp932, Utf8, Utf8Bom, Utf16LE, Utf16BE };
 
 /// Short name for messages and summaries ("Shift_JIS", "UTF-8", "UTF-8 (BOM)", ...).
 const char* TextEncodingName(TextEncoding encoding);
-
-/// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
 
 struct DecodedText {
     bool ok = true;

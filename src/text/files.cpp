@@ -362,9 +362,10 @@ std::optional<std::vector<std::string>> ListOrdinaryFiles(const fs::path& folder
         if (!entry.is_regular_file(typeError)) continue;
         names.push_back(std::move(name));
     }
+    // ASCII letters only: the C library's tolower follows the locale, which a window program sets.
     auto lower = [](std::string s) {
         for (char& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return s;
     };
     if (order == NameOrder::IgnoreCase)

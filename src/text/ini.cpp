@@ -4,6 +4,7 @@
 #include "text/files.h"
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace bw {
@@ -219,6 +220,20 @@ std::optional<long> ParseIniInteger(std::string_view value) {
         return n;
     }
     return ParseDecimal(value);
+}
+
+std::optional<std::string> PathAsIniValue(const std::filesystem::path& path) {
+    const std::string utf8 = path.string();
+    if (!IsValidUtf8(utf8)) return std::nullopt;
+    const EncodeResult cp932 = DisplayUtf8ToCp932(utf8);
+    if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != utf8) return std::nullopt;
+    const std::string& v = cp932.bytes;
+    if (v.empty() || v.size() > 2047 || TrimBlanks(v).size() != v.size()) return std::nullopt;
+    if (std::any_of(v.begin(), v.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return std::nullopt;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return std::nullopt;
+    return v;
 }
 
 } // namespace bw

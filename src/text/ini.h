@@ -66,6 +66,11 @@ bool UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite
 /// "%s に書き込めません" (CP932) for a file that UpdateIniFile could not write.
 std::string IniWriteFailedMessage(const std::filesystem::path& path);
 
+/// A path (as UTF-8 on disk) as the CP932 value an INI file gives back unchanged; nullopt when
+/// it has no CP932 form, holds a control character, blanks at its ends or enclosing quotation
+/// marks, or is longer than a value is read back.
+std::optional<std::string> PathAsIniValue(const std::filesystem::path& path);
+
 /// Parses an INI integer value the way ReadInteger does.
 std::optional<long> ParseIniInteger(std::string_view value);
 

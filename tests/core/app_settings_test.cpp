@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace bw;
@@ -126,4 +127,61 @@ TEST(AppSettings, AuthorDefaultsAtStartUp) {
     EXPECT_EQ(ApplyAuthorDefaults(p, file),
               Sjis("ファイル ") + Sjis(file.string()) + Sjis(" は大きすぎて開けません"));
     EXPECT_EQ(p, fresh);
+}
+
+TEST(AppSettings, RecentProjectsNewestFirstRelativeInsideTheProgramFolder) {
+    TempFolder tmp;
+    const fs::path home = tmp.path() / "bw";
+    const fs::path file = home / "bw.ini";
+    fs::create_directories(home / "project");
+    WriteBytes(file, "[BaseSetting]\r\nProducer=me\r\n");
+    EXPECT_TRUE(ReadRecentProjects(file, home).empty());
+
+    const fs::path inside = home / "project" / "ツール.bwk";
+    const fs::path outside = tmp.path() / "elsewhere" / "B.bwk";
+    ASSERT_TRUE(RememberRecentProject(file, home, inside));
+    ASSERT_TRUE(RememberRecentProject(file, home, outside));
+    EXPECT_EQ(ReadRecentProjects(file, home), (std::vector<fs::path>{outside, inside}));
+    // Stored as CP932, relative to the program folder when inside it; other keys stay.
+    const std::string text = ReadBytes(file);
+    EXPECT_NE(text.find("File2=project/" + Sjis("ツール.bwk") + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("File1=" + outside.string() + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadAppSettings(file, "").Producer, "me");
+
+    // A moved portable folder keeps the entries inside it.
+    const fs::path moved = tmp.path() / "moved";
+    fs::rename(home, moved);
+    EXPECT_EQ(ReadRecentProjects(moved / "bw.ini", moved),
+              (std::vector<fs::path>{outside, moved / "project" / "ツール.bwk"}));
+    fs::rename(moved, home);
+
+    // Choosing one again moves it to the top; the ninth goes; forgetting takes one out.
+    ASSERT_TRUE(RememberRecentProject(file, home, home / "project" / "." / "ツール.bwk"));
+    EXPECT_EQ(ReadRecentProjects(file, home).front(), inside);
+    for (int k = 0; k < 8; ++k)
+        ASSERT_TRUE(RememberRecentProject(file, home, home / "project" / ("P" + std::to_string(k) + ".bwk")));
+    std::vector<fs::path> list = ReadRecentProjects(file, home);
+    ASSERT_EQ(list.size(), kRecentProjectCount);
+    EXPECT_EQ(list.front(), home / "project" / "P7.bwk");
+    EXPECT_EQ(list.back(), home / "project" / "P0.bwk");
+    ASSERT_TRUE(ForgetRecentProject(file, home, home / "project" / "P3.bwk"));
+    list = ReadRecentProjects(file, home);
+    EXPECT_EQ(list.size(), kRecentProjectCount - 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), home / "project" / "P3.bwk"), 0);
+}
+
+TEST(AppSettings, APathTheSettingsFileCannotHoldIsNotRemembered) {
+    TempFolder tmp;
+    const fs::path file = tmp.path() / "bw.ini";
+    const std::string rejected[] = {
+        "한국어.bwk",                // no CP932 code
+        "a\r\nFile1=x.bwk",          // would add a line
+        " lead.bwk",                 // blanks at the ends are trimmed on reading
+        std::string("\x83\x5C.bwk"), // not UTF-8 on disk
+    };
+    for (const std::string& name : rejected) {
+        EXPECT_TRUE(RememberRecentProject(file, tmp.path(), tmp.path() / name));
+        EXPECT_TRUE(ReadRecentProjects(file, tmp.path()).empty()) << name;
+    }
+    EXPECT_FALSE(RememberRecentProject(tmp.path() / "gone" / "bw.ini", tmp.path(), tmp.path() / "A.bwk"));
 }

@@ -457,6 +457,45 @@ TEST_F(UserLayoutTest, LayoutLinesBecomeTheHeader) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(UserLayoutTest, EveryLineBreakOfALayoutEndsALine) {
+    // A lone CR is a break as in section files, so the file holds no raw CR the preview would
+    // show as a break; CR CR LF is two breaks, and a final break adds no empty line.
+    const ReadMeProject p = EmptyItems();
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"a\rb", {"a", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb\r", {"a", "", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r", {""}},
+        {"a\n\nb\n", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        Layout("l.txt", c.bytes);
+        TextLines header;
+        ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "l.txt", header).ok);
+        EXPECT_EQ(header.ToVector(), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST_F(UserLayoutTest, ALayoutNamedInCp932OnDiskIsFoundByItsBytes) {
+    // As a Windows archive unpacks it: the name on disk is the CP932 bytes, not UTF-8.
+    const std::string name = Sjis("ボックス.txt");
+    ASSERT_TRUE(WriteFileAtomic(UserLayoutFolder(home) / name, "[%AppTitle]"));
+    ReadMeProject p = EmptyItems();
+    p.SoftName = "App";
+    TextLines header;
+    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, name, header).ok);
+    EXPECT_EQ(header.ToVector(), Lines{"App"});
+    EXPECT_EQ(UserLayoutPath(home, name), UserLayoutFolder(home) / name);
+    // The UTF-8 name of the same text is found as well, and wins when both are there.
+    const std::string utf8 = "ボックス.txt";
+    ASSERT_TRUE(WriteFileAtomic(UserLayoutFolder(home) / utf8, "utf8"));
+    EXPECT_EQ(UserLayoutPath(home, name), UserLayoutFolder(home) / utf8);
+}
+
 TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     ReadMeProject p = StartupDefaults();
     p.SectionText[introduction] = "x";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace bw;
@@ -146,4 +147,26 @@ TEST(Cp932, ProgramTextsHaveTheirBytes) {
     EXPECT_EQ(Sjis("ソフト名"), "\x83\x5C\x83\x74\x83\x67\x96\xBC");
     EXPECT_EQ(Sjis("ﾗﾝﾀｲﾑ"), "\xD7\xDD\xC0\xB2\xD1");
     EXPECT_EQ(Sjis("　"), "\x81\x40");
+}
+
+TEST(FileNames, Utf8OrCp932OnDisk) {
+    struct Case {
+        std::string onDisk;
+        bool utf8;
+        std::optional<std::string> cp932;
+        std::string shown;
+    } cases[] = {
+        {"plain.txt", true, "plain.txt", "plain.txt"},
+        {"箱.txt", true, Sjis("箱.txt"), "箱.txt"},
+        {Sjis("箱.txt"), false, Sjis("箱.txt"), "箱.txt"},               // as a Windows archive unpacks it
+        {"\xC0\xAF", false, "\xC0\xAF", Cp932ToDisplayUtf8("\xC0\xAF")}, // overlong "/": katakana
+        {"\xED\xA0\x80", false, std::nullopt, Cp932ToDisplayUtf8("\xED\xA0\x80")}, // a surrogate
+        {"\xE3\x81", false, "\xE3\x81", Cp932ToDisplayUtf8("\xE3\x81")},           // cut short
+        {"한", true, std::nullopt, "한"},                                          // no CP932 code
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.onDisk), c.utf8) << c.onDisk;
+        EXPECT_EQ(FileNameAsCp932(c.onDisk), c.cp932) << c.onDisk;
+        EXPECT_EQ(FileNameForDisplay(c.onDisk), c.shown) << c.onDisk;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QUrl>
 
@@ -37,6 +38,10 @@ class AboutBoxTest : public QObject {
         const QLabel* icon = d.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(!icon->pixmap().isNull());
         QCOMPARE(icon->pixmap().size(), QSize(32, 32));
+        // The design width, not the contents' narrower hint; the height fits what is shown.
+        QCOMPARE(d.width(), 353);
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QVERIFY(d.height() >= d.layout()->minimumHeightForWidth(353));
     }
 
     void theLinkLightsUpUnderTheMouseAndOpensTheSupportPage() {

@@ -135,6 +135,21 @@ class BaseOptionTest : public QObject {
         QCOMPARE(s.MainAddress, std::string("me@example.jp"));
     }
 
+    void theClientAreaHasTheDesignSizeAndRoomForEveryField() {
+        test::ProgramFolder folder;
+        test::ScriptedDialogs dialogs;
+        gui::Cp932InputGuard guard;
+        gui::TBaseOption d(folder.settingsFile(), dialogs, guard);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.size(), QSize(414, 169));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (w->isVisibleTo(&d) && !w->isWindow())
+                QVERIFY2(d.rect().contains(QRect(w->mapTo(&d, QPoint()), w->size())),
+                         qPrintable(w->objectName()));
+    }
+
     void cancelWritesNothing() {
         test::ProgramFolder folder;
         test::ScriptedDialogs dialogs;

@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -486,6 +487,62 @@ class LongTextPageTest : public QObject {
                               QStringLiteral("-"), QStringLiteral("フォルダ変更(&F)..."),
                               QStringLiteral("フォルダを固定(&L)")}));
         QCOMPARE(f.popupEntry("LWpopOpen1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    }
+
+    void templatesNamedInCp932OnDiskAreListedOpenedAndRenamed() {
+        // As a Windows archive unpacks them: the names on disk are CP932 bytes, not UTF-8.
+        Fixture f;
+        WriteBytes(f.templates() / "other" / Sjis("連絡先.txt"), Sjis("[%AppTitle]へ"));
+        f.record().SoftName = Sjis("ぶりんどる");
+        f.select(11);
+        QCOMPARE(f.listed(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                                          QStringLiteral("連絡先.txt")}));
+        f.pickTemplate(QStringLiteral("連絡先.txt"));
+        f.popupRun("LWpopOpen1");
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
+        QCOMPARE(f.section(11), QStringLiteral("ぶりんどるへ"));
+
+        f.pickTemplate(QStringLiteral("連絡先.txt"));
+        f.dialogs.prompts.push_back(QStringLiteral("問い合わせ"));
+        f.popupRun("LWpopRename1");
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("連絡先の名前を変更します|"));
+        QVERIFY(f.listed().contains(QStringLiteral("問い合わせ.txt")));
+        QVERIFY(!fs::exists(f.templates() / "other" / Sjis("連絡先.txt")));
+        QCOMPARE(ReadBytes(f.templates() / "other" / "問い合わせ.txt"), Sjis("[%AppTitle]へ"));
+    }
+
+    void templatesSortIgnoringAsciiCaseThenByBytes() {
+        Fixture f;
+        for (const char* name : {"B.txt", "c.txt", "A.txt", "C.txt"})
+            f.writeTemplate("other", name, "x");
+        f.select(11);
+        QCOMPARE(f.listed(),
+                 (QStringList{QStringLiteral("A.txt"), QStringLiteral("a.txt"), QStringLiteral("B.txt"),
+                              QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("c.txt")}));
+    }
+
+    void editorsStopTabsEveryEightColumns() {
+        Fixture f;
+        for (int k : {0, 1}) {
+            TSectionEditor* e = f.editor(k);
+            f.select(k);
+            e->setPlainText(QStringLiteral("\tX\n12345678X"));
+            QTextCursor c(e->document());
+            c.setPosition(1);
+            const int tabbed = e->cursorRect(c).x();
+            c.setPosition(3 + 8);
+            QCOMPARE(tabbed, e->cursorRect(c).x());
+        }
+    }
+
+    void theEmptyPageSaysWhatToDo() {
+        Fixture f;
+        auto* hint = f.child<QLabel>("NoSectionHint");
+        QVERIFY(hint);
+        QVERIFY(hint->isVisibleTo(f.window.get()));
+        QVERIFY(hint->text().contains(QStringLiteral("長文項目")));
+        f.select(0);
+        QVERIFY(!hint->isVisibleTo(f.window.get()));
     }
 
     void ctrlOBelongsToTheListWhileItHasTheFocus() {

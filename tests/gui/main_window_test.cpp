@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <fstream>
@@ -68,7 +70,9 @@ class MainWindowTest : public QObject {
     void startUpState() {
         Fixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
+        emit f.menu("mnFile")->aboutToShow();
         QVERIFY(!f.action("mnSave1")->isEnabled());
+        emit f.menu("mnFile")->aboutToHide();
         QCOMPARE(f.pages()->currentIndex(), 0);
         QCOMPARE(f.pages()->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
         QStringList tabs;
@@ -133,7 +137,142 @@ class MainWindowTest : public QObject {
         f.window->record().ProjectName.clear();
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+    }
+
+    void menuShortcutsWorkAfterAMenuWasClosedWithEsc_data() {
+        QTest::addColumn<int>("menuKey");
+        QTest::newRow("File menu, Alt+F") << int(Qt::Key_F);
+        QTest::newRow("View menu, Alt+V") << int(Qt::Key_V);
+        QTest::newRow("Settings menu, Alt+O") << int(Qt::Key_O);
+        QTest::newRow("Help menu, Alt+H") << int(Qt::Key_H);
+    }
+    void menuShortcutsWorkAfterAMenuWasClosedWithEsc() {
+        // As a user goes: a menu opened from the keyboard and closed with Esc leaves the menu
+        // bar with the focus; every Ctrl shortcut must still run, and run only once.
+        QFETCH(int, menuKey);
+        Fixture f;
+        QVERIFY(f.activate());
+        f.open(f.folder.makeProject("Foo"));
+        f.dialogs.shown.clear();
+        auto escapeFromMenu = [&] {
+            QTest::keyClick(f.window.get(), Qt::Key(menuKey), Qt::AltModifier);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        auto press = [&](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : f.window.get(), key, Qt::ControlModifier);
+        };
+        const struct {
+            Qt::Key key;
+            int page;
+        } pages[] = {{Qt::Key_L, 1}, {Qt::Key_P, 2}, {Qt::Key_B, 0}};
+        for (const auto& p : pages) {
+            escapeFromMenu();
+            press(p.key);
+            QCOMPARE(f.pages()->currentIndex(), p.page);
+        }
+        escapeFromMenu();
+        press(Qt::Key_S);
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("　　保存しました　　  "));
+    }
+
+    void eachShortcutIsRegisteredOnce() {
+        // Two registrations of one key make Qt call it ambiguous and run neither.
+        Fixture f;
+        QMap<QKeySequence, QStringList> owners;
+        for (QAction* a : f.window->findChildren<QAction*>())
+            if (!a->shortcut().isEmpty() && !a->objectName().startsWith(QStringLiteral("LWpop")))
+                owners[a->shortcut()] << a->objectName();
+        for (QShortcut* sc : f.window->findChildren<QShortcut*>())
+            owners[sc->key()] << sc->objectName();
+        QVERIFY(!owners.isEmpty());
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key().toString() + QStringLiteral(": ") +
+                                                        it.value().join(QStringLiteral(", "))));
+    }
+
+    void aDisabledEntryStaysOutOfReachAfterItsMenuClosed() {
+        // The opening handler decides for the shortcut too, while the menu shows its verdict.
+        Fixture f;
+        QVERIFY(f.activate());
+        emit f.menu("mnFile")->aboutToShow();
         QVERIFY(!f.action("mnSave1")->isEnabled());
+        emit f.menu("mnFile")->aboutToHide();
+        f.open(f.folder.makeProject("Foo"));
+        f.dialogs.shown.clear();
+        QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        emit f.menu("mnFile")->aboutToShow();
+        QVERIFY(f.action("mnSave1")->isEnabled());
+    }
+
+    void captionMarksUnsavedEdits() {
+        Fixture f;
+        f.open(f.folder.makeProject("Foo"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]")); // opening is no edit
+        QVERIFY(f.window->record().SavePending);
+        QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
+        f.action("mnSave1")->trigger();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
+        QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
+        // Opening another project starts without the mark; a failed save keeps it.
+        const fs::path bar = f.folder.makeProject("Bar");
+        f.dialogs.answers.push_back(Answer::No);
+        f.open(bar);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar]"));
+        QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
+        fs::remove_all(f.folder.home() / "project" / "Bar");
+        f.action("mnSave1")->trigger();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar] *"));
+    }
+
+    void recentProjectsInTheFileMenu() {
+        Fixture f;
+        const fs::path foo = f.folder.makeProject("Foo"), bar = f.folder.makeProject("Bar");
+        auto entries = [&] {
+            emit f.menu("mnFile")->aboutToShow();
+            QStringList texts;
+            for (QAction* a : f.menu("mnRecentProjects")->actions())
+                texts << a->text();
+            return texts;
+        };
+        QVERIFY(entries().isEmpty());
+        QVERIFY(!f.menu("mnRecentProjects")->menuAction()->isEnabled());
+        f.open(foo);
+        f.dialogs.answers.push_back(Answer::No);
+        f.open(bar);
+        QCOMPARE(entries(), (QStringList{QStringLiteral("&1 ") + Q(bar), QStringLiteral("&2 ") + Q(foo)}));
+        // Kept in the settings file, relative to the program folder.
+        QVERIFY(ReadBytes(f.folder.settingsFile()).find("File1=project/Bar.bwk\r\n") != std::string::npos);
+
+        // Choosing one opens it (after the usual question) and moves it to the top.
+        f.dialogs.answers.push_back(Answer::No);
+        f.action("mnRecentProject2")->trigger();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
+        QCOMPARE(entries().first(), QStringLiteral("&1 ") + Q(foo));
+
+        // One that is gone: the usual failure message, and it leaves the list.
+        fs::remove(bar);
+        f.dialogs.answers.push_back(Answer::No);
+        f.dialogs.shown.clear();
+        f.action("mnRecentProject2")->trigger();
+        QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("Brindlewocket"));
+        QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("ファイル %1 は開けません").arg(Q(bar)));
+        QCOMPARE(entries(), QStringList{QStringLiteral("&1 ") + Q(foo)});
+
+        // A new window (the next start) finds the list again.
+        f.start();
+        QCOMPARE(entries(), QStringList{QStringLiteral("&1 ") + Q(foo)});
+    }
+
+    void theWindowHasNoSizeGrip() {
+        Fixture f;
+        QVERIFY(!f.window->statusBar()->isSizeGripEnabled());
     }
 
     void aFocusedControlCanOwnAMenuShortcut() {
@@ -263,6 +402,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.dialogs.messages()[0].text,
                  QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(f.folder.settingsFile())));
         f.dialogs.shown.clear();
+        // A normal settings file again, so that opening a project can remember it as recent.
+        fs::resize_file(f.folder.settingsFile(), 0);
 
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory needs more address space");
@@ -445,7 +586,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.dialogs.messages().at(0).text, kCloseQuestion);
         QCOMPARE(f.dialogs.files.empty(), opens); // the open dialog ran only when going on
         QCOMPARE(f.window->windowTitle(),
-                 opens ? QStringLiteral("Brindlewocket - [Bar]") : QStringLiteral("Brindlewocket - [Foo]"));
+                 opens ? QStringLiteral("Brindlewocket - [Bar]") : QStringLiteral("Brindlewocket - [Foo] *"));
         QCOMPARE(f.window->record().SoftName, std::string(opens ? "Bar" : "Edited"));
         if (!saveFails) {
             const IniLoad ini = LoadIniFile(f.folder.home() / "project" / "Foo" / "Foo.ini");

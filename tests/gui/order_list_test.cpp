@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace bw;
@@ -128,6 +129,35 @@ class OrderListTest : public QObject {
             QVERIFY2(list.selectedRow() == c.selectedAfter, c.name);
             QVERIFY2((edited.count() > 0) == c.edited, c.name);
         }
+    }
+
+    void aDragNearAnEdgeScrollsTheList() {
+        // Rows out of view must be reachable while dragging: the list scrolls while the
+        // pointer is near its top or bottom edge.
+        std::vector<std::string> order = Letters("ABCDEFGHIJKLMNOPQRST");
+        TOrderListBox list(order, 14);
+        list.resize(120, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar* bar = list.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QMimeData data;
+        data.setText(QStringLiteral("row"));
+        QDragEnterEvent enter(QPoint(10, 50), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &enter);
+        auto hover = [&](int y) {
+            const QPoint pos(10, y);
+            QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &move);
+        };
+        hover(list.viewport()->height() / 2);
+        QCOMPARE(bar->value(), 0);
+        hover(list.viewport()->height() - 3);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        hover(2);
+        QTRY_COMPARE(bar->value(), 0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(list.viewport(), &leave);
     }
 
     void aResetReplacesTheOrderAndLeavesNoSelection() {

@@ -10,12 +10,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -267,6 +271,90 @@ class PreviewPageTest : public QObject {
         QCOMPARE(f.window->record().Preview.Indent, 0);
         indent->upButton()->click();
         QCOMPARE(f.window->record().Preview.Indent, 1);
+    }
+
+    void anEmptiedIndentFieldTakesTheNextDigit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("indent");
+        QTest::newRow("5") << QStringLiteral("5") << QStringLiteral("5") << 5;
+        QTest::newRow("15, past the range") << QStringLiteral("15") << QStringLiteral("10") << 10;
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("0") << 0;
+    }
+    void anEmptiedIndentFieldTakesTheNextDigit() {
+        // Backspace to empty gives the minimum, selected, so the next digit replaces it.
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, indent);
+        Fixture f;
+        auto* field = f.child<gui::TWinSpinEdit>("IndentSpin");
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("0"));
+        QCOMPARE(field->selectedText(), QStringLiteral("0"));
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), text);
+        QCOMPARE(f.window->record().Preview.Indent, indent);
+    }
+
+    void tabsStopEveryEightColumns() {
+        Fixture f;
+        ReadMeProject& p = f.window->record();
+        p.Preview.Indent = 0;
+        p.SectionText[introduction] = "\tX\r\n12345678X\r\n123\tX";
+        f.window->previewPage()->LoadFromRecord();
+        f.refresh();
+        auto* memo = f.child<QPlainTextEdit>("PreviewMemo");
+        auto xOf = [memo](const QString& line) {
+            QTextCursor c = memo->document()->find(line);
+            c.setPosition(c.selectionEnd() - 1);
+            return memo->cursorRect(c).x();
+        };
+        QCOMPARE(xOf(QStringLiteral("\tX")), xOf(QStringLiteral("12345678X")));
+        QCOMPARE(xOf(QStringLiteral("123\tX")), xOf(QStringLiteral("12345678X")));
+    }
+
+    void styleListShowsTheWholeName() {
+        Fixture f;
+        QComboBox* styles = f.styles();
+        QStyleOptionComboBox option;
+        option.initFrom(styles);
+        option.editable = false;
+        const QRect field = styles->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxEditField, styles);
+        for (const QString& name : kBuiltinNames)
+            QVERIFY2(styles->fontMetrics().horizontalAdvance(name) <= field.width(), qPrintable(name));
+    }
+
+    void aPasteTooLongForABracketBeepsAndSaysSo() {
+        Fixture f;
+        auto* left = f.child<QComboBox>("LeftBracketCmb");
+        const QString before = left->currentText();
+        QApplication::clipboard()->setText(QStringLiteral("【【"));
+        const int beeps = gui::BeepCount();
+        left->lineEdit()->selectAll();
+        QTest::keyClick(left->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(left->currentText(), before);
+        QCOMPARE(gui::BeepCount(), beeps + 1);
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+                 QStringLiteral("この欄には3バイトまでしか入力できません"));
+    }
+
+    void aLayoutNamedInCp932OnDiskIsListedAndUsed() {
+        // As a Windows archive unpacks it; listed among UTF-8 names ignoring ASCII case.
+        Fixture f;
+        FillRecord(f.window->record());
+        WriteBytes(f.folder.home() / "template" / "UserLayout" / Sjis("箱.txt"), Sjis("箱[%AppTitle]"));
+        f.folder.writeLayout("b.txt", "b");
+        f.folder.writeLayout("C.txt", "c");
+        f.action("popStyleUser1")->trigger();
+        QCOMPARE(f.styleNames(),
+                 (QStringList{QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("箱.txt")}));
+        f.styles()->setCurrentIndex(2);
+        QCOMPARE(f.window->record().Preview.Style, Sjis("箱.txt"));
+        f.refresh();
+        QVERIFY(f.preview().startsWith(QStringLiteral("箱ぶりんどる\n")));
     }
 
     void bracketsTakeAtMostThreeBytes() {

@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 #include "shell/OutputReadMeForm.h"
 #include "text/files.h"
+#include "text/ini.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -102,7 +104,7 @@ class ReadMeOutputTest : public QObject {
         QVERIFY(output->isEnabled());
         const auto& shown = dialogs.shown.back();
         QCOMPARE(shown.kind, QStringLiteral("save"));
-        QCOMPARE(shown.text, QStringLiteral("|テキストファイル (*.txt);;Allファイル (*)|txt"));
+        QCOMPARE(shown.text, QStringLiteral("|テキストファイル (*.txt);;Allファイル (*.*)|txt"));
 
         dialogs.files.push_back(QString()); // cancelled: nothing changes
         Child<QToolButton>(&dialog, "Button1")->click();
@@ -336,6 +338,65 @@ class ReadMeOutputTest : public QObject {
         QCOMPARE(w.outputMarkdown(w.folder.home() / "never.md"), QString());
         QCOMPARE(w.dialogs.messages().back().text, QStringLiteral("File not found"));
         QVERIFY(!fs::exists(w.folder.home() / "never.md"));
+    }
+
+    void altPOnlyMovesTheFocusToTheButton() {
+        // A user pressing Space next must find the save dialog, not a blank in a file name.
+        ScriptedDialogs dialogs;
+        TextLines text{"x"};
+        TOutputReadMe dialog(text, dialogs);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(dialogs.shown.size(), std::size_t(0));
+        QTRY_VERIFY(Child<QToolButton>(&dialog, "Button1")->hasFocus());
+        dialogs.files.push_back(QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(dialogs.shown.size(), std::size_t(1));
+        QCOMPARE(dialogs.shown[0].kind, QStringLiteral("save"));
+        QCOMPARE(dialog.size(), QSize(344, 131));
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->isVisibleTo(&dialog) && !w->isWindow())
+                QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())),
+                         qPrintable(w->objectName()));
+        for (const char* picker : {"DatePicker", "TimePicker"}) {
+            const QWidget* w = Child<QWidget>(&dialog, picker);
+            QVERIFY2(w->width() >= w->sizeHint().width(), picker); // the date and time are not cut
+        }
+    }
+
+    void saveDialogStartsInTheLastOutputFolderNeverTheProgramFolder() {
+        Window w;
+        QTemporaryDir userHome;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", userHome.path().toUtf8());
+        const fs::path home = userHome.path().toStdString();
+        const fs::path ini = w.folder.home() / "project" / "Foo" / "Foo.ini";
+        w.dialogs.files.push_back(Q(w.folder.makeProject("Foo")));
+        w.action("mnProjectOpen1")->trigger();
+        const QString filters = QStringLiteral("|テキストファイル (*.txt);;Allファイル (*.*)|txt");
+
+        // First output: the user's home folder, proposing "ReadMe.txt"; the status bar names
+        // the written file and the project remembers its folder.
+        const fs::path out = home / "dist" / "ReadMe.txt";
+        fs::create_directories(out.parent_path());
+        QVERIFY(w.output(out));
+        QCOMPARE(w.dialogs.shown.back().text, Q(home / "ReadMe.txt") + filters);
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QStringLiteral("ReadMeを %1 に出力しました").arg(Q(out)));
+        QCOMPARE(LoadIniFile(ini).ini.ReadString("ReadMeOutput", "Folder", ""), out.parent_path().string());
+
+        // The next output starts there.
+        QVERIFY(w.output(home / "again.txt"));
+        QCOMPARE(w.dialogs.shown.back().text, Q(out.parent_path() / "ReadMe.txt") + filters);
+
+        // Output into the program folder is allowed, but the dialog never starts there.
+        QVERIFY(w.output(w.folder.home() / "mine.txt"));
+        QVERIFY(w.output(home / "x.txt"));
+        QCOMPARE(w.dialogs.shown.back().text, Q(home / "ReadMe.txt") + filters);
+        QCOMPARE(w.dialogs.unscriptedCount, 0);
+        qputenv("HOME", oldHome);
     }
 
     void aFailedRefreshStopsTheOutput() {

@@ -64,6 +64,24 @@ void Type(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+/// Shows the dialog as the active window with the focus in the extra box; the box, or null
+/// when the platform gives no active window.
+QComboBox* FocusExtraBox(gui::TVersionInput& d) {
+    d.show();
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d)) return nullptr;
+    QComboBox* extra = Controls(d).extra;
+    extra->setFocus();
+    return extra;
+}
+
+/// A key where the window system sends it: to the open list, else to the active window.
+void TypeKey(Qt::Key key) {
+    QWidget* target =
+        QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
+    QTest::keyClick(target->windowHandle(), key);
+}
+
 QToolButton* Arrow(gui::TVersionInput& d, int field, const char* which) {
     return d.findChild<QWidget*>(QStringLiteral("Ver%1UpDown").arg(field))
         ->findChild<QToolButton*>(QLatin1String(which));
@@ -204,28 +222,48 @@ class VersionInputTest : public QObject {
     void typingInTheExtraBoxOpensItsListAndGoesOnInTheBox() {
         DialogFixture f;
         gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
-        d.show();
-        d.activateWindow();
-        if (!QTest::qWaitForWindowActive(&d)) QSKIP("the platform gives no active window");
-        QComboBox* extra = Controls(d).extra;
-        extra->setFocus();
+        QComboBox* extra = FocusExtraBox(d);
+        if (!extra) QSKIP("the platform gives no active window");
         // Keys go where the window system sends them: to the list once it is open.
-        auto typeKey = [](Qt::Key key) {
-            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                                : QApplication::activeWindow();
-            QTest::keyClick(target->windowHandle(), key);
-        };
-        typeKey(Qt::Key_A);
+        TypeKey(Qt::Key_A);
         QVERIFY(extra->view()->isVisible());
-        typeKey(Qt::Key_B);
-        typeKey(Qt::Key_C);
-        typeKey(Qt::Key_Backspace);
+        TypeKey(Qt::Key_B);
+        TypeKey(Qt::Key_C);
+        TypeKey(Qt::Key_Backspace);
         QCOMPARE(extra->currentText(), QStringLiteral("ab"));
-        typeKey(Qt::Key_Escape);
+        TypeKey(Qt::Key_Escape);
         QTRY_VERIFY(!extra->view()->isVisible());
         QCOMPARE(extra->currentText(), QStringLiteral("ab"));
         ClickOk(d);
         QCOMPARE(f.record.Version, std::string("0.0.0.0 ab"));
+    }
+
+    void enterKeepsTheTypedExtraUnlessTheUserMovedInTheList() {
+        struct Case {
+            const char* name;
+            QList<Qt::Key> keys; ///< typed after "+" opened the list
+            QString text;        ///< the box's text after the last key
+        };
+        const Case cases[] = {
+            {"typed text wins", {Qt::Key_B, Qt::Key_Return}, QStringLiteral("+b")},
+            {"a moved-to entry is picked", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, QStringLiteral("β")},
+            {"typing after moving wins again",
+             {Qt::Key_Down, Qt::Key_B, Qt::Key_Return},
+             QStringLiteral("+b")},
+        };
+        for (const Case& c : cases) {
+            DialogFixture f;
+            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+            QComboBox* extra = FocusExtraBox(d);
+            if (!extra) QSKIP("the platform gives no active window");
+            TypeKey(Qt::Key_Plus);
+            QVERIFY2(extra->view()->isVisible(), c.name);
+            for (Qt::Key key : c.keys)
+                TypeKey(key);
+            QTRY_VERIFY2(!extra->view()->isVisible(), c.name);
+            QVERIFY2(d.isVisible(), c.name); // Enter closed the list, not the dialog
+            QCOMPARE(extra->currentText(), c.text);
+        }
     }
 
     void theArrowsStepWithinZeroToHundred() {
