@@ -5,6 +5,7 @@
 
 #include "cli/import_command.h"
 
+#include "cli/cli_support.h"
 #include "composer/readme_import.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
@@ -19,10 +20,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using bw::cli::kExitFailure;
+using bw::cli::Utf8;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+namespace {
 
 constexpr const char* kImportUsage =
     "使い方: brindlewocket-cli import README.txt NAME [--home DIR]\n"
@@ -37,59 +38,26 @@ constexpr const char* kImportUsage =
     "\n"
     "終了コード: 0 作成した、1 読み込みや作成の失敗、2 使い方の誤り\n";
 
-void Complain(const std::string& utf8) {
-    std::fputs(("brindlewocket-cli: " + utf8 + "\n").c_str(), stderr);
-}
-
 int Usage(const std::string& what) {
-    Complain(what);
-    std::fputs(kImportUsage, stderr);
-    return kExitUsage;
-}
-
-std::string Utf8(const std::string& cp932) {
-    return bw::Cp932ToDisplayUtf8(cp932);
-}
-
-struct ImportOptions {
-    std::vector<std::string> positional; ///< README.txt and NAME
-    std::optional<fs::path> home;
-};
-
-std::optional<std::string> ParseImportOptions(int argc, char** argv, ImportOptions& o) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--home" || arg.starts_with("--home=")) {
-            if (o.home) return std::string("--home が二度指定されています");
-            if (arg == "--home") {
-                if (i + 1 >= argc) return std::string("--home に値がありません");
-                o.home = fs::path(argv[++i]);
-            } else {
-                o.home = fs::path(std::string(arg.substr(7)));
-            }
-        } else if (arg.starts_with("-") && arg != "-") {
-            return "不明なオプション " + std::string(arg);
-        } else {
-            o.positional.emplace_back(arg);
-        }
-    }
-    if (o.positional.size() != 2) return std::string("README.txt と NAME を一つずつ指定してください");
-    return std::nullopt;
+    return bw::cli::UsageError(what, kImportUsage);
 }
 
 } // namespace
 
 int RunImportCommand(int argc, char** argv) {
-    if (argc >= 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
+    if (bw::cli::AsksForHelp(argc, argv)) {
         std::fputs(kImportUsage, stdout);
         return 0;
     }
-    ImportOptions o;
-    if (const std::optional<std::string> error = ParseImportOptions(argc, argv, o)) return Usage(*error);
-    const bw::ProgramFolders folders{o.home ? *o.home : bw::ExecutableFolder()};
+    bw::cli::Arguments o;
+    if (const std::optional<std::string> error = bw::cli::ParseArguments(argc, argv, {"--home"}, o))
+        return Usage(*error);
+    if (o.positional.size() != 2) return Usage("README.txt と NAME を一つずつ指定してください");
+    std::string error;
+    const std::optional<bw::ProgramFolders> home = bw::cli::ProgramFoldersOf(o, error);
+    if (!home) return Usage(error);
+    const bw::ProgramFolders& folders = *home;
     std::error_code ec;
-    if (!fs::is_directory(folders.home, ec))
-        return Usage("プログラムフォルダがありません: " + folders.home.string());
     const bw::EncodeResult typed = bw::DisplayUtf8ToCp932(o.positional[1]);
     if (!typed.ok) return Usage("NAME の文字 " + typed.badCharacter + " は Shift_JIS で表せません");
 
@@ -99,18 +67,18 @@ int RunImportCommand(int argc, char** argv) {
     const std::optional<std::string> onDisk = bw::Cp932ToUtf8(name);
     if (check.result == bw::NameCheck::Exists ||
         (onDisk && fs::exists(fs::symlink_status(folders.ProjectFolder() / (*onDisk + ".bwk"), ec)))) {
-        Complain("プロジェクト " + Utf8(name) + " は既にあります。上書きはしません");
+        bw::cli::Say("プロジェクト " + Utf8(name) + " は既にあります。上書きはしません");
         return kExitFailure;
     }
     if (check.result != bw::NameCheck::Ok) {
-        Complain(Utf8(check.message));
+        bw::cli::Say(Utf8(check.message));
         return kExitFailure;
     }
 
     const fs::path readme = o.positional[0];
     const bw::ImportResult imported = bw::ImportReadMeFile(readme);
     if (!imported.ok) {
-        Complain(Utf8(imported.message));
+        bw::cli::Say(Utf8(imported.message));
         return kExitFailure;
     }
 
@@ -121,7 +89,7 @@ int RunImportCommand(int argc, char** argv) {
     const bw::ImportCreateOutcome outcome =
         bw::CreateProjectFromImport(p, folders, name, q.Producer, q.HomePage, q.Mailadrs, q);
     if (outcome.status != bw::ImportCreateOutcome::Created) {
-        Complain(Utf8(outcome.message));
+        bw::cli::Say(Utf8(outcome.message));
         return kExitFailure;
     }
     std::fputs(Utf8(bw::ImportSummaryText(imported)).c_str(), stdout);

@@ -7,8 +7,9 @@
 // Exit codes: 0 composed (missing section files are warned about), 1 the project, its
 // layout or the output could not be read or written, 2 usage error.
 
-#include "cli/import_command.h"
 #include "cli/check_command.h"
+#include "cli/cli_support.h"
+#include "cli/import_command.h"
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "project/project_store.h"
@@ -32,10 +33,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using bw::cli::kExitFailure;
+using bw::cli::Say;
+using bw::cli::Utf8;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+namespace {
 
 constexpr const char* kUsage =
     "使い方: brindlewocket-cli compose PROJECT.bwk [--home DIR] [--date TEXT] [--output FILE]\n"
@@ -64,28 +66,9 @@ constexpr const char* kUsage =
     "既存の ReadMe (Shift_JIS、UTF-8、UTF-16) からプロジェクト NAME を作ります。\n"
     "終了コード: 0 作成、1 読み込みか作成の失敗、2 使い方の誤り\n";
 
-void Say(const std::string& utf8) {
-    std::fputs(("brindlewocket-cli: " + utf8 + "\n").c_str(), stderr);
-}
-
-// A program message (CP932) for the terminal.
-std::string Utf8(const std::string& cp932) {
-    return bw::Cp932ToDisplayUtf8(cp932);
-}
-
 int UsageError(const std::string& what) {
-    Say(what);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
+    return bw::cli::UsageError(what, kUsage);
 }
-
-struct Options {
-    fs::path project;
-    std::optional<fs::path> home;
-    std::optional<std::string> date;
-    std::optional<fs::path> output;
-    std::optional<std::string> format, encoding, eol;
-};
 
 // What --format, --encoding and --eol ask for.
 struct OutputForm {
@@ -95,7 +78,7 @@ struct OutputForm {
 };
 
 // Checks the values of --format, --encoding and --eol; returns an error text for a usage error.
-std::optional<std::string> ParseOutputForm(const Options& o, OutputForm& form) {
+std::optional<std::string> ParseOutputForm(const bw::cli::Arguments& args, OutputForm& form) {
     auto choose = [](const std::optional<std::string>& value, std::string_view name, std::string_view first,
                      std::string_view second, bool& isSecond) -> std::optional<std::string> {
         if (!value || *value == first) return std::nullopt;
@@ -107,62 +90,14 @@ std::optional<std::string> ParseOutputForm(const Options& o, OutputForm& form) {
                " です: " + *value;
     };
     bool lf = false;
-    if (auto e = choose(o.format, "--format", "text", "markdown", form.markdown)) return e;
-    if (auto e = choose(o.encoding, "--encoding", "cp932", "utf-8", form.utf8)) return e;
-    if (auto e = choose(o.eol, "--eol", "crlf", "lf", lf)) return e;
-    if (form.markdown && (o.encoding || o.eol))
+    const std::optional<std::string> encoding = args.value("--encoding"), eol = args.value("--eol");
+    if (auto e = choose(args.value("--format"), "--format", "text", "markdown", form.markdown)) return e;
+    if (auto e = choose(encoding, "--encoding", "cp932", "utf-8", form.utf8)) return e;
+    if (auto e = choose(eol, "--eol", "crlf", "lf", lf)) return e;
+    if (form.markdown && (encoding || eol))
         return std::string(
             "README.md は UTF-8、改行 LF です: --encoding と --eol は text 形式だけに使えます");
     if (lf) form.eol = "\n";
-    return std::nullopt;
-}
-
-// Parses the arguments after "compose"; returns an error text for a usage error.
-std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
-    bool haveProject = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        std::optional<std::string> value;
-        std::string_view name = arg;
-        if (arg.starts_with("--")) {
-            if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = std::string(arg.substr(eq + 1));
-            }
-        }
-        auto take = [&](auto& slot) -> std::optional<std::string> {
-            if (slot) return std::string(name) + " が二度指定されています";
-            if (!value) {
-                if (i + 1 >= argc) return std::string(name) + " に値がありません";
-                value = argv[++i];
-            }
-            slot = *value;
-            return std::nullopt;
-        };
-        std::optional<std::string> error;
-        if (name == "--home")
-            error = take(o.home);
-        else if (name == "--date")
-            error = take(o.date);
-        else if (name == "--output")
-            error = take(o.output);
-        else if (name == "--format")
-            error = take(o.format);
-        else if (name == "--encoding")
-            error = take(o.encoding);
-        else if (name == "--eol")
-            error = take(o.eol);
-        else if (arg.starts_with("-") && arg != "-")
-            return "不明なオプション " + std::string(arg);
-        else if (haveProject)
-            return "プロジェクトファイルは一つだけ指定してください: " + std::string(arg);
-        else {
-            o.project = std::string(arg);
-            haveProject = true;
-        }
-        if (error) return error;
-    }
-    if (!haveProject) return std::string("プロジェクトファイルが指定されていません");
     return std::nullopt;
 }
 
@@ -199,50 +134,41 @@ void WriteMarkdown(const bw::ReadMeProject& p, bw::ReadMeWriter& out) {
             ": Shift_JIS として読めないバイトを U+FFFD で書きました");
 }
 
-int Compose(const Options& o) {
+int Compose(int argc, char** argv) {
+    bw::cli::Arguments args;
+    if (const std::optional<std::string> error = bw::cli::ParseArguments(
+            argc, argv, {"--home", "--date", "--output", "--format", "--encoding", "--eol"}, args))
+        return UsageError(*error);
+    if (args.positional.empty()) return UsageError("プロジェクトファイルが指定されていません");
+    if (args.positional.size() > 1)
+        return UsageError("プロジェクトファイルは一つだけ指定してください: " + args.positional[1]);
     OutputForm form;
-    if (const std::optional<std::string> error = ParseOutputForm(o, form)) return UsageError(*error);
-    bw::ProgramFolders folders{o.home ? *o.home : bw::ExecutableFolder()};
-    std::error_code ec;
-    if (!fs::is_directory(folders.home, ec))
-        return UsageError("プログラムフォルダがありません: " + folders.home.string());
-
+    if (const std::optional<std::string> error = ParseOutputForm(args, form)) return UsageError(*error);
+    std::string error;
+    const std::optional<bw::ProgramFolders> folders = bw::cli::ProgramFoldersOf(args, error);
+    if (!folders) return UsageError(error);
     // Start-up values only: the settings file of an installed program is not consulted.
-    bw::ReadMeProject p = bw::StartupDefaults();
-    if (o.date) {
-        bw::EncodeResult date = bw::DisplayUtf8ToCp932(*o.date);
-        if (!date.ok) return UsageError("--date の文字 " + date.badCharacter + " は Shift_JIS で表せません");
-        p.LastUpDate = std::move(date.bytes);
-    }
-
-    const bw::OpenOutcome open = bw::OpenProject(p, folders, o.project);
-    for (const int k : open.missingSections)
-        Say("警告: " + Utf8(bw::SectionCaption(k)) +
-            " のファイルが存在しません。このセクションは出力しません (" +
-            p.SectionPath[static_cast<std::size_t>(k)].string() + ")");
-    if (open.status == bw::OpenOutcome::Rejected) {
-        Say(o.project.string() + ": " + Utf8(open.message));
-        return kExitFailure;
-    }
-    if (open.status == bw::OpenOutcome::ReadFailed) {
-        Say(Utf8(open.message));
-        return kExitFailure;
-    }
+    const bw::cli::OpenedProject opened =
+        bw::cli::OpenForCommand(args, *folders, kUsage, "このセクションは出力しません");
+    if (opened.exitCode != 0) return opened.exitCode;
+    const bw::ReadMeProject& p = opened.record;
+    const std::optional<fs::path> output =
+        args.value("--output") ? std::optional<fs::path>(*args.value("--output")) : std::nullopt;
 
     bw::ComposerState state;
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
-    const bw::RefreshOutcome refresh = bw::RefreshHeader(state, p, header, folders.home);
+    const bw::RefreshOutcome refresh = bw::RefreshHeader(state, p, header, folders->home);
     if (!refresh.ok) {
         const std::optional<std::string> name = bw::Cp932ToUtf8(header.layoutName);
         Say("ユーザ定義レイアウトを読み込めません: " +
-            (bw::UserLayoutFolder(folders.home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
+            (bw::UserLayoutFolder(folders->home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
             Utf8(refresh.message) + ")");
         return kExitFailure;
     }
     // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
     std::optional<bw::ReadMeWriter> out;
-    if (o.output)
-        out.emplace(*o.output, form.eol);
+    if (output)
+        out.emplace(*output, form.eol);
     else
         out.emplace(STDOUT_FILENO, form.eol);
     if (form.markdown)
@@ -250,8 +176,7 @@ int Compose(const Options& o) {
     else
         WriteReadMeText(state, p, form, *out);
     if (!out->Finish()) {
-        Say((o.output ? Utf8(bw::CannotCreateFileMessage(*o.output))
-                      : std::string("標準出力に書き込めません")) +
+        Say((output ? Utf8(bw::CannotCreateFileMessage(*output)) : std::string("標準出力に書き込めません")) +
             " (" + std::strerror(out->error()) + ")");
         return kExitFailure;
     }
@@ -275,9 +200,7 @@ int main(int argc, char** argv) {
         if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
         if (argc < 2 || std::string_view(argv[1]) != "compose")
             return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
-        Options o;
-        if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return UsageError(*error);
-        return Compose(o);
+        return Compose(argc, argv);
     } catch (const std::bad_alloc&) {
         // Unwinding has removed any temporary file; the old output is as it was.
         Say(Utf8(bw::OutOfMemoryMessage()));

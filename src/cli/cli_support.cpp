@@ -1,0 +1,100 @@
+#include "cli/cli_support.h"
+
+#include "text/cp932.h"
+#include "text/files.h"
+
+#include <cstdio>
+
+namespace bw::cli {
+
+namespace fs = std::filesystem;
+
+void Say(const std::string& utf8) {
+    std::fputs(("brindlewocket-cli: " + utf8 + "\n").c_str(), stderr);
+}
+
+std::string Utf8(const std::string& cp932) {
+    return Cp932ToDisplayUtf8(cp932);
+}
+
+int UsageError(const std::string& what, const char* usage) {
+    Say(what);
+    std::fputs(usage, stderr);
+    return kExitUsage;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+    return argc >= 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h");
+}
+
+std::optional<std::string> Arguments::value(std::string_view name) const {
+    const auto it = values.find(name);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::string> ParseArguments(int argc, char** argv, const std::vector<std::string_view>& names,
+                                          Arguments& out) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with("-") || arg == "-") {
+            out.positional.emplace_back(arg);
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string_view name = arg.starts_with("--") ? arg.substr(0, eq) : arg;
+        bool known = false;
+        for (const std::string_view n : names)
+            known = known || n == name;
+        if (!known) return "不明なオプション " + std::string(arg);
+        if (out.values.contains(name)) return std::string(name) + " が二度指定されています";
+        std::string value;
+        if (eq != std::string_view::npos)
+            value = std::string(arg.substr(eq + 1));
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            return std::string(name) + " に値がありません";
+        out.values.emplace(std::string(name), std::move(value));
+    }
+    return std::nullopt;
+}
+
+std::optional<ProgramFolders> ProgramFoldersOf(const Arguments& args, std::string& error) {
+    const std::optional<std::string> home = args.value("--home");
+    ProgramFolders folders{home ? fs::path(*home) : ExecutableFolder()};
+    std::error_code ec;
+    if (!fs::is_directory(folders.home, ec)) {
+        error = "プログラムフォルダがありません: " + folders.home.string();
+        return std::nullopt;
+    }
+    return folders;
+}
+
+OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folders, const char* usage,
+                             std::string_view missingTail) {
+    OpenedProject out{StartupDefaults(), 0};
+    if (const std::optional<std::string> date = args.value("--date")) {
+        EncodeResult bytes = DisplayUtf8ToCp932(*date);
+        if (!bytes.ok) {
+            out.exitCode =
+                UsageError("--date の文字 " + bytes.badCharacter + " は Shift_JIS で表せません", usage);
+            return out;
+        }
+        out.record.LastUpDate = std::move(bytes.bytes);
+    }
+    const fs::path project = args.positional.at(0);
+    const OpenOutcome open = OpenProject(out.record, folders, project);
+    for (const int k : open.missingSections)
+        Say("警告: " + Utf8(SectionCaption(k)) + " のファイルが存在しません。" + std::string(missingTail) +
+            " (" + out.record.SectionPath[static_cast<std::size_t>(k)].string() + ")");
+    if (open.status == OpenOutcome::Rejected) {
+        Say(project.string() + ": " + Utf8(open.message));
+        out.exitCode = kExitFailure;
+    } else if (open.status == OpenOutcome::ReadFailed) {
+        Say(Utf8(open.message));
+        out.exitCode = kExitFailure;
+    }
+    return out;
+}
+
+} // namespace bw::cli
