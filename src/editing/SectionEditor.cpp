@@ -34,6 +34,19 @@ TSectionEditor::TSectionEditor(std::string& text, int fontPixels, QWidget* paren
 }
 
 void TSectionEditor::LoadFromRecord() {
+    loadPending_ = true;
+    if (isVisible()) {
+        EnsureLoaded();
+    } else if (!document()->isEmpty()) {
+        loading_ = true;
+        clear();
+        loading_ = false;
+    }
+}
+
+void TSectionEditor::EnsureLoaded() {
+    if (!loadPending_) return;
+    loadPending_ = false;
     loading_ = true;
     setPlainText(FromCp932(text_));
     loading_ = false;
@@ -45,6 +58,7 @@ void TSectionEditor::LoadFromRecord() {
 }
 
 void TSectionEditor::ReplaceAllText(const std::string& cp932) {
+    EnsureLoaded(); // so that Ctrl+Z brings the field's text back
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -183,6 +197,11 @@ void TSectionEditor::resizeEvent(QResizeEvent* event) {
     // The margins first: the editor lays its text out again for the viewport's new width.
     FitWrapWidth();
     QPlainTextEdit::resizeEvent(event);
+}
+
+void TSectionEditor::showEvent(QShowEvent* event) {
+    EnsureLoaded();
+    QPlainTextEdit::showEvent(event);
 }
 
 void TSectionEditor::changeEvent(QEvent* event) {
