@@ -30,7 +30,7 @@ quiet() { grep -v -e 'XDG_RUNTIME_DIR' -e 'propagateSizeHints' -e '^message: ' |
 
 if want startup; then
   echo "== start-up ($runs interleaved runs)"
-  run "$build/bench/startup_bench" "$build/bench/startup_window" "$build/bench/minimal_window" --runs "$runs" | quiet
+  run "$build/bench/startup_bench" "$build/bench/startup_window" "$build/bench/minimal_window" --runs "$runs" 2>/dev/null | quiet
 fi
 
 if want open; then
@@ -54,10 +54,10 @@ fi
 
 if want typing; then
   echo "== typing into a 5 MB section"
-  run "$build/bench/typing_bench" --presses 300 | quiet
+  run "$build/bench/typing_bench" --presses 300 2>/dev/null | quiet
 fi
 
 if want preview; then
   echo "== preview refresh"
-  run "$build/bench/preview_bench" --runs 5 | quiet
+  run "$build/bench/preview_bench" --runs 5 2>/dev/null | quiet
 fi

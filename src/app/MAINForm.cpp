@@ -4,6 +4,7 @@
 #include "app/CheckPlaces.h"
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
+#include "app/Startup.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
@@ -41,7 +42,9 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
       guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_} {
     setObjectName(QStringLiteral("MAIN"));
-    setWindowIcon(QIcon(QStringLiteral(":/brindlewocket.png")));
+    // The program's windows take the application's icon; only a window made without
+    // PrepareApplication (tests) needs its own.
+    if (QApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
