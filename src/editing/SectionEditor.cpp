@@ -174,8 +174,12 @@ void TSectionEditor::DocumentChanged(int position, int, int charsAdded) {
     const std::size_t oldBytes =
         std::accumulate(begin, begin + oldRange, std::size_t{0}) + 2 * (oldRange - 1);
     text_.replace(offset, oldBytes, bytes);
-    lineBytes_.erase(begin, begin + oldRange);
-    lineBytes_.insert(lineBytes_.begin() + first, lengths.begin(), lengths.end());
+    if (lengths.size() == static_cast<std::size_t>(oldRange)) {
+        std::copy(lengths.begin(), lengths.end(), begin); // typing within lines: no shifting
+    } else {
+        lineBytes_.erase(begin, begin + oldRange);
+        lineBytes_.insert(lineBytes_.begin() + first, lengths.begin(), lengths.end());
+    }
     syncedSize_ = text_.size();
     emit edited();
 }
