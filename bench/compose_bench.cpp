@@ -1,6 +1,7 @@
-// Times `brindlewocket-cli compose` on a generated project of about 50 MB against `cat` of
-// the same section files into a file and against `sed 's/^/      /'` over them, and reports
-// the composer's peak memory. See bench/README.md.
+// Times `brindlewocket-cli compose` on generated projects of about 50 MB (a mixed one and a
+// wrap-heavy one) against a user-space copy of the same section files in 1 MB blocks, `cat`
+// and `sed 's/^/      /'`, interleaved, and reports the composer's peak memory. See
+// bench/README.md. Also its own yardstick: compose_bench --copy [--flush OUT] FILE...
 
 #include "project/project_store.h"
 #include "text/cp932.h"
@@ -57,30 +58,61 @@ Measure RunOnce(const std::vector<std::string>& args, const fs::path& outFile,
     return m;
 }
 
-// The median of runs (fastest to slowest); the peak memory is the largest seen.
-Measure Median(const std::vector<std::string>& args, const fs::path& outFile, int runs,
-               const std::vector<std::string>& env = {}) {
-    std::vector<Measure> all;
-    for (int i = 0; i < runs; ++i) {
-        all.push_back(RunOnce(args, outFile, env));
-        if (all.back().exitCode != 0) {
-            std::fprintf(stderr, "%s failed with exit code %d\n", args[0].c_str(), all.back().exitCode);
+// Every run of one command: wall times and the largest peak memory.
+struct Runs {
+    std::vector<double> seconds;
+    long peakKiB = 0;
+    void add(const Measure& m, const std::string& name) {
+        if (m.exitCode != 0) {
+            std::fprintf(stderr, "%s failed with exit code %d\n", name.c_str(), m.exitCode);
             std::exit(1);
         }
+        seconds.push_back(m.seconds);
+        peakKiB = std::max(peakKiB, m.peakKiB);
     }
-    std::sort(all.begin(), all.end(),
-              [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
-    Measure m = all[all.size() / 2];
-    for (const auto& x : all)
-        m.peakKiB = std::max(m.peakKiB, x.peakKiB);
-    return m;
+    double median() const {
+        std::vector<double> v = seconds;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+// The yardstick: reads the files in 1 MB blocks and writes them to standard output, or to
+// out followed by the flushes --output does (the file, then its folder).
+int Copy(const std::vector<std::string>& files, const char* out) {
+    const int to = out ? ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644) : STDOUT_FILENO;
+    if (to < 0) return 1;
+    std::vector<char> block(1 << 20);
+    for (const std::string& file : files) {
+        const int from = ::open(file.c_str(), O_RDONLY);
+        if (from < 0) return 1;
+        for (ssize_t n; (n = ::read(from, block.data(), block.size())) > 0;)
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(to, block.data() + done, static_cast<std::size_t>(n - done));
+                if (w <= 0) return 1;
+                done += w;
+            }
+        ::close(from);
+    }
+    if (out) {
+        if (::fsync(to) != 0) return 1;
+        ::close(to);
+        const int folder = ::open(fs::path(out).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder < 0 || ::fsync(folder) != 0) return 1;
+        ::close(folder);
+    }
+    return 0;
 }
 
 // Deterministic text: short and long ASCII lines with words, short and long Japanese lines,
 // empty lines; about a fifth of the lines are longer than 70 bytes.
 class TextMaker {
   public:
+    explicit TextMaker(bool wrapHeavy) : wrapHeavy_(wrapHeavy) {}
     std::string Line() {
+        if (wrapHeavy_) return WrapHeavyLine();
         switch (Next() % 10) {
         case 0:
             return "";
@@ -102,6 +134,43 @@ class TextMaker {
     }
 
   private:
+    // Half the lines Japanese and wider than the wrap width, some ASCII lines with words longer
+    // than a line, some half-width katakana.
+    std::string WrapHeavyLine() {
+        switch (Next() % 10) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            return Japanese(40 + Next() % 80);
+        case 5:
+            return Words(20 + Next() % 40) + " " + LongWord(80 + Next() % 100) + " " +
+                   Words(10 + Next() % 30);
+        case 6:
+            return Kana(30 + Next() % 120);
+        case 7:
+            return "";
+        default:
+            return Words(20 + Next() % 100);
+        }
+    }
+    std::string LongWord(std::size_t bytes) {
+        std::string s = "http://example.jp/";
+        while (s.size() < bytes)
+            s += static_cast<char>('a' + Next() % 26);
+        return s;
+    }
+    std::string Kana(std::size_t chars) {
+        static const char* const kana[] = {"\xB1", "\xB2", "\xB3", "\xB6", "\xB7",
+                                           "\xBB", "\xC0", "\xC5", "\xDD", " "};
+        std::string s;
+        for (std::size_t i = 0; i < chars; ++i)
+            s += kana[Next() % 10];
+        return s;
+    }
+
+    bool wrapHeavy_;
     std::uint32_t Next() {
         state_ = state_ * 1664525u + 1013904223u;
         return state_ >> 8;
@@ -143,14 +212,14 @@ class TextMaker {
 
 // Writes project Bench below home with sections totalling about totalBytes; returns the
 // section files.
-std::vector<fs::path> MakeProject(const fs::path& home, std::size_t totalBytes) {
+std::vector<fs::path> MakeProject(const fs::path& home, std::size_t totalBytes, bool wrapHeavy) {
     const fs::path projects = home / "project", folder = projects / "Bench";
     fs::create_directories(folder);
     std::ofstream(projects / "Bench.bwk", std::ios::binary) << bw::ProjectFileText("Bench");
     std::ofstream(folder / "Bench.ini", std::ios::binary)
         << "[OneLine]\r\nSoftName=Bench\r\nVersion=1.0\r\nProducer=bench\r\n"
         << "[LongWord]\r\nOther1Title=One\r\nOther2Title=Two\r\nOther3Title=Three\r\n";
-    TextMaker maker;
+    TextMaker maker(wrapHeavy);
     std::vector<fs::path> files;
     for (int k = 0; k < bw::kSectionCount; ++k) {
         const fs::path path = folder / *bw::Cp932ToUtf8(bw::SectionFileName(k));
@@ -164,12 +233,81 @@ std::vector<fs::path> MakeProject(const fs::path& home, std::size_t totalBytes) 
     return files;
 }
 
+// Times every command of one data set, interleaved, and prints the rows.
+void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, int runs, bool wrapHeavy) {
+    const fs::path home = dir / "home", out = dir / "out.txt";
+    const std::vector<fs::path> sections = MakeProject(home, megabytes * 1000 * 1000, wrapHeavy);
+    std::uintmax_t projectBytes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(home))
+        if (e.is_regular_file()) projectBytes += e.file_size();
+
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> copyArgs{self, "--copy"}, catArgs{"cat"}, sedArgs{"sed", "s/^/      /"};
+    std::vector<std::string> copyFlushArgs{self, "--copy", "--flush", (dir / "Copy.txt").string()};
+    for (const auto& s : sections)
+        for (auto* args : {&copyArgs, &catArgs, &sedArgs, &copyFlushArgs})
+            args->push_back(s.string());
+    // Like the copy, cat and sed, the composer writes to its standard output, redirected into
+    // the file; --output FILE (atomic replacement, flushed) is timed against the copy followed
+    // by the same flushes.
+    const std::vector<std::string> composeArgs{
+        cli,      "compose",   (home / "project" / "Bench.bwk").string(), "--home", home.string(),
+        "--date", "2024/01/01"};
+    std::vector<std::string> composeToFileArgs = composeArgs;
+    composeToFileArgs.insert(composeToFileArgs.end(), {"--output", (dir / "ReadMe.txt").string()});
+
+    RunOnce(catArgs, out); // bring the files into the page cache
+    Runs copy, cat, sed, compose, composeToFile, copyFlush, composeNoFlush;
+    std::uintmax_t readmeBytes = 0;
+    for (int r = 0; r < runs; ++r) {
+        copy.add(RunOnce(copyArgs, out), "copy");
+        cat.add(RunOnce(catArgs, out), "cat");
+        sed.add(RunOnce(sedArgs, out, {"LC_ALL=C"}), "sed");
+        compose.add(RunOnce(composeArgs, out), "compose");
+        readmeBytes = fs::file_size(out);
+        composeToFile.add(RunOnce(composeToFileArgs, dir / "stdout.txt"), "compose --output");
+        copyFlush.add(RunOnce(copyFlushArgs, dir / "stdout.txt"), "copy and flush");
+        composeNoFlush.add(RunOnce(composeToFileArgs, dir / "stdout.txt", {"LD_PRELOAD=" BW_NO_FLUSH}),
+                           "compose --output without fsync");
+    }
+
+    const double mb = 1e6;
+    std::printf(
+        "%s project: %.1f MB in 14 sections; ReadMe: %.1f MB; median (min-max) of %d interleaved runs\n",
+        wrapHeavy ? "wrap-heavy" : "mixed", projectBytes / mb, readmeBytes / mb, runs);
+    auto row = [](const char* name, const Runs& r, const char* note) {
+        std::printf("  %-26s %6.3f s (%.3f-%.3f)  %s\n", name, r.median(), r.min(), r.max(), note);
+    };
+    row("copy, 1 MB blocks", copy, "(read and write in user space, as dd bs=1M does)");
+    row("cat > file", cat, "(GNU cat copies file to file inside the kernel: copy_file_range)");
+    row("sed 's/^/      /'", sed, "(LC_ALL=C)");
+    row("brindlewocket-cli", compose, "");
+    row("copy + flush", copyFlush, "(the copy into a file, then fsync of the file and its folder)");
+    row("... --output FILE", composeToFile, "(flushed to disk, then renamed over the previous ReadMe)");
+    row("... without fsync", composeNoFlush, "");
+    std::printf("  composer's peak memory %.1f MB\n", compose.peakKiB * 1024 / mb);
+    const double vsCopy = compose.median() / copy.median(), sedFactor = sed.median() / compose.median();
+    const double memory = compose.peakKiB * 1024.0 / static_cast<double>(projectBytes);
+    const double outputVsCopy = composeToFile.median() / copyFlush.median();
+    std::printf("  compose / copy            = %5.2f  (target <= 1.2)  %s\n", vsCopy,
+                vsCopy <= 1.2 ? "met" : "MISSED");
+    std::printf("  sed / compose             = %5.2f  (target >= 2)    %s\n", sedFactor,
+                sedFactor >= 2 ? "met" : "MISSED");
+    std::printf("  memory / project          = %5.2f  (target < 1.5)   %s\n", memory,
+                memory < 1.5 ? "met" : "MISSED");
+    std::printf("  --output / (copy + flush) = %5.2f\n", outputVsCopy);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && !std::strcmp(argv[1], "--copy")) {
+        const bool flush = argc >= 4 && !std::strcmp(argv[2], "--flush");
+        return Copy(std::vector<std::string>(argv + (flush ? 4 : 2), argv + argc), flush ? argv[3] : nullptr);
+    }
     std::string cli;
     std::size_t megabytes = 50;
-    int runs = 5;
+    int runs = 15;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -185,60 +323,16 @@ int main(int argc, char** argv) {
             runs = std::stoi(argv[++i]);
     }
     if (cli.empty()) {
-        std::fprintf(stderr, "usage: compose_bench --cli PATH [--size-mb 50] [--runs 5] [--keep]\n");
+        std::fprintf(stderr, "usage: compose_bench --cli PATH [--size-mb 50] [--runs 15] [--keep]\n");
         return 2;
     }
     char tmpl[] = "/tmp/bwbenchXXXXXX";
     if (!mkdtemp(tmpl)) return 1;
-    const fs::path dir = tmpl, home = dir / "home", out = dir / "out.txt";
-
-    const std::vector<fs::path> sections = MakeProject(home, megabytes * 1000 * 1000);
-    std::uintmax_t projectBytes = 0;
-    for (const auto& e : fs::recursive_directory_iterator(home))
-        if (e.is_regular_file()) projectBytes += e.file_size();
-
-    std::vector<std::string> catArgs{"cat"}, sedArgs{"sed", "s/^/      /"};
-    for (const auto& s : sections) {
-        catArgs.push_back(s.string());
-        sedArgs.push_back(s.string());
-    }
-    // Like cat and sed, the composer writes to its standard output, redirected into the file;
-    // the atomic replacement of --output FILE is timed on its own.
-    const std::vector<std::string> composeArgs{
-        cli,      "compose",   (home / "project" / "Bench.bwk").string(), "--home", home.string(),
-        "--date", "2024/01/01"};
-    std::vector<std::string> composeToFileArgs = composeArgs;
-    composeToFileArgs.insert(composeToFileArgs.end(), {"--output", (dir / "ReadMe.txt").string()});
-
-    RunOnce(catArgs, out); // bring the files into the page cache
-    const Measure cat = Median(catArgs, out, runs);
-    const Measure sed = Median(sedArgs, out, runs, {"LC_ALL=C"});
-    const Measure compose = Median(composeArgs, out, runs);
-    const std::uintmax_t readmeBytes = fs::file_size(out);
-    const Measure composeToFile = Median(composeToFileArgs, dir / "stdout.txt", runs);
-    const Measure composeNoFlush =
-        Median(composeToFileArgs, dir / "stdout.txt", runs, {"LD_PRELOAD=" BW_NO_FLUSH});
-
-    const double mb = 1e6;
-    std::printf("project: %.1f MB in 14 sections; ReadMe: %.1f MB; median of %d runs\n", projectBytes / mb,
-                readmeBytes / mb, runs);
-    std::printf("  cat > file          %7.3f s\n", cat.seconds);
-    std::printf("  sed 's/^/      /'   %7.3f s   (LC_ALL=C)\n", sed.seconds);
-    std::printf("  brindlewocket-cli   %7.3f s   peak memory %.1f MB\n", compose.seconds,
-                compose.peakKiB * 1024 / mb);
-    std::printf("  ... --output FILE   %7.3f s   (flushed to disk, then renamed over the previous ReadMe)\n",
-                composeToFile.seconds);
-    std::printf("  ... without fsync   %7.3f s   (the flushes cost %.3f s)\n", composeNoFlush.seconds,
-                composeToFile.seconds - composeNoFlush.seconds);
-    const double vsCat = compose.seconds / cat.seconds, sedFactor = sed.seconds / compose.seconds;
-    const double memory = compose.peakKiB * 1024.0 / static_cast<double>(projectBytes);
-    std::printf("compose / cat    = %5.2f  (target <= 3)    %s\n", vsCat, vsCat <= 3 ? "met" : "MISSED");
-    std::printf("sed / compose    = %5.2f  (target >= 2)    %s\n", sedFactor,
-                sedFactor >= 2 ? "met" : "MISSED");
-    std::printf("memory / project = %5.2f  (target <= 3)    %s\n", memory, memory <= 3 ? "met" : "MISSED");
-
+    const fs::path dir = tmpl;
+    Bench(cli, dir / "mixed", megabytes, runs, false);
+    Bench(cli, dir / "wrap-heavy", megabytes, runs, true);
     if (keep)
-        std::printf("project kept in %s (program folder %s)\n", dir.c_str(), home.c_str());
+        std::printf("projects kept in %s\n", dir.c_str());
     else
         fs::remove_all(dir);
     return 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times brindlewocket-cli compose on a generated project of about 50 MB against cat and sed.
+# Times brindlewocket-cli compose on two generated projects of about 50 MB against a user-space
+# copy of the same bytes, cat and sed (see bench/README.md).
 # Usage: bench/compose_bench.sh [BUILD_DIR] [--size-mb N] [--runs N]   (BUILD_DIR default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

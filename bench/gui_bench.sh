@@ -1,19 +1,63 @@
 #!/usr/bin/env bash
-# The GUI benchmarks: preview refresh of a 14 MB project against a bare setPlainText, and
-# start-up to the first painted main window against a minimal Qt window program.
-# Usage: bench/gui_bench.sh [BUILD_DIR] [--offscreen]   (BUILD_DIR default: build-gui)
-# Without --offscreen the programs run on a virtual X server (xvfb-run), as on a desktop.
+# The GUI benchmarks: start-up against a minimal Qt window program, opening a 14 MB project and
+# the memory held once everything was shown, typing into a 5 MB section against a bare
+# QPlainTextEdit, and the preview refresh of 14 MB against a bare setPlainText.
+# Usage: bench/gui_bench.sh [BUILD_DIR] [--offscreen] [--runs N] [--only startup|open|typing|preview]
+#   BUILD_DIR default: build-gui. Without --offscreen the programs run on a virtual X server
+#   (xvfb-run), as on a desktop.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build-gui}"
-[ $# -gt 0 ] && shift
+build="$root/build-gui"
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build="$1"; shift; fi
+mode="" runs=15 only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --offscreen) mode=--offscreen ;;
+    --runs) runs="$2"; shift ;;
+    --only) only="$2"; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" --target preview_bench startup_window minimal_window startup_bench -j2 >/dev/null
-run() { if [ "${1:-}" = "--offscreen" ]; then shift; QT_QPA_PLATFORM=offscreen "$@"; else xvfb-run -a "$@"; fi; }
-mode="${1:-}"
-echo "== preview refresh"
-run $mode "$build/bench/preview_bench" --runs 5
-echo "== start-up"
-run $mode "$build/bench/startup_bench" "$build/bench/startup_window" "$build/bench/minimal_window" --runs 15
+cmake --build "$build" --target preview_bench startup_window minimal_window startup_bench open_bench typing_bench \
+  -j2 >/dev/null
+run() { if [ "$mode" = "--offscreen" ]; then QT_QPA_PLATFORM=offscreen "$@"; else xvfb-run -a "$@"; fi; }
+want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+quiet() { grep -v -e 'XDG_RUNTIME_DIR' -e 'propagateSizeHints' -e '^message: ' || true; }
+
+if want startup; then
+  echo "== start-up ($runs interleaved runs)"
+  run "$build/bench/startup_bench" "$build/bench/startup_window" "$build/bench/minimal_window" --runs "$runs" 2>/dev/null | quiet
+fi
+
+if want open; then
+  echo "== opening the 14 MB project, and memory ($runs runs, each a fresh program)"
+  home="$(mktemp -d)"
+  trap 'rm -rf "$home"' EXIT
+  "$build/bench/open_bench" --make "$home"
+  rows="$(for ((r = 0; r < runs; r++)); do run "$build/bench/open_bench" --open "$home" 2>/dev/null | quiet; done)"
+  # Column k of the rows as "median (min-max)".
+  spread() { cut -d' ' -f"$1" <<<"$rows" | sort -n | awk '{ a[NR] = $1 } END { printf "%.0f (%.0f-%.0f)", a[int((NR + 1) / 2)], a[1], a[NR] }'; }
+  project="$(head -1 <<<"$rows" | cut -d' ' -f1)"
+  peak="$(cut -d' ' -f7 <<<"$rows" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')"
+  echo "project on disk:                          $project MB"
+  echo "open (menu to drawn window):              $(spread 2) ms   target <= 1000"
+  echo "resident, empty window:                   $(spread 3) MB"
+  echo "peak resident after the open:             $(spread 4) MB"
+  echo "resident after every section was shown:   $(spread 5) MB"
+  echo "resident after the preview was shown:     $(spread 6) MB"
+  echo "peak resident in all:                     $(spread 7) MB = $(awk -v p="$peak" -v s="$project" 'BEGIN { printf "%.1f", p / s }') x the project   target < 12"
+fi
+
+if want typing; then
+  echo "== typing into a 5 MB section"
+  run "$build/bench/typing_bench" --presses 300 2>/dev/null | quiet
+fi
+
+if want preview; then
+  echo "== preview refresh"
+  run "$build/bench/preview_bench" --runs 5 2>/dev/null | quiet
+fi

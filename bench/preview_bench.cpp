@@ -19,32 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
-namespace {
+#include "bench_support.h"
 
-// One section of about size bytes: CR LF lines of ASCII and Japanese, short and long, about a
-// fifth of them wider than the wrap width.
-std::string MakeSection(std::size_t size, std::mt19937& rng) {
-    const std::string words[] = {
-        "Brindlewocket",  "readme",  bw::Sjis("説明書"),           bw::Sjis("インストール"),
-        bw::Sjis("ｶﾀｶﾅ"), "version", bw::Sjis("漢字かな交じり文"), "a"};
-    std::string text;
-    text.reserve(size + 200);
-    while (text.size() < size) {
-        const std::size_t width = rng() % 5 == 0 ? 80 + rng() % 120 : 10 + rng() % 60;
-        std::size_t line = 0;
-        while (line < width) {
-            const std::string& w = words[rng() % std::size(words)];
-            text += w;
-            text += ' ';
-            line += w.size() + 1;
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+namespace {
 
 double MedianMs(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -71,7 +50,7 @@ int main(int argc, char* argv[]) {
     std::mt19937 rng(4);
     std::size_t total = 0;
     for (std::string& section : window.record().SectionText) {
-        section = MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
+        section = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
         total += section.size();
     }
     window.show();

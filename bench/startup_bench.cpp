@@ -1,5 +1,6 @@
 // Start-up to the first painted main window, against a minimal Qt window program: each is
-// started many times in turn and the median wall time from spawn to exit is compared.
+// started many times in turn (interleaved, so that a busy moment of the machine hits both) and
+// the median wall times from spawn to exit are compared, with their spread.
 // Usage: startup_bench PROGRAM MINIMAL [--runs N]   (run by bench/gui_bench.sh)
 
 #include <spawn.h>
@@ -33,9 +34,12 @@ double RunMs(const char* program) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
+struct Spread {
+    double median, min, max;
+};
+Spread SpreadOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v[v.size() / 2], v.front(), v.back()};
 }
 
 } // namespace
@@ -54,9 +58,15 @@ int main(int argc, char* argv[]) {
         program.push_back(RunMs(argv[1]));
         minimal.push_back(RunMs(argv[2]));
     }
-    const double a = Median(program), b = Median(minimal);
-    std::printf("start-up to the first painted main window: %7.1f ms (median of %d)\n", a, runs);
-    std::printf("minimal Qt window program:                 %7.1f ms\n", b);
-    std::printf("ratio %.2f (target <= 1.5)\n", a / b);
+    const Spread a = SpreadOf(program), b = SpreadOf(minimal);
+    std::vector<double> ratios;
+    for (int r = 0; r < runs; ++r)
+        ratios.push_back(program[r] / minimal[r]);
+    const Spread q = SpreadOf(ratios);
+    std::printf("start-up to the first painted main window: %7.1f ms (%.1f-%.1f), median of %d\n", a.median, a.min,
+                a.max, runs);
+    std::printf("minimal Qt window program:                 %7.1f ms (%.1f-%.1f)\n", b.median, b.min, b.max);
+    std::printf("ratio of the medians %.2f; ratio of each run with the minimal run after it %.2f (%.2f-%.2f)\n",
+                a.median / b.median, q.median, q.min, q.max);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/CheckPlaces.h"
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
+#include "app/Startup.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
@@ -41,7 +42,9 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
       guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_} {
     setObjectName(QStringLiteral("MAIN"));
-    setWindowIcon(QIcon(QStringLiteral(":/brindlewocket.png")));
+    // The program's windows take the application's icon; only a window made without
+    // PrepareApplication (tests) needs its own.
+    if (QApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -55,13 +58,17 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new TBasicPage(context_, PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new TLongTextPage(context_, PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new TPreviewPage(context_, composer_, PageControl1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet2Holder = new QWidget(PageControl1);
+    TabSheet2Holder->setObjectName(QStringLiteral("TabSheet2Holder"));
+    TabSheet3Holder = new QWidget(PageControl1);
+    TabSheet3Holder->setObjectName(QStringLiteral("TabSheet3Holder"));
+    for (QWidget* holder : {TabSheet2Holder, TabSheet3Holder}) {
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+    }
     PageControl1->addTab(TabSheet1, QStringLiteral("基本項目"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("長文項目"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("プレビュー"));
+    PageControl1->addTab(TabSheet2Holder, QStringLiteral("長文項目"));
+    PageControl1->addTab(TabSheet3Holder, QStringLiteral("プレビュー"));
     PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 90px; }"));
     PageControl1->setFixedSize(634, 433);
     setCentralWidget(PageControl1);
@@ -76,11 +83,11 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     connect(guard_, &Cp932InputGuard::tooLong, this, [this](int maxBytes) {
         statusBar()->showMessage(Cp932InputGuard::TooLongMessage(maxBytes), 5000);
     });
-    for (QObject* page : std::initializer_list<QObject*>{TabSheet1, TabSheet2, TabSheet3})
-        connect(page, SIGNAL(edited()), this, SLOT(RecordEdited()));
+    connect(TabSheet1, &TBasicPage::edited, this, &TMAIN::RecordEdited);
 
     FormCreate(settingsFile);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1) longTextPage();
         if (index == 2) TabSheet3Show();
     });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,11 +95,44 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
 
 TMAIN::~TMAIN() = default;
 
+namespace {
+// Puts a page built late into its tab, laid out at once as if it had been there from the start.
+void AddPage(QWidget* holder, QWidget* page) {
+    holder->layout()->addWidget(page);
+    page->show();
+    holder->layout()->activate();
+}
+} // namespace
+
+TLongTextPage* TMAIN::longTextPage() {
+    if (!TabSheet2) {
+        // A new page shows the record as it is now.
+        TabSheet2 = new TLongTextPage(context_, TabSheet2Holder);
+        TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+        TabSheet2->LoadFromRecord();
+        AddPage(TabSheet2Holder, TabSheet2);
+        connect(TabSheet2, &TLongTextPage::edited, this, &TMAIN::RecordEdited);
+    }
+    return TabSheet2;
+}
+
+TPreviewPage* TMAIN::previewPage() {
+    if (!TabSheet3) {
+        TabSheet3 = new TPreviewPage(context_, composer_, TabSheet3Holder);
+        TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+        AddPage(TabSheet3Holder, TabSheet3);
+        connect(TabSheet3, &TPreviewPage::edited, this, &TMAIN::RecordEdited);
+    }
+    return TabSheet3;
+}
+
+void TMAIN::RefreshShownPreview() {
+    if (PageControl1->currentIndex() == 2) previewPage()->Refresh();
+}
+
 void TMAIN::FormCreate(const std::filesystem::path&) {
     TabSheet1->SetLastUpdateEntries({FromCp932(TodaySlashed()), FromCp932(TodayKanji())});
     TabSheet1->LoadFromRecord();
-    TabSheet2->LoadFromRecord();
-    TabSheet3->LoadFromRecord();
     PageControl1->setCurrentIndex(0);
     UpdateCaption();
 }
@@ -238,8 +278,8 @@ void TMAIN::UpdateCaption() {
 void TMAIN::ProjectBound() {
     UpdateCaption();
     TabSheet1->LoadFromRecord();
-    TabSheet2->LoadFromRecord();
-    TabSheet3->LoadFromRecord();
+    if (TabSheet2) TabSheet2->LoadFromRecord();
+    if (TabSheet3) TabSheet3->LoadFromRecord();
 }
 
 void TMAIN::RecordEdited() {
@@ -266,7 +306,7 @@ void TMAIN::mnShowClick() {
 }
 
 void TMAIN::mnSettingClick() {
-    mnPreviewSetting1->setChecked(TabSheet3->optionPanel()->isVisibleTo(TabSheet3));
+    mnPreviewSetting1->setChecked(previewPage()->optionPanel()->isVisibleTo(TabSheet3));
 }
 
 // ---- File ----------------------------------------------------------------------------------
@@ -297,7 +337,8 @@ bool TMAIN::AskToSavePendingWork() {
     switch (answer) {
     case DialogService::Answer::Yes: {
         SaveOutcome outcome;
-        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); })) return false;
+        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
+            return false;
         return ShowSaveOutcome(outcome);
     }
     case DialogService::Answer::No:
@@ -318,7 +359,7 @@ void TMAIN::mnNewProject1Click() {
         RememberRecent(folders_.ProjectFolder() / (*name + ".bwk"));
     if (wizard.Imported()) {
         // A project made from a ReadMe was read in as an open reads one, preview included.
-        TabSheet3->Refresh();
+        RefreshShownPreview();
         dialogs_.message(this, FromCp932(ImportSummaryText(*wizard.Imported())),
                          QStringLiteral("ReadMeの読み込み"), DialogService::Buttons::Ok,
                          DialogService::Icon::Information);
@@ -330,7 +371,7 @@ void TMAIN::mnProjectOpen1Click() {
     const QString path = dialogs_.openFile(this, QString(), PathToQString(folders_.ProjectFolder()),
                                            QStringLiteral("Brindlewocketプロジェクトファイル (*.bwk)"));
     if (path.isEmpty()) {
-        TabSheet3->Refresh();
+        RefreshShownPreview();
         return;
     }
     OpenProjectFile(QStringToPath(path));
@@ -356,7 +397,7 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
     case OpenOutcome::Rejected:
         dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("いぢるな～"),
                          DialogService::Buttons::Ok, DialogService::Icon::Warning);
-        TabSheet3->Refresh();
+        RefreshShownPreview();
         return;
     case OpenOutcome::ReadFailed:
         // Fields read before the failure stay read: show them.
@@ -374,7 +415,7 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
             dialogs_.message(this, FromCp932(MissingSectionsMessage(outcome.missingSections)),
                              QStringLiteral("読み込みエラー"), DialogService::Buttons::Ok,
                              DialogService::Icon::Warning);
-        TabSheet3->Refresh();
+        RefreshShownPreview();
         return;
     }
 }
@@ -393,7 +434,7 @@ void TMAIN::mnProjectManage1Click() {
 
 void TMAIN::mnOutputReadMe1Click() {
     // The whole refresh, header included, so that the file holds what the preview would show.
-    if (!TabSheet3->Refresh()) return;
+    if (!previewPage()->Refresh()) return;
     TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
     dialog.SetStartFolder(OutputStartFolder(record_.IniPath, folders_.home, QStringToPath(QDir::homePath())));
     dialog.exec();
@@ -406,7 +447,7 @@ void TMAIN::mnOutputReadMe1Click() {
 
 void TMAIN::mnOutputReadMeMd1Click() {
     // Like the ReadMe output: the whole refresh first, then the project as it saw it.
-    if (!TabSheet3->Refresh()) return;
+    if (!previewPage()->Refresh()) return;
     const MarkdownText md = ComposeMarkdown(record_);
     // Beside the ReadMe last written, never in the program's own folder.
     const std::filesystem::path folder =
@@ -439,7 +480,7 @@ void TMAIN::mnCheckReadMe1Click() {
     if (!checkWindow_) {
         // The check composes afresh with what the style controls choose now, as a refresh does.
         checkWindow_ = new TReadMeCheck(
-            [this] { return CheckReadMe(record_, TabSheet3->CurrentHeader(), folders_.home); }, dialogs_,
+            [this] { return CheckReadMe(record_, previewPage()->CurrentHeader(), folders_.home); }, dialogs_,
             this);
         connect(checkWindow_, &TReadMeCheck::placeChosen, this,
                 [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
@@ -467,7 +508,7 @@ void TMAIN::mnPreview1Click() {
     PageControl1->setCurrentIndex(2);
 }
 void TMAIN::TabSheet3Show() {
-    TabSheet3->Refresh();
+    previewPage()->Refresh();
 }
 
 // ---- Settings and help ---------------------------------------------------------------------
@@ -479,7 +520,7 @@ void TMAIN::mnBaseOption1Click() {
 }
 
 void TMAIN::mnPreviewSetting1Click() {
-    QWidget* panel = TabSheet3->optionPanel();
+    QWidget* panel = previewPage()->optionPanel();
     panel->setVisible(!panel->isVisibleTo(TabSheet3));
 }
 

@@ -45,8 +45,10 @@ class TMAIN : public QMainWindow {
     Cp932InputGuard& inputGuard() { return *guard_; }
     PageContext& pageContext() { return context_; }
     TBasicPage* basicPage() const { return TabSheet1; }
-    TLongTextPage* longTextPage() const { return TabSheet2; }
-    TPreviewPage* previewPage() const { return TabSheet3; }
+    /// The long-text and preview pages are built when first shown or first asked for, so
+    /// that start-up builds only the page it shows.
+    TLongTextPage* longTextPage();
+    TPreviewPage* previewPage();
     /// The window of "ReadMeのチェック(&K)" while it is open, else null.
     TReadMeCheck* checkWindow() const;
 
@@ -109,6 +111,9 @@ class TMAIN : public QMainWindow {
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
     void UpdateCaption();
+    /// After an open: the preview shows the new project if it is the page shown; otherwise it
+    /// refreshes when next shown, as it always does.
+    void RefreshShownPreview();
 
     ProgramFolders folders_;
     std::filesystem::path settingsFile_; ///< read at start-up and by the basic settings dialog
@@ -120,8 +125,10 @@ class TMAIN : public QMainWindow {
 
     QTabWidget* PageControl1;
     TBasicPage* TabSheet1;
-    TLongTextPage* TabSheet2;
-    TPreviewPage* TabSheet3;
+    QWidget* TabSheet2Holder; ///< the tab's widget; holds TabSheet2 once built
+    QWidget* TabSheet3Holder;
+    TLongTextPage* TabSheet2 = nullptr;
+    TPreviewPage* TabSheet3 = nullptr;
 
     QMenu* mnFile;
     QMenu* mnShow;

@@ -257,6 +257,12 @@ QWidget* TLongTextPage::BuildOperateBar() {
     return bar;
 }
 
+TSectionEditor* TLongTextPage::editor(int section) const {
+    TSectionEditor* e = editors_[static_cast<std::size_t>(section)];
+    e->EnsureLoaded();
+    return e;
+}
+
 void TLongTextPage::LoadFromRecord() {
     for (TSectionEditor* editor : editors_)
         editor->LoadFromRecord();

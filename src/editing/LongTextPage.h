@@ -32,7 +32,8 @@ class TLongTextPage : public QWidget {
 
     /// The section whose page is shown, or -1 (none since start-up).
     int ShownSection() const { return shownSection_; }
-    TSectionEditor* editor(int section) const { return editors_[static_cast<std::size_t>(section)]; }
+    /// Section's editor, its document read from the record.
+    TSectionEditor* editor(int section) const;
     TTemplateListBox* templateList() const { return LWTemplateFLBox; }
     QListWidget* sectionList() const { return LongWordListBox; }
 

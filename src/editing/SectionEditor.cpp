@@ -34,6 +34,19 @@ TSectionEditor::TSectionEditor(std::string& text, int fontPixels, QWidget* paren
 }
 
 void TSectionEditor::LoadFromRecord() {
+    loadPending_ = true;
+    if (isVisible()) {
+        EnsureLoaded();
+    } else if (!document()->isEmpty()) {
+        loading_ = true;
+        clear();
+        loading_ = false;
+    }
+}
+
+void TSectionEditor::EnsureLoaded() {
+    if (!loadPending_) return;
+    loadPending_ = false;
     loading_ = true;
     setPlainText(FromCp932(text_));
     loading_ = false;
@@ -45,6 +58,7 @@ void TSectionEditor::LoadFromRecord() {
 }
 
 void TSectionEditor::ReplaceAllText(const std::string& cp932) {
+    EnsureLoaded(); // so that Ctrl+Z brings the field's text back
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -160,8 +174,12 @@ void TSectionEditor::DocumentChanged(int position, int, int charsAdded) {
     const std::size_t oldBytes =
         std::accumulate(begin, begin + oldRange, std::size_t{0}) + 2 * (oldRange - 1);
     text_.replace(offset, oldBytes, bytes);
-    lineBytes_.erase(begin, begin + oldRange);
-    lineBytes_.insert(lineBytes_.begin() + first, lengths.begin(), lengths.end());
+    if (lengths.size() == static_cast<std::size_t>(oldRange)) {
+        std::copy(lengths.begin(), lengths.end(), begin); // typing within lines: no shifting
+    } else {
+        lineBytes_.erase(begin, begin + oldRange);
+        lineBytes_.insert(lineBytes_.begin() + first, lengths.begin(), lengths.end());
+    }
     syncedSize_ = text_.size();
     emit edited();
 }
@@ -183,6 +201,11 @@ void TSectionEditor::resizeEvent(QResizeEvent* event) {
     // The margins first: the editor lays its text out again for the viewport's new width.
     FitWrapWidth();
     QPlainTextEdit::resizeEvent(event);
+}
+
+void TSectionEditor::showEvent(QShowEvent* event) {
+    EnsureLoaded();
+    QPlainTextEdit::showEvent(event);
 }
 
 void TSectionEditor::changeEvent(QEvent* event) {

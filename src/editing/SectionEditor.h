@@ -17,7 +17,11 @@ class TSectionEditor : public QPlainTextEdit {
     TSectionEditor(std::string& text, int fontPixels, QWidget* parent = nullptr);
 
     /// Shows the field's text again, with an empty undo history and without emitting edited().
+    /// A hidden editor only drops its document and reads the field when it is first shown or
+    /// asked for (EnsureLoaded), so that a large project opens without laying out every section.
     void LoadFromRecord();
+    /// Reads the field into the document if LoadFromRecord left that for later.
+    void EnsureLoaded();
 
     /// Replaces the whole text as one step that Ctrl+Z takes back (templates, the
     /// operating-environment phrase, history entries).
@@ -32,6 +36,7 @@ class TSectionEditor : public QPlainTextEdit {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -54,6 +59,7 @@ class TSectionEditor : public QPlainTextEdit {
     std::size_t loadedHash_ = 0;
     bool synced_ = false;
     bool loading_ = false;
+    bool loadPending_ = false; ///< the document does not show the field yet
 };
 
 } // namespace bw::gui

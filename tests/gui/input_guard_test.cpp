@@ -18,12 +18,20 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 
 using namespace bw;
 using namespace bw::test;
 using bw::gui::Cp932InputGuard;
 
 namespace {
+
+/// The long-text and preview pages are built when first shown.
+void ShowEveryPage(gui::TMAIN& window) {
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    for (int i = pages->count() - 1; i >= 0; --i)
+        pages->setCurrentIndex(i);
+}
 
 void Type(QWidget* w, const QString& text) {
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text, Qt::NoModifier);
@@ -195,6 +203,7 @@ class InputGuardTest : public QObject {
         ProgramFolder folder;
         ScriptedDialogs dialogs;
         gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        ShowEveryPage(window);
         auto* line = window.findChild<QLineEdit*>(QStringLiteral("HorizLine1Edit"));
         Type(line, kEmoji);
         QCOMPARE(window.record().Preview.HorizLine1, std::string("*"));
@@ -206,6 +215,7 @@ class InputGuardTest : public QObject {
         ProgramFolder folder;
         ScriptedDialogs dialogs;
         gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        ShowEveryPage(window);
         QSignalSpy refused(&window.inputGuard(), &Cp932InputGuard::controlRefused);
         for (const char* name :
              {"SoftTitleEdit", "ProducerEdit", "VersionEdit", "ArcNameEdit", "CopyRightEdit", "HomePageEdit",

@@ -214,6 +214,7 @@ class MainWindowTest : public QObject {
         f.open(f.folder.makeProject("Foo"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]")); // opening is no edit
         QVERIFY(f.window->record().SavePending);
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
         f.action("mnSave1")->trigger();
@@ -319,7 +320,7 @@ class MainWindowTest : public QObject {
 
     void showingThePreviewRefreshes() {
         Fixture f;
-        QVERIFY(f.preview().isEmpty());
+        QVERIFY(!f.child<QPlainTextEdit>("PreviewMemo")); // the page is built when first shown
         f.window->record().SoftName = Sjis("ソフトＡ");
         f.action("mnPreview1")->trigger();
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
@@ -347,6 +348,8 @@ class MainWindowTest : public QObject {
 
     void openCancelledStillRefreshes() {
         Fixture f;
+        f.pages()->setCurrentIndex(2);
+        f.window->record().SoftName = Sjis("ソフトＡ");
         f.dialogs.files.push_back(QString());
         f.action("mnProjectOpen1")->trigger();
         const auto& shown = f.dialogs.shown.at(0);
@@ -354,12 +357,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.text, Q(f.folder.home() / "project") +
                                  QStringLiteral("|Brindlewocketプロジェクトファイル (*.bwk)"));
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
+        QVERIFY(f.preview().contains(QStringLiteral("ソフトＡ")));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
         QVERIFY(!f.window->record().SavePending);
     }
 
     void openRejectsAWrongFirstLine() {
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bad = f.folder.home() / "project" / "Bad.bwk";
         WriteBytes(bad, "ProjectFile : Brindlewocket; \r\n" + std::string(17 * 2, '\n'));
         const ReadMeProject before = f.window->record();
@@ -377,6 +382,7 @@ class MainWindowTest : public QObject {
 
     void openReportsMissingSections() {
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject(
             "Foo", [](ReadMeProject& p) { p.SectionText[introduction] = Sjis("はじめの文"); });
         fs::remove(f.folder.home() / "project" / "Foo" / "インストール.dat");
@@ -443,6 +449,7 @@ class MainWindowTest : public QObject {
 
     void openLoadsAndRefreshes() {
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.SoftName = Sjis("ぶりんどる");
             p.SectionText[howuse] = Sjis("使い方の文");
@@ -475,6 +482,7 @@ class MainWindowTest : public QObject {
         // "v1" LF "[Preview]" LF "Style=evil" in the version would move every later key of
         // OneLine under a section of its own, and the next open would lose them.
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         f.open(f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.Kind = "K";
             p.Mailadrs = "a@b.c";
@@ -511,6 +519,7 @@ class MainWindowTest : public QObject {
         QFETCH(bool, closes);
         QFETCH(bool, written);
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         f.open(f.folder.makeProject("Foo"));
         auto* line = f.child<QLineEdit>("HorizLine1Edit");
         line->selectAll();
@@ -540,6 +549,7 @@ class MainWindowTest : public QObject {
 
     void anEditAfterASaveIsNotLost() {
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         f.open(f.folder.makeProject("Foo"));
         f.action("mnSave1")->trigger();
         QVERIFY(!f.window->record().SavePending);
@@ -552,6 +562,7 @@ class MainWindowTest : public QObject {
 
     void editsWithoutAProjectAskNothing() {
         Fixture f;
+        f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QVERIFY(!f.window->record().SavePending);
         QVERIFY(f.window->close());

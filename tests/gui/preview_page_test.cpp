@@ -36,7 +36,11 @@ struct Fixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<TMAIN> window;
 
-    Fixture() { window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs); }
+    Fixture() {
+        window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
+        // The page is built when first shown, and refreshed after an open while it is shown.
+        window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    }
     template <typename T> T* child(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }

@@ -225,6 +225,7 @@ class ReadMeCheckTest : public QObject {
     void aLayoutThatCannotBeReadIsReported() {
         Fixture f;
         f.folder.writeLayout("mine.txt", "[%AppTitle]");
+        f.child<QTabWidget>("PageControl1")->setCurrentIndex(2); // builds the preview page
         f.action("popStyleUser1")->trigger();
         fs::remove(f.folder.home() / "template" / "UserLayout" / "mine.txt");
         TReadMeCheck* form = f.check();
@@ -244,6 +245,8 @@ class ReadMeCheckTest : public QObject {
         });
         ScriptedDialogs dialogs;
         TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        // The preview page is built when first shown, and refreshed by an open while shown.
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
         dialogs.files.push_back(Q(bwk));
         window.findChild<QAction*>(QStringLiteral("mnProjectOpen1"))->trigger();
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -51,6 +52,8 @@ struct Window {
     ScriptedDialogs dialogs;
     TMAIN window{folder.home(), folder.settingsFile(), dialogs};
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
+    /// The preview page (and its style menu) is built when first shown.
+    void showPreview() { window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2); }
 
     /// Runs "README.md出力(&E)..." and answers its save dialog with path; returns the file
     /// name the dialog proposed, or an empty text when no dialog was shown.
@@ -333,6 +336,7 @@ class ReadMeOutputTest : public QObject {
 
         // A failed refresh stops it before the save dialog.
         w.folder.writeLayout("mine.txt", "HEADER");
+        w.showPreview();
         w.action("popStyleUser1")->trigger();
         fs::remove(w.folder.home() / "template" / "UserLayout" / "mine.txt");
         QCOMPARE(w.outputMarkdown(w.folder.home() / "never.md"), QString());
@@ -402,6 +406,7 @@ class ReadMeOutputTest : public QObject {
     void aFailedRefreshStopsTheOutput() {
         Window w;
         w.folder.writeLayout("mine.txt", "HEADER");
+        w.showPreview();
         w.action("popStyleUser1")->trigger();
         fs::remove(w.folder.home() / "template" / "UserLayout" / "mine.txt");
         const fs::path target = w.folder.home() / "never.txt";
