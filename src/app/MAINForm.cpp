@@ -5,6 +5,7 @@
 #include "app/DialogService.h"
 #include "app/PreviewPage.h"
 #include "app/Startup.h"
+#include "composer/composer.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
@@ -127,7 +128,19 @@ TPreviewPage* TMAIN::previewPage() {
 }
 
 void TMAIN::RefreshShownPreview() {
-    if (PageControl1->currentIndex() == 2) previewPage()->Refresh();
+    if (PageControl1->currentIndex() == 2) {
+        previewPage()->Refresh();
+        return;
+    }
+    // The preview fills itself when it is shown; the header is still composed now, so that
+    // an open says at once when the layout it chose cannot be read.
+    ComposerState header;
+    RefreshOutcome outcome;
+    if (RunReportingOutOfMemory(dialogs_, this, [&] {
+            outcome = RefreshHeader(header, record_, HeaderChoiceFromOptions(record_.Preview), folders_.home);
+        }) &&
+        !outcome.ok)
+        ShowError(dialogs_, this, outcome.message);
 }
 
 void TMAIN::FormCreate(const std::filesystem::path&) {

@@ -5,6 +5,7 @@
 #include "app/PreviewPage.h"
 #include "gui_test_support.h"
 #include "shell/app_settings.h"
+#include "text/files.h"
 #include "text/ini.h"
 
 #include <QAction>
@@ -464,6 +465,22 @@ class MainWindowTest : public QObject {
         QVERIFY(f.preview().contains(QStringLiteral("使い方の文")));
         QCOMPARE(f.child<QLineEdit>("HorizLine1Edit")->text(), QStringLiteral("="));
         QVERIFY(f.window->record().SavePending);
+    }
+
+    void openReportsAnUnreadableLayoutWhileThePreviewIsHidden() {
+        // The preview page is built only when shown, but the open still composes the header.
+        Fixture f;
+        const fs::path layout = f.folder.home() / "template" / "UserLayout" / "big.txt";
+        fs::create_directories(layout.parent_path());
+        WriteBytes(layout, "x");
+        fs::resize_file(layout, kSmallFileLimit + 1);
+        f.open(f.folder.makeProject("Foo", [](ReadMeProject& p) {
+            p.Preview.PopUserCheck = true;
+            p.Preview.Style = "big.txt";
+        }));
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(layout)));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
     void saveReportsAndClearsPendingWork() {
