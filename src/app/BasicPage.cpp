@@ -1,9 +1,9 @@
 #include "app/BasicPage.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/XPGroupBox.h"
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 #include "editing/OrderListBox.h"
 #include "editing/VersionInputForm.h"
 #include "editing/phrases.h"

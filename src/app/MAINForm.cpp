@@ -2,7 +2,7 @@
 
 #include "app/BasicPage.h"
 #include "app/CheckPlaces.h"
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "app/PreviewPage.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"

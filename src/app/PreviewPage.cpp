@@ -1,8 +1,8 @@
 #include "app/PreviewPage.h"
 
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"

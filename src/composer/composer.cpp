@@ -211,24 +211,6 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
     return out;
 }
 
-std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder) {
-    return programFolder / "template" / "UserLayout";
-}
-
-std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
-                                                    const std::string& name) {
-    if (!IsPlainFileName(name)) return std::nullopt;
-    // The file is named in UTF-8, or, unpacked from a Windows archive, in the CP932 bytes.
-    const std::filesystem::path folder = UserLayoutFolder(programFolder);
-    const std::optional<std::string> utf8 = Cp932ToUtf8(name);
-    if (!utf8) return std::nullopt;
-    std::error_code ec;
-    if (*utf8 != name && !std::filesystem::exists(folder / *utf8, ec) &&
-        std::filesystem::exists(folder / name, ec))
-        return folder / name;
-    return folder / *utf8;
-}
-
 LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
     const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
     const ReadResult file =

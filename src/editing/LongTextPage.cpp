@@ -1,6 +1,6 @@
 #include "editing/LongTextPage.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/XPGroupBox.h"
 #include "editing/InputHistoryForm.h"

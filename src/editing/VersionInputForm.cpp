@@ -1,8 +1,8 @@
 #include "editing/VersionInputForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 #include "editing/phrases.h"
 #include "text/ini.h"
 

@@ -1,8 +1,8 @@
 #include "project/NewProjectForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
 

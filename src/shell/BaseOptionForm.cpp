@@ -1,8 +1,8 @@
 #include "shell/BaseOptionForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 #include "shell/app_settings.h"
 #include "text/cp932.h"
 #include "text/ini.h"

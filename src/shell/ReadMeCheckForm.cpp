@@ -1,6 +1,6 @@
 #include "shell/ReadMeCheckForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 
 #include <algorithm>
 

@@ -37,7 +37,7 @@ OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_v
 ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
     : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
 
-ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : fd_(fd), eol_(eol), buf_(kBufferSize, '\0') {}
+ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : eol_(eol), fd_(fd), buf_(kBufferSize, '\0') {}
 
 void ReadMeWriter::Line(std::string_view head, std::string_view tail) {
     const std::size_t size = head.size() + tail.size() + eol_.size();

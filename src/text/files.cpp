@@ -332,6 +332,17 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     return file.Commit();
 }
 
+bool RenameWithoutReplacing(const fs::path& file, const fs::path& target) {
+    // A plain rename would silently replace another file that already has the name.
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename.
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
+    fs::rename(file, target, ec);
+    return !ec;
+}
+
 fs::path ExecutablePath() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

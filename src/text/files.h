@@ -98,6 +98,10 @@ void SetAtomicFileTestHooks(const AtomicFileTestHooks& hooks);
 /// Replaces the file at path with bytes through an AtomicFile.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+/// Renames file to target unless something already has that name; false when nothing was
+/// renamed.
+bool RenameWithoutReplacing(const std::filesystem::path& file, const std::filesystem::path& target);
+
 /// Path of the running executable (empty when the system does not tell).
 std::filesystem::path ExecutablePath();
 

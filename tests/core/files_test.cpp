@@ -299,3 +299,27 @@ TEST(ReadWholeFile, SizeCapsAndSparseFiles) {
     // Special files are not read even when they hold less than the cap.
     EXPECT_EQ(ReadWholeFile("/dev/zero", kSmallFileLimit).status, ReadStatus::Failed);
 }
+
+TEST(RenameWithoutReplacing, RenamesOnlyWhenTheNameIsFree) {
+    TempFolder dir;
+    const fs::path d = dir.path();
+    WriteBytes(d / "a.txt", "A");
+    WriteBytes(d / "taken.txt", "T");
+    fs::create_directory(d / "folder");
+    fs::create_symlink(d / "nowhere", d / "dangling");
+
+    // Whatever already holds the name stays as it was, and so does the file.
+    for (const char* taken : {"taken.txt", "folder", "dangling"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_FALSE(RenameWithoutReplacing(d / "a.txt", d / taken));
+        EXPECT_EQ(ReadBytes(d / "a.txt"), "A");
+    }
+    EXPECT_EQ(ReadBytes(d / "taken.txt"), "T");
+    EXPECT_TRUE(fs::is_symlink(d / "dangling"));
+
+    EXPECT_TRUE(RenameWithoutReplacing(d / "a.txt", d / "b.txt"));
+    EXPECT_FALSE(fs::exists(d / "a.txt"));
+    EXPECT_EQ(ReadBytes(d / "b.txt"), "A");
+    // A missing file renames nothing.
+    EXPECT_FALSE(RenameWithoutReplacing(d / "a.txt", d / "c.txt"));
+}
