@@ -2,10 +2,10 @@
 
 #include "app/BasicPage.h"
 #include "app/CheckPlaces.h"
-#include "controls/DialogService.h"
 #include "app/PreviewPage.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/Fonts.h"
 #include "editing/LongTextPage.h"
 #include "project/NewProjectForm.h"
@@ -227,8 +227,7 @@ void TMAIN::FillRecentProjects() {
 }
 
 void TMAIN::RememberRecent(const std::filesystem::path& project) {
-    if (!RememberRecentProject(settingsFile_, folders_.home, project))
-        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    ShowError(dialogs_, this, RememberRecentProject(settingsFile_, folders_.home, project));
 }
 
 void TMAIN::UpdateCaption() {
@@ -297,7 +296,8 @@ bool TMAIN::AskToSavePendingWork() {
     switch (answer) {
     case DialogService::Answer::Yes: {
         SaveOutcome outcome;
-        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); })) return false;
+        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
+            return false;
         return ShowSaveOutcome(outcome);
     }
     case DialogService::Answer::No:
@@ -340,8 +340,8 @@ void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
     if (!AskToSavePendingWork()) return;
     // A project that is gone leaves the list; opening it then reports it as usual.
     std::error_code ec;
-    if (!std::filesystem::exists(project, ec) && !ForgetRecentProject(settingsFile_, folders_.home, project))
-        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    if (!std::filesystem::exists(project, ec))
+        ShowError(dialogs_, this, ForgetRecentProject(settingsFile_, folders_.home, project));
     OpenProjectFile(project);
 }
 
@@ -400,8 +400,8 @@ void TMAIN::mnOutputReadMe1Click() {
     const std::optional<std::filesystem::path>& written = dialog.WrittenFile();
     if (!written) return;
     statusBar()->showMessage(QStringLiteral("ReadMeを %1 に出力しました").arg(PathToQString(*written)));
-    if (!record_.IniPath.empty() && !RememberOutputFolder(record_.IniPath, written->parent_path()))
-        ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
+    if (!record_.IniPath.empty())
+        ShowError(dialogs_, this, RememberOutputFolder(record_.IniPath, written->parent_path()));
 }
 
 void TMAIN::mnOutputReadMeMd1Click() {

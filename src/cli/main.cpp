@@ -7,8 +7,8 @@
 // Exit codes: 0 composed (missing section files are warned about), 1 the project, its
 // layout or the output could not be read or written, 2 usage error.
 
-#include "cli/import_command.h"
 #include "cli/check_command.h"
+#include "cli/import_command.h"
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "project/project_store.h"
@@ -250,8 +250,7 @@ int Compose(const Options& o) {
     else
         WriteReadMeText(state, p, form, *out);
     if (!out->Finish()) {
-        Say((o.output ? Utf8(bw::CannotCreateFileMessage(*o.output))
-                      : std::string("標準出力に書き込めません")) +
+        Say((o.output ? Utf8(bw::CannotCreateMessage(*o.output)) : std::string("標準出力に書き込めません")) +
             " (" + std::strerror(out->error()) + ")");
         return kExitFailure;
     }

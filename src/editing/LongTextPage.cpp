@@ -1,7 +1,7 @@
 #include "editing/LongTextPage.h"
 
-#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/XPGroupBox.h"
 #include "editing/InputHistoryForm.h"
 #include "editing/OrderListBox.h"
@@ -320,13 +320,14 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
     const std::filesystem::path ini = ctx_.record.IniPath;
-    const bool stored =
-        ini.empty() ||
-        UpdateProjectIni(ctx_.folders, ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
+    const Outcome<> stored =
+        ini.empty()
+            ? Outcome<>()
+            : UpdateProjectIni(ctx_.folders, ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
     editor(SectionIndex::history)
         ->ReplaceAllText(
             ApplyHistoryBlock(ctx_.record.SectionText[SectionIndex::history], block, insertFirst));
-    if (!stored) ShowError(ctx_.dialogs, window(), IniWriteFailedMessage(ini));
+    ShowError(ctx_.dialogs, window(), stored);
 }
 
 } // namespace bw::gui

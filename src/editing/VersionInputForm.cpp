@@ -1,7 +1,7 @@
 #include "editing/VersionInputForm.h"
 
-#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/EntryEdits.h"
 #include "editing/phrases.h"
 #include "text/ini.h"
@@ -259,8 +259,7 @@ void TVersionInput::OKBtnClick() {
         const std::vector<IniWrite> writes{{kSection, kPrefix.key, prefix}, {kSection, kMajor.key, major},
                                            {kSection, kMinor.key, minor},   {kSection, kRelease.key, release},
                                            {kSection, kBuild.key, build},   {kSection, kExtra.key, extra}};
-        if (!UpdateProjectIni(folders_, record_.IniPath, writes))
-            ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
+        ShowError(dialogs_, this, UpdateProjectIni(folders_, record_.IniPath, writes));
     }
     accept();
 }

@@ -42,9 +42,6 @@ namespace {
 struct Texts {
     std::string mark = "ProjectFile : Brindlewocket;";
     std::string rejected = Sjis("不正ファイルの為、読み込みを中断しました。");
-    std::string cannotOpen = Sjis(" は開けません");
-    std::string file = Sjis("ファイル ");
-    std::string cannotCreate = Sjis(" を作成できません");
     std::string missingTail = Sjis("のファイルが存在しません。このファイルは読み込みませんでした");
     std::string notOpen = Sjis("プロジェクトを開いていません");
     std::string saved = Sjis("　　保存しました　　  ");
@@ -80,22 +77,6 @@ constexpr std::string_view kForbiddenNameChars = "\\/:*?\"<>|";
 constexpr std::size_t kProjectFileLines = 18;
 constexpr std::size_t kIniLine = 2;
 constexpr std::size_t kFirstSectionLine = 4;
-
-// A file-system path as the program's messages show it.
-std::string MessagePath(const fs::path& path) {
-    return Utf8ToCp932Lenient(path.string());
-}
-
-} // namespace
-
-std::string CannotOpenMessage(const fs::path& path) {
-    return T().file + MessagePath(path) + T().cannotOpen;
-}
-std::string CannotCreateMessage(const fs::path& path) {
-    return T().file + MessagePath(path) + T().cannotCreate;
-}
-
-namespace {
 
 // A UTF-8 file name as CP932: raw bytes survive as they do for display, anything without a
 // CP932 code becomes "?".
@@ -387,9 +368,10 @@ IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
     return {true, IniFile(r.bytes)};
 }
 
-bool UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
-                      const std::vector<IniWrite>& writes) {
-    return LeadsInside(folders.ProjectFolder(), path) && UpdateIniFile(path, writes);
+Outcome<> UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
+                           const std::vector<IniWrite>& writes) {
+    if (!LeadsInside(folders.ProjectFolder(), path)) return Failure{0, IniWriteFailedMessage(path)};
+    return UpdateIniFile(path, writes);
 }
 
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
@@ -401,12 +383,12 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
         return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
     for (const fs::path& path : p.SectionPath)
         if (!LeadsInside(projectFolder, path)) return {SaveOutcome::Failed, CannotCreateMessage(path)};
-    if (!UpdateIniFile(p.IniPath, IniWrites(p)))
-        return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
+    if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
+        return {SaveOutcome::Failed, ini.message()};
     for (int k = 0; k < kSectionCount; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        if (!WriteFileAtomic(p.SectionPath[i], p.SectionText[i]))
-            return {SaveOutcome::Failed, CannotCreateMessage(p.SectionPath[i])};
+        if (Outcome<> written = WriteFileAtomic(p.SectionPath[i], p.SectionText[i]); !written)
+            return {SaveOutcome::Failed, written.message()};
     }
     p.SavePending = false;
     p.UnsavedEdits = false;

@@ -4,6 +4,7 @@
 // every operation returns its outcome with the program's message text (CP932).
 
 #include "project/readme_project.h"
+#include "text/files.h"
 #include "text/ini.h"
 #include "text/lines.h"
 
@@ -43,10 +44,6 @@ std::string ProjectFileText(const std::string& name);
 /// component, "/", a control byte (0x00-0x1F, 0x7F), or bytes that do not decode. Links are
 /// not looked at here: see LeadsInside.
 std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolder, const std::string& line);
-
-/// "ファイル %s は開けません" and "ファイル %s を作成できません" for path.
-std::string CannotOpenMessage(const std::filesystem::path& path);
-std::string CannotCreateMessage(const std::filesystem::path& path);
 
 // ---- Open -----------------------------------------------------------------------------
 
@@ -93,10 +90,10 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders);
 /// leads out of the project folder.
 IniLoad LoadProjectIni(const ProgramFolders& folders, const std::filesystem::path& path);
 
-/// UpdateIniFile for the project INI file at path; false, writing nothing, when it leads out of
-/// the project folder.
-bool UpdateProjectIni(const ProgramFolders& folders, const std::filesystem::path& path,
-                      const std::vector<IniWrite>& writes);
+/// UpdateIniFile for the project INI file at path; fails as UpdateIniFile does, writing
+/// nothing, when it leads out of the project folder.
+Outcome<> UpdateProjectIni(const ProgramFolders& folders, const std::filesystem::path& path,
+                           const std::vector<IniWrite>& writes);
 
 // ---- Create (the new-project wizard) -----------------------------------------------------
 

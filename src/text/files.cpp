@@ -326,10 +326,19 @@ bool AtomicFile::Commit() {
     return ok();
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+Outcome<> WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
-    return file.Commit();
+    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(path)};
+    return {};
+}
+
+std::string CannotOpenMessage(const fs::path& path) {
+    return Sjis("ファイル ") + Utf8ToCp932Lenient(path.string()) + Sjis(" は開けません");
+}
+
+std::string CannotCreateMessage(const fs::path& path) {
+    return Sjis("ファイル ") + Utf8ToCp932Lenient(path.string()) + Sjis(" を作成できません");
 }
 
 bool RenameWithoutReplacing(const fs::path& file, const fs::path& target) {
