@@ -114,11 +114,8 @@ struct HeaderChoice {
 /// the built-in style of that exact name, or none.
 HeaderChoice HeaderChoiceFromOptions(const PreviewOptions& options);
 
-/// Outcome of a refresh: ok, or the I/O error that ended it ("File not found" ...).
-struct RefreshOutcome {
-    bool ok = true;
-    std::string message;
-};
+/// Outcome of a refresh: done, or the I/O error that ended it ("File not found" ...).
+using RefreshOutcome = Outcome<>;
 
 /// An 80-byte line made of copies of pattern (80 spaces for an empty pattern), cut by bytes.
 std::string MakeHorizLine(std::string_view pattern);
