@@ -443,7 +443,7 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
                             const std::string& author, const std::string& homePage,
                             const std::string& contact) {
     p.SavePending = true;
-    const CreateOutcome failed{false, T().createFailed};
+    const Failure failed{0, T().createFailed};
     const std::optional<std::string> onDisk = NameOnDisk(name);
     const fs::path projectFolder = folders.ProjectFolder();
     if (!onDisk || !CreationStaysInside(projectFolder, name, *onDisk)) return failed;

@@ -112,10 +112,8 @@ struct NameCheck {
 /// by itself).
 NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folders);
 
-struct CreateOutcome {
-    bool ok = true;
-    std::string message; ///< the wizard's failure text when !ok
-};
+/// Fails with the wizard's failure text.
+using CreateOutcome = Outcome<>;
 
 /// Creates the project folder, 14 empty section files, the project file and the four INI
 /// keys, and binds p to them, stopping at the first failure. SavePending is set in every

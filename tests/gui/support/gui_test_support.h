@@ -140,7 +140,7 @@ class ProgramFolder {
                          const std::function<void(ReadMeProject&)>& edit = {}) const {
         ReadMeProject p = StartupDefaults();
         const CreateOutcome created = CreateProject(p, folders(), name, Sjis("作者"), "http://", "");
-        if (!created.ok) qFatal("cannot create the test project");
+        if (!created) qFatal("cannot create the test project");
         if (edit) edit(p);
         if (SaveProject(p, folders()).status != SaveOutcome::Saved) qFatal("cannot save the test project");
         return folders().ProjectFolder() / (name + ".bwk");
