@@ -8,8 +8,8 @@
 #include "editing/SectionEditor.h"
 #include "editing/TemplateListBox.h"
 #include "editing/phrases.h"
+#include "editing/remembered_input.h"
 #include "editing/templates.h"
-#include "text/ini.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -304,11 +304,7 @@ void TLongTextPage::GetOperateSpdBtnClick() {
 }
 
 TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
-    bool insertFirst = true;
-    if (!ctx_.record.IniPath.empty()) {
-        const IniLoad load = LoadProjectIni(ctx_.folders, ctx_.record.IniPath);
-        insertFirst = HistoryInsertFirst(load.ini.ReadString("InputHis", "Select", "Ins"));
-    }
+    const bool insertFirst = ReadHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath);
     auto* form =
         new TInputHistory(ctx_.record.LastUpDate, ctx_.record.Version, insertFirst, ctx_.guard, window());
     connect(form, &TInputHistory::entryAccepted, this, &TLongTextPage::InputHistoryAccepted);
@@ -319,11 +315,7 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 }
 
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
-    const std::filesystem::path ini = ctx_.record.IniPath;
-    const Outcome<> stored =
-        ini.empty()
-            ? Outcome<>()
-            : UpdateProjectIni(ctx_.folders, ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
+    const Outcome<> stored = RememberHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath, insertFirst);
     editor(SectionIndex::history)
         ->ReplaceAllText(
             ApplyHistoryBlock(ctx_.record.SectionText[SectionIndex::history], block, insertFirst));
