@@ -135,9 +135,9 @@ bool TVerUpDown::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Dialog --------------------------------------------------------------------------------
 
-TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folders, DialogService& dialogs,
-                             Cp932InputGuard& guard, QWidget* parent)
-    : QDialog(parent), record_(record), folders_(folders), dialogs_(dialogs) {
+TVersionInput::TVersionInput(const ProgramFolders& folders, const std::filesystem::path& iniPath,
+                             DialogService& dialogs, Cp932InputGuard& guard, QWidget* parent)
+    : QDialog(parent), folders_(folders), iniPath_(iniPath), dialogs_(dialogs) {
     setObjectName(QStringLiteral("VersionInput"));
     setWindowTitle(QStringLiteral("必要性を感じない入力ﾌｫｰﾑ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -225,7 +225,7 @@ TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folder
 }
 
 void TVersionInput::FormShow() {
-    const VersionInput input = ReadVersionInput(folders_, record_.IniPath);
+    const VersionInput input = ReadVersionInput(folders_, iniPath_);
     VerCmbBox->setEditText(FromCp932(input.prefix));
     VerEdit1->setText(FromCp932(input.major));
     VerEdit2->setText(FromCp932(input.minor));
@@ -238,9 +238,9 @@ void TVersionInput::OKBtnClick() {
     const VersionInput input{Bytes(VerCmbBox->currentText()), Bytes(VerEdit1->text()),
                              Bytes(VerEdit2->text()),         Bytes(VerEdit3->text()),
                              Bytes(VerEdit4->text()),         Bytes(ExtraCmbBox->currentText())};
-    record_.Version =
+    version_ =
         ComposeVersionText(input.prefix, input.major, input.minor, input.release, input.build, input.extra);
-    ShowError(dialogs_, this, RememberVersionInput(folders_, record_.IniPath, input));
+    ShowError(dialogs_, this, RememberVersionInput(folders_, iniPath_, input));
     accept();
 }
 
