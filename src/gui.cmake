@@ -41,12 +41,8 @@ target_link_libraries(brindlewocket PRIVATE bwgui)
 
 # Portable layout: everything side by side in the install root.
 install(TARGETS brindlewocket RUNTIME DESTINATION .)
-if(EXISTS ${PROJECT_SOURCE_DIR}/data/template)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/template/ DESTINATION template)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/data/ReadMe.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION .)
-endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/template/ DESTINATION template)
+install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/brindlewocket.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/brindlewocket-256.png DESTINATION share/icons/hicolor/256x256/apps
         RENAME brindlewocket.png)
