@@ -1,7 +1,7 @@
 // The program's start-up as the benchmark sees it: the same set-up and main window as the
 // program, ending as soon as the window has painted for the first time.
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "app/MAINForm.h"
 #include "app/Startup.h"
 #include "shell/app_settings.h"

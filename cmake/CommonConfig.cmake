@@ -1,13 +1,15 @@
 # Warnings and flags shared by every target of the project.
 add_library(bw_common_flags INTERFACE)
 target_compile_options(bw_common_flags INTERFACE -Wall -Wextra -pedantic)
+# Bounds checks of the standard library wherever the tests run: debug builds, the sanitizer
+# and fuzz builds (ASan cannot see a read past a string_view that stays inside its buffer),
+# and builds configured with BW_ASSERTIONS (scripts/build-and-test.sh).
 target_compile_definitions(bw_common_flags INTERFACE
-  $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+  $<$<OR:$<CONFIG:Debug>,$<BOOL:${BW_ASSERTIONS}>,$<BOOL:${BW_SANITIZE}>,$<BOOL:${BW_FUZZ}>>:_GLIBCXX_ASSERTIONS>)
 if(BW_SANITIZE)
   target_compile_options(bw_common_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(bw_common_flags INTERFACE -fsanitize=address,undefined)
-  target_compile_definitions(bw_common_flags INTERFACE _GLIBCXX_ASSERTIONS)
 endif()
 
 # `cmake --build build --target format` keeps the tree formatted.
@@ -24,7 +26,4 @@ endif()
 if(BW_FUZZ)
   target_compile_options(bw_common_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(bw_common_flags INTERFACE -fsanitize=address,undefined)
-  # Bounds checks of the standard library: ASan cannot see a read past a string_view that
-  # stays inside its buffer.
-  target_compile_definitions(bw_common_flags INTERFACE _GLIBCXX_ASSERTIONS)
 endif()

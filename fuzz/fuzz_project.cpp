@@ -39,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ec;
     fs::remove_all(Home(), ec);
     fs::create_directories(folders.ProjectFolder() / "Foo");
-    bw::WriteFileAtomic(Home() / "outside.txt", "keep");
-    bw::WriteFileAtomic(folders.ProjectFolder() / "Foo.bwk", parts[0]);
-    bw::WriteFileAtomic(folders.ProjectFolder() / "Foo" / "Foo.ini", parts[1]);
-    bw::WriteFileAtomic(folders.ProjectFolder() / "Foo" / "x.dat", parts[2]);
+    // The fixture is written the same way every run; a failure shows as a missing file.
+    (void)bw::WriteFileAtomic(Home() / "outside.txt", "keep");
+    (void)bw::WriteFileAtomic(folders.ProjectFolder() / "Foo.bwk", parts[0]);
+    (void)bw::WriteFileAtomic(folders.ProjectFolder() / "Foo" / "Foo.ini", parts[1]);
+    (void)bw::WriteFileAtomic(folders.ProjectFolder() / "Foo" / "x.dat", parts[2]);
 
     bw::ReadMeProject p = bw::StartupDefaults();
     const bw::OpenOutcome open = bw::OpenProject(p, folders, folders.ProjectFolder() / "Foo.bwk");

@@ -4,8 +4,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(CMAKE_AUTOMOC ON)
 
 add_library(bwgui STATIC
-  app/DialogService.cpp app/DialogService.h
-  app/PageContext.h
+  controls/DialogService.cpp controls/DialogService.h
+  controls/PageContext.h
   app/MAINForm.cpp app/MAINForm.h
   app/BasicPage.cpp app/BasicPage.h
   app/CheckPlaces.cpp app/CheckPlaces.h
@@ -15,7 +15,7 @@ add_library(bwgui STATIC
   editing/SectionEditor.cpp editing/SectionEditor.h
   editing/TemplateListBox.cpp editing/TemplateListBox.h
   editing/InputHistoryForm.cpp editing/InputHistoryForm.h
-  editing/EntryEdits.cpp editing/EntryEdits.h
+  controls/EntryEdits.cpp controls/EntryEdits.h
   editing/OrderListBox.cpp editing/OrderListBox.h
   editing/VersionInputForm.cpp editing/VersionInputForm.h
   controls/Beep.cpp controls/Beep.h
@@ -27,7 +27,6 @@ add_library(bwgui STATIC
   shell/ReadMeCheckForm.cpp shell/ReadMeCheckForm.h
   shell/BaseOptionForm.cpp shell/BaseOptionForm.h
   shell/AboutForm.cpp shell/AboutForm.h
-  shell/user_layouts.cpp shell/user_layouts.h
   project/NewProjectForm.cpp project/NewProjectForm.h
 )
 qt_add_resources(bwgui_resources app/brindlewocket.qrc)
@@ -42,12 +41,8 @@ target_link_libraries(brindlewocket PRIVATE bwgui)
 
 # Portable layout: everything side by side in the install root.
 install(TARGETS brindlewocket RUNTIME DESTINATION .)
-if(EXISTS ${PROJECT_SOURCE_DIR}/data/template)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/template/ DESTINATION template)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/data/ReadMe.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION .)
-endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/template/ DESTINATION template)
+install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/brindlewocket.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/brindlewocket-256.png DESTINATION share/icons/hicolor/256x256/apps
         RENAME brindlewocket.png)

@@ -1,9 +1,9 @@
 #include "app/BasicPage.h"
 
-#include "app/DialogService.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
+#include "controls/EntryEdits.h"
 #include "controls/XPGroupBox.h"
-#include "editing/EntryEdits.h"
 #include "editing/OrderListBox.h"
 #include "editing/VersionInputForm.h"
 #include "editing/phrases.h"
@@ -286,8 +286,9 @@ bool TBasicPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBasicPage::SpeedButton1Click() {
-    TVersionInput dialog(ctx_.record, ctx_.folders, ctx_.dialogs, ctx_.guard, this);
+    TVersionInput dialog(ctx_.folders, ctx_.record.IniPath, ctx_.dialogs, ctx_.guard, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    ctx_.record.Version = dialog.Version();
     const bool wasLoading = std::exchange(loading_, true);
     VersionEdit->setText(FromCp932(ctx_.record.Version));
     loading_ = wasLoading;

@@ -2,7 +2,7 @@
 // The page "基本項目": the eleven basic items and their write order. Every input edits its
 // field of the record in place.
 
-#include "app/PageContext.h"
+#include "controls/PageContext.h"
 
 #include <QStringList>
 #include <QWidget>

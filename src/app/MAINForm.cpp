@@ -2,12 +2,12 @@
 
 #include "app/BasicPage.h"
 #include "app/CheckPlaces.h"
-#include "app/DialogService.h"
 #include "app/PreviewPage.h"
 #include "app/Startup.h"
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/Fonts.h"
 #include "editing/LongTextPage.h"
 #include "project/NewProjectForm.h"
@@ -139,8 +139,8 @@ void TMAIN::RefreshShownPreview() {
     if (RunReportingOutOfMemory(dialogs_, this, [&] {
             outcome = RefreshHeader(header, record_, HeaderChoiceFromOptions(record_.Preview), folders_.home);
         }) &&
-        !outcome.ok)
-        ShowError(dialogs_, this, outcome.message);
+        !outcome.ok())
+        ShowError(dialogs_, this, outcome);
 }
 
 void TMAIN::FormCreate(const std::filesystem::path&) {
@@ -280,8 +280,7 @@ void TMAIN::FillRecentProjects() {
 }
 
 void TMAIN::RememberRecent(const std::filesystem::path& project) {
-    if (!RememberRecentProject(settingsFile_, folders_.home, project))
-        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    ShowError(dialogs_, this, RememberRecentProject(settingsFile_, folders_.home, project));
 }
 
 void TMAIN::UpdateCaption() {
@@ -394,8 +393,8 @@ void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
     if (!AskToSavePendingWork()) return;
     // A project that is gone leaves the list; opening it then reports it as usual.
     std::error_code ec;
-    if (!std::filesystem::exists(project, ec) && !ForgetRecentProject(settingsFile_, folders_.home, project))
-        ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    if (!std::filesystem::exists(project, ec))
+        ShowError(dialogs_, this, ForgetRecentProject(settingsFile_, folders_.home, project));
     OpenProjectFile(project);
 }
 
@@ -454,8 +453,8 @@ void TMAIN::mnOutputReadMe1Click() {
     const std::optional<std::filesystem::path>& written = dialog.WrittenFile();
     if (!written) return;
     statusBar()->showMessage(QStringLiteral("ReadMeを %1 に出力しました").arg(PathToQString(*written)));
-    if (!record_.IniPath.empty() && !RememberOutputFolder(record_.IniPath, written->parent_path()))
-        ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
+    if (!record_.IniPath.empty())
+        ShowError(dialogs_, this, RememberOutputFolder(record_.IniPath, written->parent_path()));
 }
 
 void TMAIN::mnOutputReadMeMd1Click() {

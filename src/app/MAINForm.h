@@ -2,7 +2,7 @@
 // TMAIN: the program's one main window. It owns the open ReadMeProject and the composer
 // state, shows the three pages and runs the menu commands.
 
-#include "app/PageContext.h"
+#include "controls/PageContext.h"
 #include "composer/composer.h"
 #include "project/project_store.h"
 #include "project/readme_project.h"

@@ -1,10 +1,10 @@
 #include "app/PreviewPage.h"
 
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 
-#include "app/DialogService.h"
 #include "composer/markdown.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/Fonts.h"
 #include "controls/WinSpinEdit.h"
 #include "controls/XPGroupBox.h"
@@ -327,8 +327,8 @@ bool TPreviewPage::Refresh() {
             outcome = RefreshPreview(composer_, ctx_.record, CurrentHeader(), ctx_.folders.home);
         }))
         return false;
-    if (!outcome.ok) {
-        ShowError(ctx_.dialogs, this, outcome.message);
+    if (!outcome) {
+        ShowError(ctx_.dialogs, this, outcome);
         return false;
     }
     ShowReadMeLines();

@@ -2,7 +2,7 @@
 // The page "プレビュー": the bar of preview options above the read-only ReadMe text, or
 // above the README.md as the sites render it.
 
-#include "app/PageContext.h"
+#include "controls/PageContext.h"
 #include "composer/composer.h"
 
 #include <QWidget>

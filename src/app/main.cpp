@@ -1,6 +1,6 @@
 // Program entry: the application's set-up, then the main window until it closes.
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "app/MAINForm.h"
 #include "app/Startup.h"
 #include "shell/app_settings.h"

@@ -67,9 +67,9 @@ int RunCheckCommand(int argc, char** argv) {
 
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
     const bw::CheckOutcome check = bw::CheckReadMe(p, header, folders->home);
-    if (!check.refresh.ok) {
+    if (!check.refresh.ok()) {
         Say("ユーザ定義レイアウトを読み込めません: " + bw::Cp932ToDisplayUtf8(header.layoutName) + " (" +
-            check.refresh.message + ")");
+            bw::Cp932ToDisplayUtf8(check.refresh.message()) + ")");
         return bw::cli::kExitFailure;
     }
     for (const bw::CheckFinding& f : check.findings) {

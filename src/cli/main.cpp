@@ -158,11 +158,11 @@ int Compose(int argc, char** argv) {
     bw::ComposerState state;
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
     const bw::RefreshOutcome refresh = bw::RefreshHeader(state, p, header, folders->home);
-    if (!refresh.ok) {
+    if (!refresh.ok()) {
         const std::optional<std::string> name = bw::Cp932ToUtf8(header.layoutName);
         Say("ユーザ定義レイアウトを読み込めません: " +
             (bw::UserLayoutFolder(folders->home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
-            Utf8(refresh.message) + ")");
+            Utf8(refresh.message()) + ")");
         return kExitFailure;
     }
     // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
@@ -176,7 +176,7 @@ int Compose(int argc, char** argv) {
     else
         WriteReadMeText(state, p, form, *out);
     if (!out->Finish()) {
-        Say((output ? Utf8(bw::CannotCreateFileMessage(*output)) : std::string("標準出力に書き込めません")) +
+        Say((output ? Utf8(bw::CannotCreateMessage(*output)) : std::string("標準出力に書き込めません")) +
             " (" + std::strerror(out->error()) + ")");
         return kExitFailure;
     }

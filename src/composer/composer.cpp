@@ -211,31 +211,13 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
     return out;
 }
 
-std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder) {
-    return programFolder / "template" / "UserLayout";
-}
-
-std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
-                                                    const std::string& name) {
-    if (!IsPlainFileName(name)) return std::nullopt;
-    // The file is named in UTF-8, or, unpacked from a Windows archive, in the CP932 bytes.
-    const std::filesystem::path folder = UserLayoutFolder(programFolder);
-    const std::optional<std::string> utf8 = Cp932ToUtf8(name);
-    if (!utf8) return std::nullopt;
-    std::error_code ec;
-    if (*utf8 != name && !std::filesystem::exists(folder / *utf8, ec) &&
-        std::filesystem::exists(folder / name, ec))
-        return folder / name;
-    return folder / *utf8;
-}
-
 LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
     const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
     const ReadResult file =
         path ? ReadWholeFile(*path, kSmallFileLimit) : ReadResult{ReadStatus::NotFound, {}};
-    if (file.status == ReadStatus::NotFound) return {{false, "File not found"}, {}};
-    if (file.status == ReadStatus::TooLarge) return {{false, TooLargeMessage(*path)}, {}};
-    if (file.status != ReadStatus::Ok) return {{false, "File access denied"}, {}};
+    if (file.status == ReadStatus::NotFound) return {Failure{0, "File not found"}, {}};
+    if (file.status == ReadStatus::TooLarge) return {Failure{0, TooLargeMessage(*path)}, {}};
+    if (file.status != ReadStatus::Ok) return {Failure{0, "File access denied"}, {}};
     LayoutFile out;
     // CR LF, a lone LF and a lone CR each end a line, as in section files: a raw CR left in
     // a line would break it in the preview but not in the written file.
@@ -254,13 +236,13 @@ RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSet
                                        const std::filesystem::path& programFolder, const std::string& name,
                                        TextLines& header) {
     const LayoutFile layout = ReadUserLayout(programFolder, name);
-    if (!layout.outcome.ok) return layout.outcome;
+    if (!layout.outcome.ok()) return layout.outcome;
     TextLines lines;
     for (const std::string& line : layout.lines) {
         const std::optional<std::string> expanded = ExpandPlaceholders(line, p, &s);
-        if (!expanded) return {false, ExpansionTooLongMessage(false)};
+        if (!expanded) return Failure{0, ExpansionTooLongMessage(false)};
         if (lines.byteCount() + expanded->size() > kMaxLayoutHeader)
-            return {false, ExpansionTooLongMessage(true)};
+            return Failure{0, ExpansionTooLongMessage(true)};
         lines.push_back(*expanded);
     }
     header.append(lines);
@@ -326,7 +308,7 @@ RefreshOutcome RefreshHeader(ComposerState& state, const ReadMeProject& p, const
 RefreshOutcome RefreshPreview(ComposerState& state, const ReadMeProject& p, const HeaderChoice& header,
                               const std::filesystem::path& programFolder) {
     const RefreshOutcome outcome = RefreshHeader(state, p, header, programFolder);
-    if (outcome.ok) ComposeSections(state, p);
+    if (outcome.ok()) ComposeSections(state, p);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 // (a built-in style or a user layout) and the long-text sections.
 
 #include "composer/text_lines.h"
+#include "project/project_store.h"
 #include "project/readme_project.h"
 #include "text/cp932.h"
 
@@ -113,11 +114,8 @@ struct HeaderChoice {
 /// the built-in style of that exact name, or none.
 HeaderChoice HeaderChoiceFromOptions(const PreviewOptions& options);
 
-/// Outcome of a refresh: ok, or the I/O error that ended it ("File not found" ...).
-struct RefreshOutcome {
-    bool ok = true;
-    std::string message;
-};
+/// Outcome of a refresh: done, or the I/O error that ended it ("File not found" ...).
+using RefreshOutcome = Outcome<>;
 
 /// An 80-byte line made of copies of pattern (80 spaces for an empty pattern), cut by bytes.
 std::string MakeHorizLine(std::string_view pattern);
@@ -144,15 +142,6 @@ struct ItemValue {
 /// The value the "Tamaraskスタイル" header writes for basic item k (0-10, in the order of the
 /// captions), or nullopt when it writes no line for it (empty, or a home page of "http://").
 std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item);
-
-/// The folder of the user layouts below the program folder.
-std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
-
-/// The file of layout name (CP932) in that folder: its UTF-8 name, or the CP932 bytes
-/// themselves when only such a file is there; nullopt unless name is a plain file name (no
-/// separator, not "." or "..", decodable).
-std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
-                                                    const std::string& name);
 
 /// The lines of template/UserLayout/<name> as they stand (CR LF or LF ends; a final break
 /// makes no empty last line); fails with "File not found", "File access denied" or the

@@ -405,7 +405,7 @@ CheckOutcome CheckReadMe(const ReadMeProject& p, const HeaderChoice& header,
     CheckOutcome out;
     ComposerState state;
     out.refresh = RefreshPreview(state, p, header, programFolder);
-    if (!out.refresh.ok) return out;
+    if (!out.refresh.ok()) return out;
     std::vector<std::string> layout;
     if (header.kind == HeaderChoice::UserLayout && !header.layoutName.empty())
         layout = ReadUserLayout(programFolder, header.layoutName).lines;

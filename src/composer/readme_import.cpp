@@ -270,8 +270,8 @@ void SetBasicItem(ReadMeProject& p, int item, const std::string& shown) {
     if (item == kArchive) {
         SplitArchiveName(shown, p.ArcName, p.ArcExt);
     } else if (const std::string open = c.shareware + c.priceOpen + c.yen;
-               item == kKind && shown.starts_with(open) && shown.size() >= open.size() + c.priceClose.size() &&
-               EndsWithText(shown, c.priceClose)) {
+               item == kKind && shown.starts_with(open) &&
+               shown.size() >= open.size() + c.priceClose.size() && EndsWithText(shown, c.priceClose)) {
         p.Kind = c.shareware;
         p.Value = shown.substr(open.size(), shown.size() - open.size() - c.priceClose.size());
     } else {
@@ -1087,7 +1087,7 @@ ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolde
                                             const std::string& homePage, const std::string& contact,
                                             const ReadMeProject& imported) {
     const CreateOutcome created = CreateProject(p, folders, name, author, homePage, contact);
-    if (!created.ok) return {ImportCreateOutcome::CreateFailed, created.message};
+    if (!created) return {ImportCreateOutcome::CreateFailed, created.message()};
     ReadMeProject next = imported;
     next.ProjectName = p.ProjectName;
     next.IniPath = p.IniPath;

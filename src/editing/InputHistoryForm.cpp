@@ -1,6 +1,6 @@
 #include "editing/InputHistoryForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
 #include "editing/phrases.h"
 

@@ -1,15 +1,15 @@
 #include "editing/LongTextPage.h"
 
-#include "app/DialogService.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "controls/XPGroupBox.h"
 #include "editing/InputHistoryForm.h"
 #include "editing/OrderListBox.h"
 #include "editing/SectionEditor.h"
 #include "editing/TemplateListBox.h"
 #include "editing/phrases.h"
+#include "editing/remembered_input.h"
 #include "editing/templates.h"
-#include "text/ini.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -310,11 +310,7 @@ void TLongTextPage::GetOperateSpdBtnClick() {
 }
 
 TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
-    bool insertFirst = true;
-    if (!ctx_.record.IniPath.empty()) {
-        const IniLoad load = LoadProjectIni(ctx_.folders, ctx_.record.IniPath);
-        insertFirst = HistoryInsertFirst(load.ini.ReadString("InputHis", "Select", "Ins"));
-    }
+    const bool insertFirst = ReadHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath);
     auto* form =
         new TInputHistory(ctx_.record.LastUpDate, ctx_.record.Version, insertFirst, ctx_.guard, window());
     connect(form, &TInputHistory::entryAccepted, this, &TLongTextPage::InputHistoryAccepted);
@@ -325,14 +321,11 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 }
 
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
-    const std::filesystem::path ini = ctx_.record.IniPath;
-    const bool stored =
-        ini.empty() ||
-        UpdateProjectIni(ctx_.folders, ini, {{"InputHis", "Select", insertFirst ? "Ins" : "Add"}});
+    const Outcome<> stored = RememberHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath, insertFirst);
     editor(SectionIndex::history)
         ->ReplaceAllText(
             ApplyHistoryBlock(ctx_.record.SectionText[SectionIndex::history], block, insertFirst));
-    if (!stored) ShowError(ctx_.dialogs, window(), IniWriteFailedMessage(ini));
+    ShowError(ctx_.dialogs, window(), stored);
 }
 
 } // namespace bw::gui

@@ -2,7 +2,7 @@
 // The page "長文項目": the section list, the templates, the section order and the fourteen
 // section editors.
 
-#include "app/PageContext.h"
+#include "controls/PageContext.h"
 #include "project/readme_project.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "editing/OrderListBox.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "editing/order_moves.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "editing/SectionEditor.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/Fonts.h"
 #include "text/cp932.h"
 

@@ -1,6 +1,6 @@
 #include "editing/TemplateListBox.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "editing/templates.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -11,10 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace bw::gui {
 
@@ -30,18 +26,6 @@ QString FolderMessage(const std::filesystem::path& folder) {
 }
 
 } // namespace
-
-bool RenameWithoutReplacing(const std::filesystem::path& file, const std::filesystem::path& target) {
-    // A plain rename would silently replace another template that already has the name.
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace rename.
-    std::error_code ec;
-    if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found)
-        return false;
-    std::filesystem::rename(file, target, ec);
-    return !ec;
-}
 
 TTemplateListBox::TTemplateListBox(const std::filesystem::path& root, DialogService& dialogs, QWidget* parent)
     : QListWidget(parent), root_(root), dialogs_(dialogs) {

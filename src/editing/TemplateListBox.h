@@ -71,8 +71,4 @@ class TTemplateListBox : public QListWidget {
     QAction* LWpopLock1;
 };
 
-/// Renames file to target unless something already has that name; false when nothing was
-/// renamed.
-bool RenameWithoutReplacing(const std::filesystem::path& file, const std::filesystem::path& target);
-
 } // namespace bw::gui

@@ -1,10 +1,10 @@
 #include "editing/VersionInputForm.h"
 
-#include "app/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/DialogService.h"
+#include "controls/EntryEdits.h"
 #include "editing/phrases.h"
-#include "text/ini.h"
+#include "editing/remembered_input.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,16 +23,6 @@
 namespace bw::gui {
 
 namespace {
-
-constexpr const char* kSection = "VerInput";
-
-/// The remembered value of each control: its key and the value without a project or key.
-struct Remembered {
-    const char* key;
-    const char* fallback;
-};
-constexpr Remembered kPrefix{"VerCmb", ""}, kMajor{"VerEd1", "0"}, kMinor{"VerEd2", "0"},
-    kRelease{"VerEd3", "0"}, kBuild{"VerEd4", "0"}, kExtra{"+alpha", ""};
 
 std::string Bytes(const QString& text) {
     return ToCp932(text).value_or(std::string());
@@ -145,9 +135,9 @@ bool TVerUpDown::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Dialog --------------------------------------------------------------------------------
 
-TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folders, DialogService& dialogs,
-                             Cp932InputGuard& guard, QWidget* parent)
-    : QDialog(parent), record_(record), folders_(folders), dialogs_(dialogs) {
+TVersionInput::TVersionInput(const ProgramFolders& folders, const std::filesystem::path& iniPath,
+                             DialogService& dialogs, Cp932InputGuard& guard, QWidget* parent)
+    : QDialog(parent), folders_(folders), iniPath_(iniPath), dialogs_(dialogs) {
     setObjectName(QStringLiteral("VersionInput"));
     setWindowTitle(QStringLiteral("必要性を感じない入力ﾌｫｰﾑ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -235,33 +225,22 @@ TVersionInput::TVersionInput(ReadMeProject& record, const ProgramFolders& folder
 }
 
 void TVersionInput::FormShow() {
-    IniFile ini;
-    if (!record_.IniPath.empty()) {
-        IniLoad loaded = LoadProjectIni(folders_, record_.IniPath);
-        if (loaded.ok) ini = std::move(loaded.ini);
-    }
-    auto value = [&](const Remembered& r) { return FromCp932(ini.ReadString(kSection, r.key, r.fallback)); };
-    VerCmbBox->setEditText(value(kPrefix));
-    VerEdit1->setText(value(kMajor));
-    VerEdit2->setText(value(kMinor));
-    VerEdit3->setText(value(kRelease));
-    VerEdit4->setText(value(kBuild));
-    ExtraCmbBox->setEditText(value(kExtra));
+    const VersionInput input = ReadVersionInput(folders_, iniPath_);
+    VerCmbBox->setEditText(FromCp932(input.prefix));
+    VerEdit1->setText(FromCp932(input.major));
+    VerEdit2->setText(FromCp932(input.minor));
+    VerEdit3->setText(FromCp932(input.release));
+    VerEdit4->setText(FromCp932(input.build));
+    ExtraCmbBox->setEditText(FromCp932(input.extra));
 }
 
 void TVersionInput::OKBtnClick() {
-    const std::string prefix = Bytes(VerCmbBox->currentText()), major = Bytes(VerEdit1->text()),
-                      minor = Bytes(VerEdit2->text()), release = Bytes(VerEdit3->text()),
-                      build = Bytes(VerEdit4->text()), extra = Bytes(ExtraCmbBox->currentText());
-    record_.Version = ComposeVersionText(prefix, major, minor, release, build, extra);
-    // Without a project there is nowhere to remember the input.
-    if (!record_.IniPath.empty()) {
-        const std::vector<IniWrite> writes{{kSection, kPrefix.key, prefix}, {kSection, kMajor.key, major},
-                                           {kSection, kMinor.key, minor},   {kSection, kRelease.key, release},
-                                           {kSection, kBuild.key, build},   {kSection, kExtra.key, extra}};
-        if (!UpdateProjectIni(folders_, record_.IniPath, writes))
-            ShowError(dialogs_, this, IniWriteFailedMessage(record_.IniPath));
-    }
+    const VersionInput input{Bytes(VerCmbBox->currentText()), Bytes(VerEdit1->text()),
+                             Bytes(VerEdit2->text()),         Bytes(VerEdit3->text()),
+                             Bytes(VerEdit4->text()),         Bytes(ExtraCmbBox->currentText())};
+    version_ =
+        ComposeVersionText(input.prefix, input.major, input.minor, input.release, input.build, input.extra);
+    ShowError(dialogs_, this, RememberVersionInput(folders_, iniPath_, input));
     accept();
 }
 

@@ -36,24 +36,28 @@ class TVerUpDown : public QWidget {
 class TVersionInput : public QDialog {
     Q_OBJECT
   public:
-    /// The dialog edits record.Version and remembers its input in record.IniPath (inside the
-    /// project folder of folders).
-    TVersionInput(ReadMeProject& record, const ProgramFolders& folders, DialogService& dialogs,
+    /// The dialog remembers its input in the project INI file iniPath (inside the project
+    /// folder of folders; empty: no project, nothing remembered).
+    TVersionInput(const ProgramFolders& folders, const std::filesystem::path& iniPath, DialogService& dialogs,
                   Cp932InputGuard& guard, QWidget* parent = nullptr);
+
+    /// The version text composed by OK (CP932); empty until then.
+    const std::string& Version() const { return version_; }
 
     /// The six controls take the remembered values (defaults without a project or key).
     void FormShow();
 
   public slots:
-    /// Sets the version, stores the six values (only with a project) and closes.
+    /// Composes the version, stores the six values (only with a project) and closes.
     void OKBtnClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    ReadMeProject& record_;
     const ProgramFolders folders_;
+    const std::filesystem::path iniPath_;
+    std::string version_;
     DialogService& dialogs_;
 
     QComboBox* VerCmbBox;

@@ -1,8 +1,8 @@
 #include "project/NewProjectForm.h"
 
-#include "app/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/DialogService.h"
+#include "controls/EntryEdits.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
 
@@ -355,8 +355,8 @@ void TNewProject::CreateClick() {
     }
     const CreateOutcome outcome =
         CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
-    if (!outcome.ok)
-        ctx_.dialogs.message(this, FromCp932(outcome.message), QStringLiteral("原因不明のエラ～"),
+    if (!outcome)
+        ctx_.dialogs.message(this, FromCp932(outcome.message()), QStringLiteral("原因不明のエラ～"),
                              DialogService::Buttons::Ok, DialogService::Icon::Critical);
     accept();
 }

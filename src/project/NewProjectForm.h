@@ -5,7 +5,7 @@
 // create and creates them (CreateProject); the management window lists the files of the
 // project folder and deletes the chosen project (DeleteProject).
 
-#include "app/PageContext.h"
+#include "controls/PageContext.h"
 #include "composer/readme_import.h"
 
 #include <QDialog>

@@ -1,6 +1,5 @@
 #include "project/project_store.h"
 
-#include "composer/composer.h"
 #include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -19,15 +18,30 @@ namespace bw {
 
 namespace fs = std::filesystem;
 
+std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder) {
+    return ProgramFolders{programFolder}.UserLayoutRoot();
+}
+
+std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
+                                                    const std::string& name) {
+    if (!IsPlainFileName(name)) return std::nullopt;
+    // The file is named in UTF-8, or, unpacked from a Windows archive, in the CP932 bytes.
+    const std::filesystem::path folder = UserLayoutFolder(programFolder);
+    const std::optional<std::string> utf8 = Cp932ToUtf8(name);
+    if (!utf8) return std::nullopt;
+    std::error_code ec;
+    if (*utf8 != name && !std::filesystem::exists(folder / *utf8, ec) &&
+        std::filesystem::exists(folder / name, ec))
+        return folder / name;
+    return folder / *utf8;
+}
+
 namespace {
 
 // The store's own texts, converted to CP932 once.
 struct Texts {
     std::string mark = "ProjectFile : Brindlewocket;";
     std::string rejected = Sjis("不正ファイルの為、読み込みを中断しました。");
-    std::string cannotOpen = Sjis(" は開けません");
-    std::string file = Sjis("ファイル ");
-    std::string cannotCreate = Sjis(" を作成できません");
     std::string missingTail = Sjis("のファイルが存在しません。このファイルは読み込みませんでした");
     std::string notOpen = Sjis("プロジェクトを開いていません");
     std::string saved = Sjis("　　保存しました　　  ");
@@ -63,22 +77,6 @@ constexpr std::string_view kForbiddenNameChars = "\\/:*?\"<>|";
 constexpr std::size_t kProjectFileLines = 18;
 constexpr std::size_t kIniLine = 2;
 constexpr std::size_t kFirstSectionLine = 4;
-
-// A file-system path as the program's messages show it.
-std::string MessagePath(const fs::path& path) {
-    return Utf8ToCp932Lenient(path.string());
-}
-
-} // namespace
-
-std::string CannotOpenMessage(const fs::path& path) {
-    return T().file + MessagePath(path) + T().cannotOpen;
-}
-std::string CannotCreateMessage(const fs::path& path) {
-    return T().file + MessagePath(path) + T().cannotCreate;
-}
-
-namespace {
 
 // A UTF-8 file name as CP932: raw bytes survive as they do for display, anything without a
 // CP932 code becomes "?".
@@ -370,9 +368,10 @@ IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
     return {true, IniFile(r.bytes)};
 }
 
-bool UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
-                      const std::vector<IniWrite>& writes) {
-    return LeadsInside(folders.ProjectFolder(), path) && UpdateIniFile(path, writes);
+Outcome<> UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
+                           const std::vector<IniWrite>& writes) {
+    if (!LeadsInside(folders.ProjectFolder(), path)) return Failure{0, IniWriteFailedMessage(path)};
+    return UpdateIniFile(path, writes);
 }
 
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
@@ -384,12 +383,12 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
         return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
     for (const fs::path& path : p.SectionPath)
         if (!LeadsInside(projectFolder, path)) return {SaveOutcome::Failed, CannotCreateMessage(path)};
-    if (!UpdateIniFile(p.IniPath, IniWrites(p)))
-        return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
+    if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
+        return {SaveOutcome::Failed, ini.message()};
     for (int k = 0; k < kSectionCount; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        if (!WriteFileAtomic(p.SectionPath[i], p.SectionText[i]))
-            return {SaveOutcome::Failed, CannotCreateMessage(p.SectionPath[i])};
+        if (Outcome<> written = WriteFileAtomic(p.SectionPath[i], p.SectionText[i]); !written)
+            return {SaveOutcome::Failed, written.message()};
     }
     p.SavePending = false;
     p.UnsavedEdits = false;
@@ -444,7 +443,7 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
                             const std::string& author, const std::string& homePage,
                             const std::string& contact) {
     p.SavePending = true;
-    const CreateOutcome failed{false, T().createFailed};
+    const Failure failed{0, T().createFailed};
     const std::optional<std::string> onDisk = NameOnDisk(name);
     const fs::path projectFolder = folders.ProjectFolder();
     if (!onDisk || !CreationStaysInside(projectFolder, name, *onDisk)) return failed;

@@ -4,10 +4,12 @@
 // every operation returns its outcome with the program's message text (CP932).
 
 #include "project/readme_project.h"
+#include "text/files.h"
 #include "text/ini.h"
 #include "text/lines.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,17 @@ struct ProgramFolders {
     std::filesystem::path home;
     std::filesystem::path ProjectFolder() const { return home / "project"; }
     std::filesystem::path TemplateRoot() const { return home / "template"; }
+    std::filesystem::path UserLayoutRoot() const { return TemplateRoot() / "UserLayout"; }
 };
+
+/// The folder of the user layouts below the program folder.
+std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
+
+/// The file of layout name (CP932) in that folder: its UTF-8 name, or the CP932 bytes
+/// themselves when only such a file is there; nullopt unless name is a plain file name (no
+/// separator, not "." or "..", decodable).
+std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
+                                                    const std::string& name);
 
 /// First line of every project file: "ProjectFile : Brindlewocket;".
 const std::string& ProjectFileMark();
@@ -32,10 +44,6 @@ std::string ProjectFileText(const std::string& name);
 /// component, "/", a control byte (0x00-0x1F, 0x7F), or bytes that do not decode. Links are
 /// not looked at here: see LeadsInside.
 std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolder, const std::string& line);
-
-/// "ファイル %s は開けません" and "ファイル %s を作成できません" for path.
-std::string CannotOpenMessage(const std::filesystem::path& path);
-std::string CannotCreateMessage(const std::filesystem::path& path);
 
 // ---- Open -----------------------------------------------------------------------------
 
@@ -82,10 +90,10 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders);
 /// leads out of the project folder.
 IniLoad LoadProjectIni(const ProgramFolders& folders, const std::filesystem::path& path);
 
-/// UpdateIniFile for the project INI file at path; false, writing nothing, when it leads out of
-/// the project folder.
-bool UpdateProjectIni(const ProgramFolders& folders, const std::filesystem::path& path,
-                      const std::vector<IniWrite>& writes);
+/// UpdateIniFile for the project INI file at path; fails as UpdateIniFile does, writing
+/// nothing, when it leads out of the project folder.
+Outcome<> UpdateProjectIni(const ProgramFolders& folders, const std::filesystem::path& path,
+                           const std::vector<IniWrite>& writes);
 
 // ---- Create (the new-project wizard) -----------------------------------------------------
 
@@ -104,10 +112,8 @@ struct NameCheck {
 /// by itself).
 NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folders);
 
-struct CreateOutcome {
-    bool ok = true;
-    std::string message; ///< the wizard's failure text when !ok
-};
+/// Fails with the wizard's failure text.
+using CreateOutcome = Outcome<>;
 
 /// Creates the project folder, 14 empty section files, the project file and the four INI
 /// keys, and binds p to them, stopping at the first failure. SavePending is set in every

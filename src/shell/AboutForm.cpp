@@ -1,7 +1,7 @@
 #include "shell/AboutForm.h"
 
 #include "controls/XPGroupBox.h"
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 
 #include <QApplication>
 #include <QDesktopServices>

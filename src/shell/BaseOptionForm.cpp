@@ -1,8 +1,8 @@
 #include "shell/BaseOptionForm.h"
 
-#include "app/DialogService.h"
 #include "controls/Cp932InputGuard.h"
-#include "editing/EntryEdits.h"
+#include "controls/DialogService.h"
+#include "controls/EntryEdits.h"
 #include "shell/app_settings.h"
 #include "text/cp932.h"
 #include "text/ini.h"
@@ -84,7 +84,7 @@ void TBaseOption::OKBtnClick() {
     auto bytes = [](const QLineEdit* edit) { return ToCp932(edit->text()).value_or(std::string()); };
     const AppSettings s{bytes(ProducerEdit), bytes(CopyRighterEdit), bytes(DevelopLangEdit),
                         bytes(HomePageEdit), bytes(MainAddressEdit), CreateReadChkBox->isChecked()};
-    if (!WriteAppSettings(settingsFile_, s)) ShowError(dialogs_, this, IniWriteFailedMessage(settingsFile_));
+    ShowError(dialogs_, this, WriteAppSettings(settingsFile_, s));
     accept();
 }
 

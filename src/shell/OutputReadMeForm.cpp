@@ -1,6 +1,6 @@
 #include "shell/OutputReadMeForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "controls/XPGroupBox.h"
 #include "shell/readme_output.h"
 

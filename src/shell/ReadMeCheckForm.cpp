@@ -1,6 +1,6 @@
 #include "shell/ReadMeCheckForm.h"
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 
 #include <algorithm>
 
@@ -94,9 +94,9 @@ void TReadMeCheck::RecheckBtnClick() {
         item->setToolTip(1, item->text(1));
         item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
     }
-    if (!outcome.refresh.ok) {
+    if (!outcome.refresh.ok()) {
         StatusLabel->setText(QStringLiteral("レイアウトを読み込めないため、チェックできませんでした"));
-        ShowError(dialogs_, this, outcome.refresh.message);
+        ShowError(dialogs_, this, outcome.refresh.message());
     } else if (findings_.empty()) {
         StatusLabel->setText(QStringLiteral("指摘はありません"));
     } else if (rows < findings_.size()) {

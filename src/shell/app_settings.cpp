@@ -32,7 +32,7 @@ std::optional<std::string> StoredRecentPath(const fs::path& home, const fs::path
     return PathAsIniValue(fs::path((inside ? relative : absolute).generic_string()));
 }
 
-bool WriteRecentProjects(const fs::path& file, const fs::path& home, const std::vector<fs::path>& list) {
+Outcome<> WriteRecentProjects(const fs::path& file, const fs::path& home, const std::vector<fs::path>& list) {
     std::vector<IniWrite> writes;
     for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
         std::string value;
@@ -67,7 +67,7 @@ AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string
     return SettingsFrom(LoadIniFile(file).ini, homePageDefault);
 }
 
-bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s) {
+Outcome<> WriteAppSettings(const std::filesystem::path& file, const AppSettings& s) {
     return UpdateIniFile(file, {{kBase, "Producer", s.Producer},
                                 {kBase, "CopyRighter", s.CopyRighter},
                                 {kBase, "DevelopLang", s.DevelopLang},
@@ -101,8 +101,8 @@ std::vector<fs::path> ReadRecentProjects(const fs::path& file, const fs::path& h
     return list;
 }
 
-bool RememberRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
-    if (!StoredRecentPath(home, project)) return true; // nothing to remember
+Outcome<> RememberRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+    if (!StoredRecentPath(home, project)) return {}; // nothing to remember
     std::vector<fs::path> list = ReadRecentProjects(file, home);
     const fs::path added = Absolute(project);
     std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == added; });
@@ -111,10 +111,10 @@ bool RememberRecentProject(const fs::path& file, const fs::path& home, const fs:
     return WriteRecentProjects(file, home, list);
 }
 
-bool ForgetRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
+Outcome<> ForgetRecentProject(const fs::path& file, const fs::path& home, const fs::path& project) {
     std::vector<fs::path> list = ReadRecentProjects(file, home);
     const fs::path gone = Absolute(project);
-    if (std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == gone; }) == 0) return true;
+    if (std::erase_if(list, [&](const fs::path& p) { return Absolute(p) == gone; }) == 0) return {};
     return WriteRecentProjects(file, home, list);
 }
 

@@ -3,6 +3,7 @@
 // switch that applies them at start-up.
 
 #include "project/readme_project.h"
+#include "text/outcome.h"
 
 #include <filesystem>
 #include <string>
@@ -22,9 +23,9 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);
 /// Reads all six fields; a missing file or key gives the defaults (homePageDefault for HomePage).
 AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string& homePageDefault);
 
-/// Writes the six keys in their order as one atomic rewrite; false when the file cannot be
-/// written, the old file then unchanged (message: IniWriteFailedMessage(file) of text/ini.h).
-bool WriteAppSettings(const std::filesystem::path& file, const AppSettings& s);
+/// Writes the six keys in their order as one atomic rewrite; fails as UpdateIniFile does when
+/// the file cannot be written, the old file then unchanged.
+Outcome<> WriteAppSettings(const std::filesystem::path& file, const AppSettings& s);
 
 /// Start-up: when the switch is on, the five defaults replace the record's fields. A settings
 /// file over kSmallFileLimit is not read: the message saying so (CP932), otherwise empty.
@@ -40,12 +41,12 @@ std::vector<std::filesystem::path> ReadRecentProjects(const std::filesystem::pat
 
 /// Puts project first in the list (an earlier entry of it goes, and the oldest past
 /// kRecentProjectCount) in one atomic rewrite. A path the settings file cannot hold as CP932
-/// is not remembered. False when the file could not be written.
-bool RememberRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
-                           const std::filesystem::path& project);
+/// is not remembered. Fails as UpdateIniFile does when the file could not be written.
+Outcome<> RememberRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
+                                const std::filesystem::path& project);
 
-/// Takes project out of the list; false when the file could not be written.
-bool ForgetRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
-                         const std::filesystem::path& project);
+/// Takes project out of the list; fails as UpdateIniFile does when the file could not be written.
+Outcome<> ForgetRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
+                              const std::filesystem::path& project);
 
 } // namespace bw

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 
-std::string PathMessage(const char* before, const std::filesystem::path& path, const char* after) {
-    return Sjis(before) + Utf8ToCp932Lenient(path.string()) + Sjis(after);
-}
-
 constexpr const char* kOutputSection = "ReadMeOutput";
 constexpr const char* kFolderKey = "Folder";
 
@@ -30,14 +26,15 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 } // namespace
 
 OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (!WriteFileAtomic(path, bytes)) return {false, false, CannotCreateFileMessage(path)};
+    if (Outcome<> written = WriteFileAtomic(path, bytes); !written)
+        return {false, false, written.failure().message, written.failure().code};
     return {};
 }
 
 ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
     : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
 
-ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : fd_(fd), eol_(eol), buf_(kBufferSize, '\0') {}
+ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : eol_(eol), fd_(fd), buf_(kBufferSize, '\0') {}
 
 void ReadMeWriter::Line(std::string_view head, std::string_view tail) {
     const std::size_t size = head.size() + tail.size() + eol_.size();
@@ -86,21 +83,17 @@ int ReadMeWriter::error() const {
     return file_ ? file_->error() : error_;
 }
 
-std::string CannotCreateFileMessage(const std::filesystem::path& path) {
-    return PathMessage("ファイル ", path, " を作成できません");
-}
-
 OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
                               std::optional<std::time_t> stamp) {
     ReadMeWriter writer(path);
     for (std::size_t i = 0; i < lines.size(); ++i)
         writer.Line(lines[i]);
-    if (!writer.Finish()) return {false, false, CannotCreateFileMessage(path), writer.error()};
+    if (!writer.Finish()) return {false, false, CannotCreateMessage(path), writer.error()};
     if (stamp) {
         // Through a link, like the write: the file written gets the time.
         const struct timespec times[2] = {{0, UTIME_OMIT}, {*stamp, 0}};
         if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-            return {false, true, PathMessage("ファイル ", path, " は開けません"), errno};
+            return {false, true, CannotOpenMessage(path), errno};
     }
     return {};
 }
@@ -124,10 +117,11 @@ std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
     return userHome;
 }
 
-bool RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder) {
+Outcome<> RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder) {
     // Only a folder that reads back as it was is worth remembering.
     const std::optional<std::string> value = PathAsIniValue(folder);
-    return !value || UpdateIniFile(iniPath, {{kOutputSection, kFolderKey, *value}});
+    if (!value) return {};
+    return UpdateIniFile(iniPath, {{kOutputSection, kFolderKey, *value}});
 }
 
 } // namespace bw

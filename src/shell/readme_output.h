@@ -47,9 +47,6 @@ class ReadMeWriter {
     std::size_t used_ = 0;
 };
 
-/// "ファイル %s を作成できません" (CP932).
-std::string CannotCreateFileMessage(const std::filesystem::path& path);
-
 /// Replaces the file at path with every line followed by CR LF (atomically: a failed write
 /// leaves the old file); then, with stamp, sets the file's modification time to it and leaves
 /// the access time alone. The system keeps no settable creation time.
@@ -69,6 +66,6 @@ std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
 
 /// Remembers folder as this project's last output folder (one atomic rewrite of the project
 /// INI); a folder CP932 cannot hold is not remembered. False when the INI could not be written.
-bool RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder);
+Outcome<> RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder);
 
 } // namespace bw

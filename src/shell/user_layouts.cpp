@@ -1,6 +1,6 @@
 #include "shell/user_layouts.h"
 
-#include "composer/composer.h"
+#include "project/project_store.h"
 #include "text/cp932.h"
 #include "text/files.h"
 

@@ -326,10 +326,30 @@ bool AtomicFile::Commit() {
     return ok();
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+Outcome<> WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
-    return file.Commit();
+    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(path)};
+    return {};
+}
+
+std::string CannotOpenMessage(const fs::path& path) {
+    return Sjis("ファイル ") + Utf8ToCp932Lenient(path.string()) + Sjis(" は開けません");
+}
+
+std::string CannotCreateMessage(const fs::path& path) {
+    return Sjis("ファイル ") + Utf8ToCp932Lenient(path.string()) + Sjis(" を作成できません");
+}
+
+bool RenameWithoutReplacing(const fs::path& file, const fs::path& target) {
+    // A plain rename would silently replace another file that already has the name.
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename.
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
+    fs::rename(file, target, ec);
+    return !ec;
 }
 
 fs::path ExecutablePath() {

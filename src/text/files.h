@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and atomic whole-file writes. Paths are file-system paths (UTF-8).
 
+#include "text/outcome.h"
 #include <cstddef>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -95,8 +97,17 @@ struct AtomicFileTestHooks {
 };
 void SetAtomicFileTestHooks(const AtomicFileTestHooks& hooks);
 
-/// Replaces the file at path with bytes through an AtomicFile.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+/// Replaces the file at path with bytes through an AtomicFile; fails with
+/// CannotCreateMessage(path) and the errno, leaving the old file as it was.
+Outcome<> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+/// "ファイル %s は開けません" and "ファイル %s を作成できません" for path (CP932).
+std::string CannotOpenMessage(const std::filesystem::path& path);
+std::string CannotCreateMessage(const std::filesystem::path& path);
+
+/// Renames file to target unless something already has that name; false when nothing was
+/// renamed.
+bool RenameWithoutReplacing(const std::filesystem::path& file, const std::filesystem::path& target);
 
 /// Path of the running executable (empty when the system does not tell).
 std::filesystem::path ExecutablePath();

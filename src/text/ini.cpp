@@ -193,12 +193,14 @@ IniLoad LoadIniFile(const std::filesystem::path& path) {
     return {true, IniFile(r.bytes)};
 }
 
-bool UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes) {
+Outcome<> UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes) {
     IniLoad load = LoadIniFile(path);
-    if (!load.ok) return false;
+    if (!load.ok) return Failure{0, IniWriteFailedMessage(path)};
     for (const IniWrite& w : writes)
         if (!w.onlyIfPresent || load.ini.Value(w.section, w.key)) load.ini.Write(w.section, w.key, w.value);
-    return WriteFileAtomic(path, load.ini.Text());
+    if (Outcome<> written = WriteFileAtomic(path, load.ini.Text()); !written)
+        return Failure{written.failure().code, IniWriteFailedMessage(path)};
+    return {};
 }
 
 std::string IniWriteFailedMessage(const std::filesystem::path& path) {

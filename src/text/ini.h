@@ -3,6 +3,8 @@
 // match ignoring ASCII case, the first match wins; every line the writer does not touch stays
 // byte for byte as it was.
 
+#include "text/outcome.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,8 +62,9 @@ struct IniWrite {
     bool onlyIfPresent = false; ///< replace the key's value, but never add the key
 };
 /// One atomic rewrite: load (missing file: empty), apply the writes in order, replace the
-/// file. False when the file cannot be read or written; the old file is then unchanged.
-bool UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes);
+/// file. Fails with IniWriteFailedMessage(path) when the file cannot be read or written; the
+/// old file is then unchanged.
+Outcome<> UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes);
 
 /// "%s に書き込めません" (CP932) for a file that UpdateIniFile could not write.
 std::string IniWriteFailedMessage(const std::filesystem::path& path);

@@ -24,7 +24,7 @@ using bw::test::WriteBytes;
 
 namespace {
 
-struct Outcome {
+struct CliRun {
     int exitCode = -1;
     std::string out, err; // err as UTF-8
 };
@@ -32,8 +32,8 @@ struct Outcome {
 // Runs the program with args; stdout and stderr are caught in files of scratch. With
 // fileLimit, the child may not write files larger than that many bytes; with memoryLimit, it
 // has no more address space than that (as under `ulimit -v`).
-Outcome RunCli(const fs::path& program, const std::vector<std::string>& args, const fs::path& scratch,
-               rlim_t fileLimit = RLIM_INFINITY, rlim_t memoryLimit = RLIM_INFINITY) {
+CliRun RunCli(const fs::path& program, const std::vector<std::string>& args, const fs::path& scratch,
+              rlim_t fileLimit = RLIM_INFINITY, rlim_t memoryLimit = RLIM_INFINITY) {
     const fs::path outFile = scratch / "stdout", errFile = scratch / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -61,7 +61,7 @@ Outcome RunCli(const fs::path& program, const std::vector<std::string>& args, co
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    Outcome r;
+    CliRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = ReadBytes(outFile);
     r.err = ReadBytes(errFile);
@@ -154,8 +154,8 @@ class CliTest : public ::testing::Test {
     fs::path demo() const { return project() / "Demo"; }
     fs::path bwk() const { return project() / "Demo.bwk"; }
 
-    Outcome Cli(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY,
-                rlim_t memoryLimit = RLIM_INFINITY) {
+    CliRun Cli(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY,
+               rlim_t memoryLimit = RLIM_INFINITY) {
         return RunCli(kCli, args, tmp.path(), fileLimit, memoryLimit);
     }
 
@@ -166,8 +166,8 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, ComposesTheProjectToAFileAndToStdout) {
     const fs::path out = tmp.path() / "ReadMe.txt";
-    Outcome r = Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--output",
-                     out.string()});
+    CliRun r = Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--output",
+                    out.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(out), Expected());
     EXPECT_EQ(r.out, "");
@@ -207,7 +207,7 @@ TEST_F(CliTest, TextInUtf8AndWithLfLineEnds) {
         {{"--encoding=utf-8", "--eol=lf"}, Replace(utf8, "\r\n", "\n")},
     };
     for (const auto& c : cases) {
-        const Outcome r = with(c.options);
+        const CliRun r = with(c.options);
         EXPECT_EQ(r.exitCode, 0) << c.options[0] << r.err;
         EXPECT_EQ(r.out, c.expected) << c.options[0];
     }
@@ -215,7 +215,7 @@ TEST_F(CliTest, TextInUtf8AndWithLfLineEnds) {
 
     // Bytes that do not decode become U+FFFD, and the user hears of them.
     WriteBytes(demo() / "その他１.dat", "Q\x80\nA\n");
-    const Outcome r = with({"--encoding", "utf-8"});
+    const CliRun r = with({"--encoding", "utf-8"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("    Q\xEF\xBF\xBD\r\n"), std::string::npos);
     EXPECT_NE(r.err.find("U+FFFD"), std::string::npos) << r.err;
@@ -260,8 +260,8 @@ TEST_F(CliTest, MarkdownFormatWritesTheReadMeMd) {
         "Q\\\n"
         "A\n";
     const fs::path out = tmp.path() / "README.md";
-    Outcome r = Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--format",
-                     "markdown", "--output", out.string()});
+    CliRun r = Cli({"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02", "--format",
+                    "markdown", "--output", out.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(out), expected);
 
@@ -279,7 +279,7 @@ TEST_F(CliTest, DefaultsAreTheExecutablesFolderAndToday) {
     // A settings file beside the program is not applied.
     WriteBytes(home() / "brindlewocket-cli.ini",
                "[BaseSetting]\r\nMainAddress=x@y\r\n[CreateRead]\r\nRead=1\r\n");
-    const Outcome r = RunCli(copy, {"compose", bwk().string()}, tmp.path());
+    const CliRun r = RunCli(copy, {"compose", bwk().string()}, tmp.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string label = Sjis("[ 最終更新日 ]　");
     const std::size_t at = r.out.find(label);
@@ -300,7 +300,7 @@ TEST_F(CliTest, UserLayoutHeader) {
     WriteBytes(
         demo() / "Demo.ini",
         "[OneLine]\r\nSoftName=Demo\r\nVersion=2\r\n[Preview]\r\nStyle=mine.txt\r\nPopUserCheck=1\r\n");
-    const Outcome r = Cli({"compose", bwk().string(), "--home", home().string()});
+    const CliRun r = Cli({"compose", bwk().string(), "--home", home().string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, std::string(80, '*') + "\r\nDemo 2\r\n");
 }
@@ -322,13 +322,13 @@ TEST_F(CliTest, FailuresExitWithOne) {
     };
     for (const auto& c : cases) {
         WriteBytes(project() / "Other.bwk", c.bytes);
-        const Outcome r = compose(project() / "Other.bwk", out);
+        const CliRun r = compose(project() / "Other.bwk", out);
         EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_FALSE(fs::exists(out)) << c.what;
     }
 
-    Outcome r = compose(project() / "None.bwk", out);
+    CliRun r = compose(project() / "None.bwk", out);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("None.bwk は開けません"), std::string::npos) << r.err;
     EXPECT_EQ(compose(project(), out).exitCode, 1); // a folder
@@ -361,7 +361,7 @@ TEST_F(CliTest, AProjectFolderLinkingOutIsRefusedOneStayingInsideIsRead) {
     // project/Demo links to a folder outside the program folder.
     fs::rename(demo(), tmp.path() / "outside");
     fs::create_directory_symlink(tmp.path() / "outside", demo());
-    Outcome r = compose();
+    CliRun r = compose();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("不正ファイルの為"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
@@ -384,7 +384,7 @@ TEST_F(CliTest, OutputReplacesOnlyARegularFileOrALinkToOne) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     fs::create_symlink("/dev/null", tmp.path() / "null.txt");
     for (const fs::path& target : {fifo, tmp.path() / "null.txt"}) {
-        const Outcome r = compose(target);
+        const CliRun r = compose(target);
         EXPECT_EQ(r.exitCode, 1) << target;
         EXPECT_NE(r.err.find("ファイル " + target.string() + " を作成できません"), std::string::npos)
             << r.err;
@@ -432,7 +432,7 @@ TEST_F(CliTest, HugeFilesAndShortMemoryExitWithOne) {
     bw::test::MakeSparse(layout, terabyte);
     const std::string ini = ReadBytes(demo() / "Demo.ini");
     WriteBytes(demo() / "Demo.ini", ini + "Style=huge.txt\r\nPopUserCheck=1\r\n");
-    Outcome r = compose();
+    CliRun r = compose();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(layout.string() + " は大きすぎて開けません"), std::string::npos) << r.err;
     WriteBytes(demo() / "Demo.ini", ini);
@@ -482,11 +482,11 @@ TEST_F(CliTest, AnUnreadableLayoutExitsWithOne) {
     fs::create_symlink("/proc/self/mem", home() / "template" / "UserLayout" / "broken.txt");
     WriteBytes(demo() / "Demo.ini", "[Preview]\r\nStyle=broken.txt\r\nPopUserCheck=1\r\n");
     const fs::path out = tmp.path() / "ReadMe.txt";
-    const Outcome r = Cli({"compose", bwk().string(), "--home", home().string(), "--output", out.string()});
+    const CliRun r = Cli({"compose", bwk().string(), "--home", home().string(), "--output", out.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("broken.txt"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
-    const Outcome check = Cli({"check", bwk().string(), "--home", home().string()});
+    const CliRun check = Cli({"check", bwk().string(), "--home", home().string()});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_NE(check.err.find("broken.txt"), std::string::npos) << check.err;
 }
@@ -498,13 +498,13 @@ TEST_F(CliTest, ComposeHonoursLineBreaking) {
     const std::string off = Cli({"compose", bwk().string(), "--home", home().string()}).out;
     EXPECT_NE(off.find("    " + Repeat(a, 35) + "\r\n    " + maru + "\r\n"), std::string::npos);
     WriteBytes(demo() / "Demo.ini", ini + "Kinsoku=1\r\n");
-    const Outcome on = Cli({"compose", bwk().string(), "--home", home().string()});
+    const CliRun on = Cli({"compose", bwk().string(), "--home", home().string()});
     EXPECT_EQ(on.exitCode, 0);
     EXPECT_NE(on.out.find("    " + Repeat(a, 34) + "\r\n    " + a + maru + "\r\n"), std::string::npos);
 }
 
 TEST_F(CliTest, CheckPrintsOneFindingALineAndExitsWithThree) {
-    Outcome r = Cli({"check", bwk().string(), "--home", home().string()});
+    CliRun r = Cli({"check", bwk().string(), "--home", home().string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("著作権"), std::string::npos) << r.err; // the missing section file
@@ -527,7 +527,7 @@ TEST_F(CliTest, CheckPrintsOneFindingALineAndExitsWithThree) {
 
 TEST_F(CliTest, CheckFailuresAndUsage) {
     WriteBytes(project() / "Other.bwk", "ProjectFile : Brindlewocket; \r\n");
-    Outcome r = Cli({"check", (project() / "Other.bwk").string(), "--home", home().string()});
+    CliRun r = Cli({"check", (project() / "Other.bwk").string(), "--home", home().string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Other.bwk: 不正ファイルの為"), std::string::npos) << r.err;
     r = Cli({"check", (project() / "None.bwk").string(), "--home", home().string()});
@@ -574,7 +574,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"compose", bwk().string(), "--format=markdown", "--encoding=cp932"},
     };
     for (const auto& args : cases) {
-        const Outcome r = Cli(args);
+        const CliRun r = Cli(args);
         std::string line;
         for (const auto& a : args)
             line += a + " ";
@@ -582,7 +582,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_NE(r.err.find("brindlewocket-cli compose PROJECT.bwk"), std::string::npos) << line;
         EXPECT_EQ(r.out, "") << line;
     }
-    const Outcome help = Cli({"--help"});
+    const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--output FILE"), std::string::npos);
 }

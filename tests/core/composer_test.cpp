@@ -447,13 +447,13 @@ TEST_F(UserLayoutTest, LayoutLinesBecomeTheHeader) {
     Layout("boxed.txt", "[$HrzLine1]\r\n[$LBracket]" + Sjis("  ソフト名  ") + "[$RBracket]" + kFull +
                             "[%AppTitle]\n\r\n[%HomePage] [$HrzLine2]\n");
     TextLines header;
-    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "boxed.txt", header).ok);
+    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "boxed.txt", header).ok());
     const Lines tamarask = Header(ComposeTamaraskHeader, p);
     EXPECT_EQ(header.ToVector(), (Lines{kStars, tamarask[1], "", "http:// " + kDashes}));
 
     Layout("empty.txt", "");
     TextLines none;
-    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "empty.txt", none).ok);
+    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "empty.txt", none).ok());
     EXPECT_TRUE(none.empty());
 }
 
@@ -475,7 +475,7 @@ TEST_F(UserLayoutTest, EveryLineBreakOfALayoutEndsALine) {
     for (const Case& c : cases) {
         Layout("l.txt", c.bytes);
         TextLines header;
-        ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "l.txt", header).ok);
+        ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, "l.txt", header).ok());
         EXPECT_EQ(header.ToVector(), c.lines) << testing::PrintToString(c.bytes);
     }
 }
@@ -487,7 +487,7 @@ TEST_F(UserLayoutTest, ALayoutNamedInCp932OnDiskIsFoundByItsBytes) {
     ReadMeProject p = EmptyItems();
     p.SoftName = "App";
     TextLines header;
-    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, name, header).ok);
+    ASSERT_TRUE(ComposeUserLayoutHeader(p, DefaultSettings(), home, name, header).ok());
     EXPECT_EQ(header.ToVector(), Lines{"App"});
     EXPECT_EQ(UserLayoutPath(home, name), UserLayoutFolder(home) / name);
     // The UTF-8 name of the same text is found as well, and wins when both are there.
@@ -500,20 +500,20 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     ReadMeProject p = StartupDefaults();
     p.SectionText[introduction] = "x";
     ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
 
     p.Preview.Indent = 2;
     RefreshOutcome r = RefreshPreview(state, p, HeaderChoice::Layout("gone.txt"), home);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "File not found");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), "File not found");
     EXPECT_EQ(state.ReadMeLines, before);
     EXPECT_TRUE(state.HeaderLines.empty());
     EXPECT_EQ(state.Settings.IndentText, "  "); // settings of the failed refresh stay
 
     fs::create_directory(UserLayoutFolder(home) / "folder.txt");
     r = RefreshPreview(state, p, HeaderChoice::Layout("folder.txt"), home);
-    EXPECT_EQ(r.message, "File access denied");
+    EXPECT_EQ(r.message(), "File access denied");
     EXPECT_EQ(state.ReadMeLines, before);
 
     // the output path then composes the sections without a header
@@ -525,14 +525,14 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     ReadMeProject p = StartupDefaults();
     p.SectionText[introduction] = "x";
     ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
 
     const fs::path huge = UserLayoutFolder(home) / "huge.txt";
     bw::test::MakeSparse(huge, std::uintmax_t(1) << 40);
     RefreshOutcome r = RefreshPreview(state, p, HeaderChoice::Layout("huge.txt"), home);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, Sjis("ファイル ") + Sjis(huge.string()) + Sjis(" は大きすぎて開けません"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), Sjis("ファイル ") + Sjis(huge.string()) + Sjis(" は大きすぎて開けません"));
     EXPECT_EQ(state.ReadMeLines, before);
 
     // Each value holds 186 placeholders of the next pass: a line would grow 186-fold per pass.
@@ -550,8 +550,8 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     p.ArcExt = "b";
     Layout("bomb.txt", "[%AppTitle]\r\n");
     r = RefreshPreview(state, p, HeaderChoice::Layout("bomb.txt"), home);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, Sjis("差し込み項目を置き換えた行が 1 MB を超えるため、読み込みを中断しました"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), Sjis("差し込み項目を置き換えた行が 1 MB を超えるため、読み込みを中断しました"));
     EXPECT_EQ(state.ReadMeLines, before);
     EXPECT_TRUE(state.HeaderLines.empty());
     EXPECT_EQ(ExpandPlaceholders("[%AppTitle]", p), std::nullopt);
@@ -561,8 +561,8 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     p.Version = "abcdefghijklmnopqrst";
     Layout("many.txt", repeat("[%AppTitle]\n", 100));
     r = RefreshPreview(state, p, HeaderChoice::Layout("many.txt"), home);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message,
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(),
               Sjis("差し込み項目を置き換えたヘッダーが 64 MB を超えるため、読み込みを中断しました"));
     EXPECT_EQ(state.ReadMeLines, before);
 
@@ -583,17 +583,17 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     p.Preview.HorizLine2 = "";
     Layout("l.txt", "[$LBracket]x[$RBracket] [%AppTitle]");
     ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout("l.txt"), home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout("l.txt"), home).ok());
     EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{"[x] App", "[" + Sjis("　 使い方 　") + "]", "go", ""}));
 
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     EXPECT_EQ(state.ReadMeLines[0], std::string(80, '='));
     EXPECT_EQ(state.ReadMeLines[5],
               std::string(80, ' ')); // =, name, date, runtime, =, then the empty pattern
 
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok); // no style: sections only
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok()); // no style: sections only
     EXPECT_EQ(state.ReadMeLines.size(), 3u);
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout(""), home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout(""), home).ok());
     EXPECT_EQ(state.ReadMeLines.size(), 3u);
 }
 
@@ -602,10 +602,10 @@ TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
     p.Preview.Indent = 0;
     p.SectionText[introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
     ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
     EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made
     p.Preview.Kinsoku = true;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok);
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
     EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
     // The output path composes with the line breaking of the last refresh.
     p.Preview.Kinsoku = false;

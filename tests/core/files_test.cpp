@@ -1,12 +1,14 @@
 // The atomic writer and the whole-file reader at their boundaries: what may be replaced,
 // writers killed half-way, leftovers, failed flushes, and files that claim to be huge.
 
+#include "text/cp932.h"
 #include "text/files.h"
 
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
@@ -298,4 +300,42 @@ TEST(ReadWholeFile, SizeCapsAndSparseFiles) {
 
     // Special files are not read even when they hold less than the cap.
     EXPECT_EQ(ReadWholeFile("/dev/zero", kSmallFileLimit).status, ReadStatus::Failed);
+}
+
+TEST(AtomicFile, AFailedWriteSaysWhichFileAndWhy) {
+    TempFolder dir;
+    const fs::path missing = dir.path() / "gone" / "x.txt";
+    const Outcome<> r = WriteFileAtomic(missing, "new");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.failure().code, ENOENT);
+    EXPECT_EQ(r.message(), CannotCreateMessage(missing));
+    EXPECT_EQ(CannotCreateMessage("/x/\xE3\x81\x82.txt"),
+              Sjis("ファイル ") + "/x/\x82\xA0.txt" + Sjis(" を作成できません"));
+    EXPECT_EQ(CannotOpenMessage("/x/a.txt"), Sjis("ファイル /x/a.txt は開けません"));
+    EXPECT_TRUE(WriteFileAtomic(dir.path() / "x.txt", "new"));
+    EXPECT_EQ(WriteFileAtomic(dir.path() / "x.txt", "new").message(), "");
+}
+
+TEST(RenameWithoutReplacing, RenamesOnlyWhenTheNameIsFree) {
+    TempFolder dir;
+    const fs::path d = dir.path();
+    WriteBytes(d / "a.txt", "A");
+    WriteBytes(d / "taken.txt", "T");
+    fs::create_directory(d / "folder");
+    fs::create_symlink(d / "nowhere", d / "dangling");
+
+    // Whatever already holds the name stays as it was, and so does the file.
+    for (const char* taken : {"taken.txt", "folder", "dangling"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_FALSE(RenameWithoutReplacing(d / "a.txt", d / taken));
+        EXPECT_EQ(ReadBytes(d / "a.txt"), "A");
+    }
+    EXPECT_EQ(ReadBytes(d / "taken.txt"), "T");
+    EXPECT_TRUE(fs::is_symlink(d / "dangling"));
+
+    EXPECT_TRUE(RenameWithoutReplacing(d / "a.txt", d / "b.txt"));
+    EXPECT_FALSE(fs::exists(d / "a.txt"));
+    EXPECT_EQ(ReadBytes(d / "b.txt"), "A");
+    // A missing file renames nothing.
+    EXPECT_FALSE(RenameWithoutReplacing(d / "a.txt", d / "c.txt"));
 }

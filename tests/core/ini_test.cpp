@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <string>
 
@@ -200,8 +202,11 @@ TEST(Ini, UpdateIniFileIsOneAtomicRewrite) {
     fs::create_directory(tmp.path() / "dir.ini");
     EXPECT_FALSE(UpdateIniFile(tmp.path() / "dir.ini", {{"S", "K", "v"}}));
     EXPECT_TRUE(fs::is_directory(tmp.path() / "dir.ini"));
-    EXPECT_FALSE(UpdateIniFile(tmp.path() / "gone" / "p.ini", {{"S", "K", "v"}}));
+    const Outcome<> gone = UpdateIniFile(tmp.path() / "gone" / "p.ini", {{"S", "K", "v"}});
+    ASSERT_FALSE(gone);
     EXPECT_FALSE(fs::exists(tmp.path() / "gone"));
+    // The failure carries the user's message and why the system refused.
+    EXPECT_EQ(gone.failure(), (Failure{ENOENT, IniWriteFailedMessage(tmp.path() / "gone" / "p.ini")}));
 
     WriteBytes(file, old);
     {

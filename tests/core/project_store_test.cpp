@@ -1,7 +1,7 @@
 #include "project/project_store.h"
 #include "text/cp932.h"
-#include "text/ini.h"
 #include "text/files.h"
+#include "text/ini.h"
 
 #include "store_test_support.h"
 
@@ -74,7 +74,7 @@ class StoreTest : public ::testing::Test {
     // Creates project Foo with the wizard's step and returns the bound record.
     ReadMeProject Create(const std::string& name = "Foo", ReadMeProject p = StartupDefaults()) {
         const CreateOutcome c = CreateProject(p, folders, name, "me", "http://", "a@b.c");
-        EXPECT_TRUE(c.ok);
+        EXPECT_TRUE(c.ok());
         return p;
     }
 
@@ -151,7 +151,7 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     p.SectionText[introduction] = "kept";
     p.Version = "9";
     const CreateOutcome c = CreateProject(p, folders, "Foo", Sjis("作者"), "http://x.jp/", "a@b.c");
-    ASSERT_TRUE(c.ok);
+    ASSERT_TRUE(c.ok());
 
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
@@ -187,7 +187,7 @@ TEST_F(StoreTest, CreateOverAnExistingProjectKeepsTheOtherIniKeys) {
     EXPECT_EQ(CheckProjectName("Foo", folders).result, NameCheck::Exists);
     ReadMeProject p = StartupDefaults();
     p.SectionText[history] = "still in memory";
-    ASSERT_TRUE(CreateProject(p, folders, "Foo", "new", "http://n/", "m@n").ok);
+    ASSERT_TRUE(CreateProject(p, folders, "Foo", "new", "http://n/", "m@n").ok());
 
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               otherKeys + "[OneLine]\r\nSoftName=Foo\r\nVersion=3.0\r\nProducer=new\r\nHomePage=http://n/\r\n"
@@ -211,8 +211,8 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     fs::remove(projects());
     ReadMeProject p = StartupDefaults();
     CreateOutcome c = CreateProject(p, folders, "Foo", "me", "http://", "");
-    EXPECT_FALSE(c.ok);
-    EXPECT_EQ(c.message, failure);
+    EXPECT_FALSE(c.ok());
+    EXPECT_EQ(c.message(), failure);
     EXPECT_TRUE(p.SavePending);
     EXPECT_TRUE(p.ProjectName.empty());
     EXPECT_TRUE(fs::is_empty(home()));
@@ -221,7 +221,7 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[files]);
     p = StartupDefaults();
     c = CreateProject(p, folders, "Foo", "me", "http://", "");
-    EXPECT_FALSE(c.ok);
+    EXPECT_FALSE(c.ok());
     EXPECT_EQ(p.SectionPath[uninstall], sectionFile("Foo", uninstall));
     EXPECT_TRUE(p.SectionPath[files].empty());
     EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
@@ -231,7 +231,7 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     for (const std::string name : {".", "..", "a\\b", "a/b", "", "ab\ncd", "a\tb"}) {
         const auto before = Snapshot(home());
         p = StartupDefaults();
-        EXPECT_FALSE(CreateProject(p, folders, name, "me", "http://", "").ok) << name;
+        EXPECT_FALSE(CreateProject(p, folders, name, "me", "http://", "").ok()) << name;
         EXPECT_EQ(Snapshot(home()), before) << name;
         EXPECT_FALSE(fs::exists(home() / ".bwk")) << name;
         EXPECT_FALSE(fs::exists(projects() / ".ini")) << name;
@@ -837,7 +837,7 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     const auto before = Snapshot(home());
     EXPECT_EQ(CheckProjectName("ab\ncd", folders).result, NameCheck::BadCharacter);
     ReadMeProject p = StartupDefaults();
-    EXPECT_FALSE(CreateProject(p, folders, "ab\ncd", "me", "http://", "").ok);
+    EXPECT_FALSE(CreateProject(p, folders, "ab\ncd", "me", "http://", "").ok());
     EXPECT_EQ(Snapshot(home()), before);
     EXPECT_EQ(ListProjectFolder(folders), std::vector<std::string>{"cd.bwk"});
 
@@ -894,7 +894,7 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
             Sjis("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません"));
         EXPECT_EQ(check.caption, Sjis("えら～"));
         ReadMeProject q = StartupDefaults();
-        EXPECT_FALSE(CreateProject(q, folders, name, "me", "http://", "").ok) << name;
+        EXPECT_FALSE(CreateProject(q, folders, name, "me", "http://", "").ok()) << name;
     }
     EXPECT_EQ(Snapshot(outside), outsideBefore);
 
@@ -964,7 +964,7 @@ TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
     fs::create_directory_symlink(tmp.path() / "prog", tmp.path() / "linked-prog");
     const ProgramFolders folders{tmp.path() / "linked-prog"};
     ReadMeProject p = StartupDefaults();
-    ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok);
+    ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
     p.SectionText[introduction] = "text";
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     ReadMeProject q = StartupDefaults();

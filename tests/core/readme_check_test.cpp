@@ -45,7 +45,7 @@ class CheckTest : public ::testing::Test {
     }
     Found Codes(const ReadMeProject& p, const HeaderChoice& header = HeaderChoice::BuiltinStyle(0)) {
         const CheckOutcome outcome = Check(p, header);
-        EXPECT_TRUE(outcome.refresh.ok);
+        EXPECT_TRUE(outcome.refresh.ok());
         Found out;
         for (const CheckFinding& f : outcome.findings)
             out.emplace_back(CheckCodeName(f.code), PlaceKey(f.where));
@@ -169,7 +169,7 @@ TEST_F(CheckTest, MessagesNameTheCharacterTheWidthAndWhatToDo) {
     p.SectionOrder = {SectionCaption(install), SectionCaption(history)};
     p.SectionText[install] = "\xED\x40\x85\r\n" + std::string(10, '\t') + "x";
     const CheckOutcome outcome = Check(p);
-    ASSERT_TRUE(outcome.refresh.ok);
+    ASSERT_TRUE(outcome.refresh.ok());
     std::vector<std::string> messages;
     for (const CheckFinding& f : outcome.findings)
         messages.push_back(Cp932ToDisplayUtf8(f.message));
@@ -209,8 +209,8 @@ TEST_F(CheckTest, UserLayoutLinesAreCheckedAsReadMeLines) {
                                                                  {"wide-line", "ReadMe:3"}}));
 
     const CheckOutcome missing = Check(p, HeaderChoice::Layout("gone.txt"));
-    EXPECT_FALSE(missing.refresh.ok);
-    EXPECT_EQ(missing.refresh.message, "File not found");
+    EXPECT_FALSE(missing.refresh.ok());
+    EXPECT_EQ(missing.refresh.message(), "File not found");
     EXPECT_TRUE(missing.findings.empty());
 }
 

@@ -526,7 +526,7 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
                   .status,
               OpenOutcome::Loaded);
     ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, sample, HeaderChoice::Layout("Box.txt"), data).ok);
+    ASSERT_TRUE(RefreshPreview(state, sample, HeaderChoice::Layout("Box.txt"), data).ok());
     const ImportResult r = ImportReadMe(state.ReadMeLines.Joined("\r\n"));
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.ownReadMe);

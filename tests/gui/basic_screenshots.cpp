@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     r.IniPath = folder.home() / "project" / "shot.ini";
     test::WriteBytes(r.IniPath, Sjis("[VerInput]\r\nVerCmb=バージョン\r\nVerEd1=1\r\nVerEd2=2\r\nVerEd3=0\r\n"
                                      "VerEd4=5\r\n+alpha=β\r\n"));
-    gui::TVersionInput version(r, folder.folders(), dialogs, window.inputGuard(), &window);
+    gui::TVersionInput version(folder.folders(), r.IniPath, dialogs, window.inputGuard(), &window);
     test::SaveShot(&version, out, QStringLiteral("version_input.png"));
 
     test::WriteBytes(

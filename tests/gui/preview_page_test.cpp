@@ -57,7 +57,7 @@ struct Fixture {
     /// What the composer makes of the window's record with this header, as the preview shows it.
     QString composed(const HeaderChoice& header) const {
         ComposerState state;
-        if (!RefreshPreview(state, window->record(), header, folder.home()).ok)
+        if (!RefreshPreview(state, window->record(), header, folder.home()).ok())
             return QStringLiteral("<failed>");
         std::string text = state.ReadMeLines.Joined("\n");
         if (!text.empty()) text.pop_back();

@@ -119,24 +119,24 @@ class VersionInputTest : public QObject {
         for (const Case& c : cases) {
             DialogFixture f;
             f.record.Version = "old";
-            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+            gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
             Controls(d).set(QString::fromUtf16(c.prefix), c.numbers, QString::fromUtf16(c.extra));
             ClickOk(d);
             QCOMPARE(d.result(), int(QDialog::Accepted));
-            QCOMPARE(f.record.Version, Sjis(QString::fromUtf16(c.version).toStdString()));
+            QCOMPARE(d.Version(), Sjis(QString::fromUtf16(c.version).toStdString()));
         }
     }
 
     void withoutAProjectItStartsEmptyAndWritesNothing() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         Controls controls(d);
         QCOMPARE(controls.texts(), (QStringList{QString(), QStringLiteral("0"), QStringLiteral("0"),
                                                 QStringLiteral("0"), QStringLiteral("0"), QString()}));
         controls.set(QStringLiteral("ver"), {QStringLiteral("3"), QStringLiteral("1"), QString(), QString()},
                      QStringLiteral("α"));
         ClickOk(d);
-        QCOMPARE(f.record.Version, Sjis("ver 3.1 α"));
+        QCOMPARE(d.Version(), Sjis("ver 3.1 α"));
         // Nothing was written anywhere in the program folder.
         for (const auto& entry : fs::recursive_directory_iterator(f.folder.home()))
             QVERIFY2(entry.is_directory(), entry.path().c_str());
@@ -148,7 +148,7 @@ class VersionInputTest : public QObject {
         const fs::path ini = f.bindProject();
         const std::string before = test::ReadBytes(ini);
         {
-            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+            gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
             QCOMPARE(Controls(d).texts()[1], QStringLiteral("0")); // no key yet
             Controls(d).set(
                 QStringLiteral("バージョン"),
@@ -170,7 +170,7 @@ class VersionInputTest : public QObject {
         f.record.Version = "kept";
         const std::string afterOk = test::ReadBytes(ini);
         {
-            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+            gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
             Controls(d).set(
                 QStringLiteral("x"),
                 {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("9")},
@@ -180,7 +180,7 @@ class VersionInputTest : public QObject {
         }
         QCOMPARE(f.record.Version, std::string("kept"));
         QCOMPARE(test::ReadBytes(ini), afterOk);
-        gui::TVersionInput again(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput again(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         QCOMPARE(Controls(again).texts(),
                  (QStringList{QStringLiteral("バージョン"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("β")}));
@@ -190,11 +190,11 @@ class VersionInputTest : public QObject {
         DialogFixture f;
         // The project folder is gone: the INI file cannot be written.
         f.record.IniPath = f.folder.home() / "project" / "Gone" / "Gone.ini";
-        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         Controls(d).set(QStringLiteral("ver"), {QStringLiteral("1"), QString(), QString(), QString()},
                         QString());
         ClickOk(d);
-        QCOMPARE(f.record.Version, std::string("ver 1"));
+        QCOMPARE(d.Version(), std::string("ver 1"));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         const auto messages = f.dialogs.messages();
         QCOMPARE(messages.size(), std::size_t(1));
@@ -205,7 +205,7 @@ class VersionInputTest : public QObject {
 
     void onlyTheMajorNumberFiltersItsKeys() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         Controls controls(d);
         for (QLineEdit* e : controls.numbers)
             e->clear();
@@ -216,12 +216,12 @@ class VersionInputTest : public QObject {
         QTest::keyClick(controls.numbers[0], Qt::Key_Backspace);
         QCOMPARE(controls.numbers[0]->text(), QStringLiteral("1"));
         ClickOk(d);
-        QCOMPARE(f.record.Version, std::string("1.1a"));
+        QCOMPARE(d.Version(), std::string("1.1a"));
     }
 
     void typingInTheExtraBoxOpensItsListAndGoesOnInTheBox() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         QComboBox* extra = FocusExtraBox(d);
         if (!extra) QSKIP("the platform gives no active window");
         // Keys go where the window system sends them: to the list once it is open.
@@ -235,7 +235,7 @@ class VersionInputTest : public QObject {
         QTRY_VERIFY(!extra->view()->isVisible());
         QCOMPARE(extra->currentText(), QStringLiteral("ab"));
         ClickOk(d);
-        QCOMPARE(f.record.Version, std::string("0.0.0.0 ab"));
+        QCOMPARE(d.Version(), std::string("0.0.0.0 ab"));
     }
 
     void enterKeepsTheTypedExtraUnlessTheUserMovedInTheList() {
@@ -253,7 +253,7 @@ class VersionInputTest : public QObject {
         };
         for (const Case& c : cases) {
             DialogFixture f;
-            gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+            gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
             QComboBox* extra = FocusExtraBox(d);
             if (!extra) QSKIP("the platform gives no active window");
             TypeKey(Qt::Key_Plus);
@@ -268,7 +268,7 @@ class VersionInputTest : public QObject {
 
     void theArrowsStepWithinZeroToHundred() {
         DialogFixture f;
-        gui::TVersionInput d(f.record, f.folder.folders(), f.dialogs, f.guard);
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         Controls controls(d);
         QLineEdit* minor = controls.numbers[1];
         struct Case {

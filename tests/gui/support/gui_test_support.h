@@ -2,7 +2,7 @@
 // Helpers for the GUI tests: a scripted stand-in for every dialog, a temporary program
 // folder with projects and layouts in it, and a way to act on our own modal dialogs.
 
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -140,7 +140,7 @@ class ProgramFolder {
                          const std::function<void(ReadMeProject&)>& edit = {}) const {
         ReadMeProject p = StartupDefaults();
         const CreateOutcome created = CreateProject(p, folders(), name, Sjis("作者"), "http://", "");
-        if (!created.ok) qFatal("cannot create the test project");
+        if (!created) qFatal("cannot create the test project");
         if (edit) edit(p);
         if (SaveProject(p, folders()).status != SaveOutcome::Saved) qFatal("cannot save the test project");
         return folders().ProjectFolder() / (name + ".bwk");

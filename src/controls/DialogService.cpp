@@ -1,4 +1,4 @@
-#include "app/DialogService.h"
+#include "controls/DialogService.h"
 
 #include "text/cp932.h"
 

@@ -1,4 +1,4 @@
-#include "editing/EntryEdits.h"
+#include "controls/EntryEdits.h"
 
 #include "editing/phrases.h"
 

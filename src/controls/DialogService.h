@@ -62,6 +62,11 @@ class WidgetDialogService : public DialogService {
 /// The general error report: a box captioned "Brindlewocket" with the error's text (CP932).
 void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text);
 
+/// Shows the error report for a failed outcome; nothing for a successful one.
+template <typename T> void ShowError(DialogService& dialogs, QWidget* parent, const Outcome<T>& outcome) {
+    if (!outcome) ShowError(dialogs, parent, outcome.message());
+}
+
 /// Runs op, an operation a window handler starts (open, refresh, template, save, output). An
 /// allocation failure inside it ends the operation with the error report, since exceptions
 /// must not cross Qt's event loop; the program goes on. False when it ended so.

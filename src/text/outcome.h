@@ -1,0 +1,52 @@
+#pragma once
+// The outcome of an operation that can fail: its result, or a failure with a code and the
+// message the user is shown. Core operations return it and never show anything; the windows
+// show a failure in one place (ShowError in controls/DialogService.h).
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace bw {
+
+/// Why an operation failed.
+struct Failure {
+    int code = 0;        ///< errno of the system call that failed, or 0 when there was none
+    std::string message; ///< the user's message (CP932)
+    bool operator==(const Failure&) const = default;
+};
+
+/// The result of an operation that has none but success.
+struct Done {
+    bool operator==(const Done&) const = default;
+};
+
+/// A T, or the Failure that prevented it.
+template <typename T = Done> class [[nodiscard]] Outcome {
+  public:
+    Outcome() requires std::is_default_constructible_v<T> : state_(T{}) {}
+    Outcome(T value) : state_(std::move(value)) {}
+    Outcome(Failure failure) : state_(std::move(failure)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    /// The result; only when ok().
+    T& value() { return std::get<0>(state_); }
+    const T& value() const { return std::get<0>(state_); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    /// The failure; only when !ok().
+    const Failure& failure() const { return std::get<1>(state_); }
+    /// The user's message of a failure; empty when ok().
+    const std::string& message() const {
+        static const std::string none;
+        return ok() ? none : failure().message;
+    }
+
+  private:
+    std::variant<T, Failure> state_;
+};
+
+} // namespace bw
