@@ -1,6 +1,6 @@
 # Warnings and flags shared by every target of the project.
 add_library(bw_common_flags INTERFACE)
-target_compile_options(bw_common_flags INTERFACE -Wall -Wextra -pedantic)
+target_compile_options(bw_common_flags INTERFACE -Wall -Wextra -pedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
 # Bounds checks of the standard library wherever the tests run: debug builds, the sanitizer
 # and fuzz builds (ASan cannot see a read past a string_view that stays inside its buffer),
 # and builds configured with BW_ASSERTIONS (scripts/build-and-test.sh).

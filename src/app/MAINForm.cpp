@@ -175,14 +175,6 @@ bool TMAIN::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMAIN::RunShortcut(QAction* action) {
-    const QWidget* focus = QApplication::focusWidget();
-    for (const ShortcutOwner& owner : shortcutOwners_) {
-        if (owner.target && owner.target == focus &&
-            action->shortcut().matches(owner.seq) == QKeySequence::ExactMatch) {
-            if (owner.action && owner.action->isEnabled()) owner.action->trigger();
-            return;
-        }
-    }
     (this->*openings_.at(action))();
     const bool enabled = action->isEnabled();
     EnableAllEntries();
@@ -192,12 +184,6 @@ void TMAIN::RunShortcut(QAction* action) {
 void TMAIN::EnableAllEntries() {
     for (const auto& [entry, opening] : openings_)
         entry->setEnabled(true);
-}
-
-void TMAIN::setShortcutOwner(QWidget* focusTarget, const QKeySequence& seq, QAction* action) {
-    // No clean-up on the control's destruction: during the window's own destruction the
-    // list is gone before its children; the QPointer just turns null.
-    shortcutOwners_.push_back({focusTarget, seq, action});
 }
 
 void TMAIN::BuildMenus() {

@@ -2,8 +2,8 @@
 // TMAIN: the program's one main window. It owns the open ReadMeProject and the composer
 // state, shows the three pages and runs the menu commands.
 
-#include "controls/PageContext.h"
 #include "composer/composer.h"
+#include "controls/PageContext.h"
 #include "project/project_store.h"
 #include "project/readme_project.h"
 
@@ -55,10 +55,6 @@ class TMAIN : public QMainWindow {
     /// After the record was bound to a project (opened or created): caption and pages.
     void ProjectBound();
 
-    /// While focusTarget has the keyboard focus, the menu shortcut seq runs action instead of
-    /// its menu entry.
-    void setShortcutOwner(QWidget* focusTarget, const QKeySequence& seq, QAction* action);
-
     /// The close question while SavePending is set: true when the caller may go on (saved,
     /// or "いいえ(&N)"); false on "キャンセル" or when the save failed to write.
     bool AskToSavePendingWork();
@@ -97,8 +93,9 @@ class TMAIN : public QMainWindow {
     void BuildMenus();
     QAction* AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
                       void (TMAIN::*handler)(), void (TMAIN::*opening)());
-    /// An entry's shortcut: the focused owner's command, or the menu's opening handler and
-    /// then the entry when that left it enabled.
+    /// An entry's shortcut: the menu's opening handler, then the entry when that left it
+    /// enabled. (A control that keeps a shortcut for itself, as the template list keeps Ctrl+O,
+    /// takes it through ShortcutOverride.)
     void RunShortcut(QAction* action);
     /// An opening handler's disabling holds while its menu is shown. Qt runs no shortcut of a
     /// disabled entry, so outside an open menu every entry is enabled and the handler decides
@@ -141,12 +138,6 @@ class TMAIN : public QMainWindow {
     QAction* mnPreview1;
     QAction* mnPreviewSetting1;
 
-    struct ShortcutOwner {
-        QPointer<QWidget> target; // null once the control is gone
-        QKeySequence seq;
-        QPointer<QAction> action;
-    };
-    std::vector<ShortcutOwner> shortcutOwners_;
     QPointer<TReadMeCheck> checkWindow_;
     std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler
     bool centred_ = false;

@@ -130,7 +130,17 @@ void Cp932InputGuard::attach(QComboBox* combo, int maxBytes) {
     combo->setValidator(new SingleLineValidator(this, combo->lineEdit(), maxBytes, combo));
 }
 
-void Cp932InputGuard::attach(QPlainTextEdit* edit) {
+TGuardedTextEdit::TGuardedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+// canInsertFromMimeData stays as it is: refusing there would only grey out "貼り付け" without
+// the beep and the status-bar message that tell the user why nothing arrived.
+void TGuardedTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (guard_ && source->hasText() && guard_->refuseIfBad(source->text())) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void Cp932InputGuard::attach(TGuardedTextEdit* edit) {
+    edit->guard_ = this;
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
 }
@@ -151,12 +161,9 @@ bool Cp932InputGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!edit || edit->isReadOnly()) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
+        // A paste key reaches insertFromMimeData, which the editor guards.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            return data && data->hasText() && refuseIfBad(data->text());
-        }
-        return refuseIfBad(key->text());
+        return !key->matches(QKeySequence::Paste) && refuseIfBad(key->text());
     }
     case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);
@@ -173,29 +180,9 @@ bool Cp932InputGuard::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    case QEvent::ContextMenu: {
-        auto* menu = static_cast<QContextMenuEvent*>(event);
-        showGuardedContextMenu(edit, menu->globalPos(), menu->pos());
-        return true;
-    }
     default:
         return false;
     }
-}
-
-void Cp932InputGuard::showGuardedContextMenu(QPlainTextEdit* edit, const QPoint& globalPos,
-                                             const QPoint& pos) {
-    QMenu* menu = edit->createStandardContextMenu(pos);
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, edit, [this, edit] {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            if (data && data->hasText() && refuseIfBad(data->text())) return;
-            edit->paste();
-        });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
 }
 
 } // namespace bw::gui

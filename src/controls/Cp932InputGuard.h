@@ -9,13 +9,32 @@
 // character but tab is refused. A value that was loaded keeps its control characters.
 
 #include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class QMimeData;
 
 namespace bw::gui {
+
+class Cp932InputGuard;
+
+/// A multi-line editor whose pastes (keys and context menu) and drops pass its guard through
+/// the editor's own hooks for inserted data.
+class TGuardedTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit TGuardedTextEdit(QWidget* parent = nullptr);
+
+  protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    friend class Cp932InputGuard;
+    QPointer<Cp932InputGuard> guard_;
+};
 
 class Cp932InputGuard : public QObject {
     Q_OBJECT
@@ -28,7 +47,10 @@ class Cp932InputGuard : public QObject {
     void attach(QComboBox* combo, int maxBytes = -1);
     /// Guards a multi-line editor: typed keys, paste (keys and context menu), drops and
     /// input-method commits.
-    void attach(QPlainTextEdit* edit);
+    void attach(TGuardedTextEdit* edit);
+
+    /// Beeps and reports when text holds a character CP932 cannot encode; true then.
+    bool refuseIfBad(const QString& text);
 
     /// The first character of text that CP932 cannot encode; empty when there is none.
     static QString FirstUnencodable(const QString& text);
@@ -60,10 +82,6 @@ class Cp932InputGuard : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    bool refuseIfBad(const QString& text);
-    void showGuardedContextMenu(QPlainTextEdit* edit, const QPoint& globalPos, const QPoint& pos);
 };
 
 } // namespace bw::gui

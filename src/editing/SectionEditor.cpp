@@ -20,7 +20,7 @@
 namespace bw::gui {
 
 TSectionEditor::TSectionEditor(std::string& text, int fontPixels, QWidget* parent)
-    : QPlainTextEdit(parent), text_(text) {
+    : TGuardedTextEdit(parent), text_(text) {
     setFont(FixedPitchFont(fontPixels));
     SetTabStopsEvery8Columns(this);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -200,7 +200,7 @@ void TSectionEditor::FitWrapWidth() {
 void TSectionEditor::resizeEvent(QResizeEvent* event) {
     // The margins first: the editor lays its text out again for the viewport's new width.
     FitWrapWidth();
-    QPlainTextEdit::resizeEvent(event);
+    TGuardedTextEdit::resizeEvent(event);
 }
 
 void TSectionEditor::showEvent(QShowEvent* event) {
@@ -209,7 +209,7 @@ void TSectionEditor::showEvent(QShowEvent* event) {
 }
 
 void TSectionEditor::changeEvent(QEvent* event) {
-    QPlainTextEdit::changeEvent(event);
+    TGuardedTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         QResizeEvent same(size(), size());
         resizeEvent(&same);

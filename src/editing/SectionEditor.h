@@ -3,14 +3,14 @@
 // reaches the record at once, re-encoding only the lines that changed, so that typing into a
 // section of several megabytes stays quick.
 
-#include <QPlainTextEdit>
+#include "controls/Cp932InputGuard.h"
 
 #include <string>
 #include <vector>
 
 namespace bw::gui {
 
-class TSectionEditor : public QPlainTextEdit {
+class TSectionEditor : public TGuardedTextEdit {
     Q_OBJECT
   public:
     /// text is the record field the editor edits (CP932, CR LF); it must outlive the editor.

@@ -4,15 +4,12 @@
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
+#include "text/scan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace bw {
 
@@ -133,41 +130,6 @@ bool CreationStaysInside(const fs::path& projectFolder, const std::string& name,
 bool UserLayoutExists(const ProgramFolders& folders, const std::string& name) {
     const std::optional<fs::path> path = UserLayoutPath(folders.home, name);
     return path && IsRegularFile(*path);
-}
-
-// True when bytes hold no NUL and every line break is CR LF, so that the text needs no
-// change. Large sections are scanned 16 bytes at a time: this check would otherwise cost
-// about as much as reading the file.
-bool HasOnlyCrLfBreaks(std::string_view bytes) {
-    const char* s = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    bool pendingCr = false; // the byte before i was a CR that still needs its LF
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)) != 0) return false;
-        // Each LF right after a CR and each CR right before an LF; a CR in the last byte
-        // passes its LF on to the next block.
-        if (lfs != (((crs << 1) | (pendingCr ? 1u : 0u)) & 0xFFFFu)) return false;
-        pendingCr = (crs >> 15) != 0;
-    }
-#endif
-    for (; i < n; ++i) {
-        const char c = s[i];
-        if (pendingCr) {
-            if (c != '\n') return false;
-            pendingCr = false;
-        } else if (c == '\n' || c == '\0') {
-            return false;
-        } else {
-            pendingCr = c == '\r';
-        }
-    }
-    return !pendingCr;
 }
 
 // A section file's bytes as its text: CR LF line ends, cut at a NUL. Most files need no

@@ -169,7 +169,7 @@ class InputGuardTest : public QObject {
     void plainTextEditorsRefuseEveryWayIn() {
         Cp932InputGuard guard;
         QSignalSpy refused(&guard, &Cp932InputGuard::refused);
-        QPlainTextEdit edit;
+        gui::TGuardedTextEdit edit;
         guard.attach(&edit);
         Type(&edit, QStringLiteral("あ"));
         Type(&edit, kEmoji);
