@@ -398,7 +398,7 @@ class OwnReader {
 
     static bool ComposesTo(const ReadMeProject& p, const Lines& lines) {
         ComposerState state;
-        RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {});
+        if (!RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {}).ok()) return false;
         if (state.ReadMeLines.size() != lines.size()) return false;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (state.ReadMeLines[i] != lines[i]) return false;

@@ -25,7 +25,7 @@ namespace {
 
 std::string Compose(const ReadMeProject& p) {
     ComposerState state;
-    RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), "/nonexistent");
+    EXPECT_TRUE(RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), "/nonexistent").ok());
     return state.ReadMeLines.Joined("\r\n");
 }
 

@@ -56,7 +56,7 @@ struct Fixture {
     TReadMeCheck* check() {
         action("mnCheckReadMe1")->trigger();
         TReadMeCheck* form = window->checkWindow();
-        if (form) QTest::qWaitForWindowExposed(form);
+        if (form && !QTest::qWaitForWindowExposed(form)) qWarning("the check window was not exposed");
         return form;
     }
     static QTreeWidget* list(TReadMeCheck* form) {
