@@ -38,11 +38,10 @@ struct Fixture {
 
     Fixture() { start(); }
     void start() { window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs); }
-    QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
-    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QLatin1String(name)); }
-    template <typename T> T* child(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
+    QAction* action(const char* name) const { return Child<QAction>(window.get(), name); }
+    QMenu* menu(const char* name) const { return Child<QMenu>(window.get(), name); }
+    template <typename T> T* child(const char* name) const { return Child<T>(window.get(), name); }
+    void trigger(const char* name) const { TriggerAction(window.get(), name); }
     QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
     QString preview() const { return child<QPlainTextEdit>("PreviewMemo")->toPlainText(); }
 
@@ -56,7 +55,7 @@ struct Fixture {
     /// Opens the project file at path through the File menu.
     void open(const fs::path& path) {
         dialogs.files.push_back(Q(path));
-        action("mnProjectOpen1")->trigger();
+        trigger("mnProjectOpen1");
     }
 };
 
@@ -216,7 +215,7 @@ class MainWindowTest : public QObject {
         QVERIFY(f.window->record().SavePending);
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
@@ -227,7 +226,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar]"));
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         fs::remove_all(f.folder.home() / "project" / "Bar");
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar] *"));
     }
 
@@ -252,7 +251,7 @@ class MainWindowTest : public QObject {
 
         // Choosing one opens it (after the usual question) and moves it to the top.
         f.dialogs.answers.push_back(Answer::No);
-        f.action("mnRecentProject2")->trigger();
+        f.trigger("mnRecentProject2");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QCOMPARE(entries().first(), QStringLiteral("&1 ") + Q(foo));
 
@@ -260,7 +259,7 @@ class MainWindowTest : public QObject {
         fs::remove(bar);
         f.dialogs.answers.push_back(Answer::No);
         f.dialogs.shown.clear();
-        f.action("mnRecentProject2")->trigger();
+        f.trigger("mnRecentProject2");
         QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("Brindlewocket"));
         QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("ファイル %1 は開けません").arg(Q(bar)));
         QCOMPARE(entries(), QStringList{QStringLiteral("&1 ") + Q(foo)});
@@ -298,7 +297,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         QVERIFY(f.preview().isEmpty());
         f.window->record().SoftName = Sjis("ソフトＡ");
-        f.action("mnPreview1")->trigger();
+        f.trigger("mnPreview1");
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
         QVERIFY(f.preview().contains(QStringLiteral("ソフトＡ")));
         // Leaving and coming back by the tab refreshes again.
@@ -313,11 +312,11 @@ class MainWindowTest : public QObject {
         Fixture f;
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-        f.action("mnPreviewSetting1")->trigger();
+        f.trigger("mnPreviewSetting1");
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
         QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
-        f.action("mnPreviewSetting1")->trigger();
+        f.trigger("mnPreviewSetting1");
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(f.action("mnPreviewSetting1")->isChecked());
     }
@@ -325,7 +324,7 @@ class MainWindowTest : public QObject {
     void openCancelledStillRefreshes() {
         Fixture f;
         f.dialogs.files.push_back(QString());
-        f.action("mnProjectOpen1")->trigger();
+        f.trigger("mnProjectOpen1");
         const auto& shown = f.dialogs.shown.at(0);
         QCOMPARE(shown.kind, QStringLiteral("open"));
         QCOMPARE(shown.text, Q(f.folder.home() / "project") +
@@ -440,7 +439,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.open(f.folder.makeProject("Foo"));
         f.window->record().Version = "2.0";
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("　　保存しました　　  "));
         QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("情報"));
         QVERIFY(!f.window->record().SavePending);
@@ -460,7 +459,7 @@ class MainWindowTest : public QObject {
         QApplication::clipboard()->setText(QStringLiteral("v1\n[Preview]\nStyle=evil"));
         version->paste();
         QCOMPARE(version->text(), QStringLiteral("v1[Preview]Style=evil"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
 
         QVERIFY(!f.window->record().SavePending);
         f.open(f.folder.home() / "project" / "Foo.bwk");
@@ -518,7 +517,7 @@ class MainWindowTest : public QObject {
     void anEditAfterASaveIsNotLost() {
         Fixture f;
         f.open(f.folder.makeProject("Foo"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QVERIFY(!f.window->record().SavePending);
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QVERIFY(f.window->record().SavePending);
@@ -559,7 +558,7 @@ class MainWindowTest : public QObject {
 
         f.dialogs.answers.push_back(answer);
         f.dialogs.files.push_back(Q(other));
-        f.action("mnProjectOpen1")->trigger();
+        f.trigger("mnProjectOpen1");
         QCOMPARE(f.dialogs.messages().at(0).text, kCloseQuestion);
         QCOMPARE(f.dialogs.files.empty(), opens); // the open dialog ran only when going on
         QCOMPARE(f.window->windowTitle(),

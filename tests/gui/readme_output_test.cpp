@@ -29,10 +29,6 @@ using bw::gui::TOutputReadMe;
 
 namespace {
 
-template <typename T> T* Child(QWidget* w, const char* name) {
-    return w->findChild<T*>(QLatin1String(name));
-}
-
 struct stat Stat(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);

@@ -33,12 +33,6 @@ Q_DECLARE_METATYPE(DialogService::Answer)
 
 namespace {
 
-template <typename T> T* Child(const QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w) qFatal("no child %s", name);
-    return w;
-}
-
 struct Fixture {
     ProgramFolder folder;
     ScriptedDialogs dialogs;
