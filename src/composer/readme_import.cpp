@@ -398,7 +398,8 @@ class OwnReader {
 
     static bool ComposesTo(const ReadMeProject& p, const Lines& lines) {
         ComposerState state;
-        RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {});
+        // A layout that cannot be read composes no lines, which then do not match.
+        (void)RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {});
         if (state.ReadMeLines.size() != lines.size()) return false;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (state.ReadMeLines[i] != lines[i]) return false;

@@ -51,6 +51,25 @@ struct OsFlags {
     bool operator==(const OsFlags&) const = default;
 };
 
+/// One operating system of the flags: its INI key (also in its check boxes' names), the
+/// check boxes' caption, the token of the operating-environment phrase, and its flag.
+struct OsInfo {
+    const char* key;
+    const char* caption;
+    const char* token;
+    bool OsFlags::*flag;
+};
+
+/// The operating systems in key order (the order of the INI keys, the check boxes and the phrase).
+inline constexpr std::array<OsInfo, 6> kOsTable{{
+    {"W95", "win95", "95", &OsFlags::W95},
+    {"W98", "win98", "98", &OsFlags::W98},
+    {"WMe", "winMe", "Me", &OsFlags::WMe},
+    {"WNT", "winNT", "NT", &OsFlags::WNT},
+    {"W2k", "win2000", "2000", &OsFlags::W2k},
+    {"WXP", "winXP", "XP", &OsFlags::WXP},
+}};
+
 /// The four built-in header styles, by position in the style list.
 inline constexpr int kBuiltinStyleCount = 4;
 const std::string& BuiltinStyleName(int position);

@@ -25,7 +25,8 @@ namespace {
 
 std::string Compose(const ReadMeProject& p) {
     ComposerState state;
-    RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), "/nonexistent");
+    // Without a program folder a user layout composes nothing, and the comparison shows it.
+    (void)RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), "/nonexistent");
     return state.ReadMeLines.Joined("\r\n");
 }
 
