@@ -12,22 +12,25 @@ namespace bw {
 inline constexpr int kBasicItemCount = 11;
 inline constexpr int kSectionCount = 14;
 
-/// Index of a long-text section, in the fixed section order.
-enum SectionIndex : int {
-    introduction,
-    install,
-    uninstall,
-    files,
-    operate,
-    development,
-    howuse,
-    copyright,
-    reproduce,
-    ESCclause,
-    history,
-    other1,
-    other2,
-    other3
+/// Index of a long-text section, in the fixed section order. The names live inside the struct
+/// (SectionIndex::history), not loose in namespace bw, and still index the section arrays.
+struct SectionIndex {
+    enum : int {
+        introduction,
+        install,
+        uninstall,
+        files,
+        operate,
+        development,
+        howuse,
+        copyright,
+        reproduce,
+        ESCclause,
+        history,
+        other1,
+        other2,
+        other3
+    };
 };
 
 /// Caption of basic item k (0-10), the identity stored in BasicOrder ("ソフト名" ...).

@@ -354,7 +354,7 @@ class MainWindowTest : public QObject {
     void openReportsMissingSections() {
         Fixture f;
         const fs::path bwk = f.folder.makeProject(
-            "Foo", [](ReadMeProject& p) { p.SectionText[introduction] = Sjis("はじめの文"); });
+            "Foo", [](ReadMeProject& p) { p.SectionText[SectionIndex::introduction] = Sjis("はじめの文"); });
         fs::remove(f.folder.home() / "project" / "Foo" / "インストール.dat");
         fs::remove(f.folder.home() / "project" / "Foo" / "免責.dat");
         f.open(bwk);
@@ -421,7 +421,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.SoftName = Sjis("ぶりんどる");
-            p.SectionText[howuse] = Sjis("使い方の文");
+            p.SectionText[SectionIndex::howuse] = Sjis("使い方の文");
             p.Preview.HorizLine1 = "=";
         });
         f.open(bwk);
