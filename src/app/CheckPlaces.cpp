@@ -71,7 +71,7 @@ void SelectLine(QPlainTextEdit* editor, std::size_t line) {
 void ShowField(TMAIN& window, CheckField field) {
     const FieldControl& control = kFieldControls[static_cast<std::size_t>(field)];
     if (control.page == kLongTextPage)
-        window.longTextPage()->sectionList()->setCurrentRow(other1 + static_cast<int>(field) -
+        window.longTextPage()->sectionList()->setCurrentRow(SectionIndex::other1 + static_cast<int>(field) -
                                                             static_cast<int>(CheckField::Other1Title));
     if (control.page == kPreviewPage) window.previewPage()->optionPanel()->setVisible(true);
     Pages(window)->setCurrentIndex(control.page);

@@ -250,8 +250,8 @@ RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSet
 }
 
 std::string SectionTitleLine(const ComposerSettings& s, const ReadMeProject& p, int k) {
-    const std::string title = k >= other1 ? PadSectionTitle(TrimBlanks(FreeTitle(p, k)))
-                                          : T().sectionTitles[static_cast<std::size_t>(k)];
+    const std::string title = k >= SectionIndex::other1 ? PadSectionTitle(TrimBlanks(FreeTitle(p, k)))
+                                                        : T().sectionTitles[static_cast<std::size_t>(k)];
     return s.LBracket + title + s.RBracket;
 }
 

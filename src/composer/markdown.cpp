@@ -237,7 +237,8 @@ MarkdownText ComposeMarkdown(const ReadMeProject& p) {
         if (k < 0) continue;
         const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
         if (text.empty()) continue;
-        const std::string_view freeTitle = k >= other1 ? TrimBlanks(FreeTitle(p, k)) : std::string_view();
+        const std::string_view freeTitle =
+            k >= SectionIndex::other1 ? TrimBlanks(FreeTitle(p, k)) : std::string_view();
         const std::string title =
             Decode(freeTitle.empty() ? SectionCaption(k) : std::string(freeTitle), k, true, md);
         blocks.push_back("## " + Escape(title, true) + "\n");

@@ -256,7 +256,7 @@ void CheckFields(const ReadMeProject& p, Checker& check) {
 
 void CheckSection(const ReadMeProject& p, int k, Checker& check) {
     const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
-    if (k == history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
+    if (k == SectionIndex::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
         check.Add(CheckCode::VersionHistory, {CheckPlace::Section, CheckField::SoftName, k, 0},
                   T().versionHead + p.Version + T().versionTail);
     std::size_t n = 0;

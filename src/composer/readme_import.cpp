@@ -27,27 +27,29 @@ struct Synonyms {
 };
 
 constexpr Synonyms kSectionSynonyms[] = {
-    {introduction,
+    {SectionIndex::introduction,
      {"はじめに", "始めに", "初めに", "概要", "紹介", "ソフト紹介", "ソフトの紹介", "説明", "ソフト説明",
       "まえがき", "前書き", "特長", "特徴", "introduction", "about", "overview"}},
-    {install,
+    {SectionIndex::install,
      {"インストール", "インストール方法", "インストールの方法", "導入", "導入方法", "セットアップ", "install",
       "installation", "setup"}},
-    {uninstall,
+    {SectionIndex::uninstall,
      {"アンインストール", "ｱﾝｲﾝｽﾄｰﾙ", "アンインストール方法", "削除方法", "uninstall", "uninstallation"}},
-    {files,
+    {SectionIndex::files,
      {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容",
       "内容物", "files"}},
-    {operate,
+    {SectionIndex::operate,
      {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "必要なもの", "システム要件", "動作確認環境",
       "requirements", "system requirements"}},
-    {development, {"開発環境", "作成環境", "開発ツール", "development"}},
-    {howuse,
+    {SectionIndex::development, {"開発環境", "作成環境", "開発ツール", "development"}},
+    {SectionIndex::howuse,
      {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "usage", "how to use"}},
-    {copyright, {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
-    {reproduce, {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
-    {ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
-    {history,
+    {SectionIndex::copyright,
+     {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
+    {SectionIndex::reproduce,
+     {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
+    {SectionIndex::ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
+    {SectionIndex::history,
      {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history",
       "changelog", "change log", "changes"}},
 };
@@ -435,7 +437,7 @@ class OwnReader {
         const ComposerTexts& c = BuiltinTexts();
         if (!body_.empty()) {
             const std::string& first = body_[0];
-            for (int k = 0; k < other1; ++k) {
+            for (int k = 0; k < SectionIndex::other1; ++k) {
                 const std::string& field = c.sectionTitles[static_cast<std::size_t>(k)];
                 for (std::size_t at = FindText(first, field); at != std::string::npos;
                      at = FindText(first, field, at + 1))
@@ -622,7 +624,7 @@ class OwnReader {
         if (!title) return std::nullopt;
         TitleHit hit{-1, *title};
         const ComposerTexts& c = BuiltinTexts();
-        for (int k = 0; k < other1; ++k)
+        for (int k = 0; k < SectionIndex::other1; ++k)
             if (field == c.sectionTitles[static_cast<std::size_t>(k)]) hit.fixed = k;
         return hit;
     }
@@ -648,14 +650,16 @@ class OwnReader {
         }
         // Assign: a fixed title to its section the first time, any other title to the next free one.
         std::vector<int> target;
-        int nextFree = other1;
+        int nextFree = SectionIndex::other1;
         std::array<bool, kSectionCount> used{};
         for (const Section& s : sections) {
             int k = s.title.fixed;
             if (k < 0 || used[static_cast<std::size_t>(k)]) {
-                if (nextFree > other3) return false;
+                if (nextFree > SectionIndex::other3) return false;
                 k = nextFree++;
-                (k == other1 ? p.Other1Title : k == other2 ? p.Other2Title : p.Other3Title) = s.title.title;
+                (k == SectionIndex::other1   ? p.Other1Title
+                 : k == SectionIndex::other2 ? p.Other2Title
+                                             : p.Other3Title) = s.title.title;
             }
             used[static_cast<std::size_t>(k)] = true;
             target.push_back(k);
@@ -664,7 +668,7 @@ class OwnReader {
         std::size_t indent = 10;
         bool anyIndented = false;
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            if (target[i] == history) continue;
+            if (target[i] == SectionIndex::history) continue;
             anyIndented = true;
             for (const std::string& line : sections[i].lines)
                 indent = std::min(indent, LeadingSpaces(line));
@@ -674,7 +678,7 @@ class OwnReader {
         std::vector<std::string> order;
         for (std::size_t i = 0; i < sections.size(); ++i) {
             const int k = target[i];
-            const std::size_t cut = k == history ? 0 : indent;
+            const std::size_t cut = k == SectionIndex::history ? 0 : indent;
             // A line the composer wrapped comes back as the lines it was shown in: an author's own
             // line that just fills the width looks the same, and joining it would change the text.
             Lines text;
@@ -856,7 +860,7 @@ class OtherReader {
                 summary_.push_back(T().field + BasicItemCaption(field->item) + T().arrow + field->value);
                 continue;
             }
-            if (field && field->section >= 0 && field->section != introduction) {
+            if (field && field->section >= 0 && field->section != SectionIndex::introduction) {
                 const std::size_t k = static_cast<std::size_t>(field->section);
                 p.SectionText[k] += field->value + "\r\n";
                 if (!used[k]) order.push_back(SectionCaption(field->section));
@@ -870,16 +874,16 @@ class OtherReader {
         }
         intro = TidySection(intro);
         if (!intro.empty()) {
-            p.SectionText[introduction] = TextOfLines(intro);
-            used[introduction] = true;
-            order.insert(order.begin(), SectionCaption(introduction));
-            summary_.push_back(T().before + T().to + SectionCaption(introduction) + T().open +
+            p.SectionText[SectionIndex::introduction] = TextOfLines(intro);
+            used[SectionIndex::introduction] = true;
+            order.insert(order.begin(), SectionCaption(SectionIndex::introduction));
+            summary_.push_back(T().before + T().to + SectionCaption(SectionIndex::introduction) + T().open +
                                std::to_string(intro.size()) + T().lines);
         }
         if (leftOver > 0) summary_.push_back(T().notField + std::to_string(leftOver) + T().notFieldTail);
 
         // The sections.
-        int nextFree = other1;
+        int nextFree = SectionIndex::other1;
         std::vector<std::string> unknown;
         for (std::size_t t = 0; t < titles.size(); ++t) {
             const Candidate& title = titles[t];
@@ -893,11 +897,13 @@ class OtherReader {
             bool keepTitle = false;
             if (k < 0) {
                 unknown.push_back(title.title);
-                if (nextFree <= other3) {
+                if (nextFree <= SectionIndex::other3) {
                     k = nextFree++;
-                    (k == other1 ? p.Other1Title : k == other2 ? p.Other2Title : p.Other3Title) = title.title;
+                    (k == SectionIndex::other1   ? p.Other1Title
+                     : k == SectionIndex::other2 ? p.Other2Title
+                                                 : p.Other3Title) = title.title;
                 } else {
-                    k = other3;
+                    k = SectionIndex::other3;
                     keepTitle = true;
                 }
             } else if (used[static_cast<std::size_t>(k)]) {
@@ -918,9 +924,9 @@ class OtherReader {
             // A message box holds a screenful: past that the titles are only counted.
             if (t < kSummaryTitles)
                 summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
-                                   (keepTitle     ? T().appended
-                                    : k >= other1 ? T().freeTail
-                                                  : std::string()) +
+                                   (keepTitle                   ? T().appended
+                                    : k >= SectionIndex::other1 ? T().freeTail
+                                                                : std::string()) +
                                    T().open + std::to_string(body.size()) + T().lines);
         }
         if (titles.size() > kSummaryTitles)
@@ -1051,7 +1057,7 @@ ImportResult ImportReadMe(std::string_view bytes) {
             const int k = FindSectionByCaption(caption);
             const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
             if (text.empty()) continue;
-            const std::string title = k >= other1 ? FreeTitle(p, k) : caption;
+            const std::string title = k >= SectionIndex::other1 ? FreeTitle(p, k) : caption;
             summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
                               std::to_string(SplitLines(text).size()) + T().lines);
         }

@@ -53,7 +53,7 @@ void ForEachReadMeLine(const ComposerState& state, const ReadMeProject& p, Emit&
         emit(SectionTitleLine(state.Settings, p, k), std::string_view());
         // The history dialog indents its entries itself.
         const std::string_view indent =
-            k == history ? std::string_view() : std::string_view(state.Settings.IndentText);
+            k == SectionIndex::history ? std::string_view() : std::string_view(state.Settings.IndentText);
         ForEachDisplayLine(text, kWrapWidth, state.Settings.Kinsoku,
                            [&](std::string_view line) { emit(indent, line); });
         emit(std::string_view(), std::string_view());

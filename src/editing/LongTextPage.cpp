@@ -61,15 +61,17 @@ class SectionRowDelegate : public QStyledItemDelegate {
 };
 
 // Only the stored texts matter to the record: the six flags of a row of boxes.
+// The check boxes of one group are in kOsTable's order.
 OsFlags FlagsOf(const std::array<QCheckBox*, 6>& boxes) {
-    return OsFlags{boxes[0]->isChecked(), boxes[1]->isChecked(), boxes[2]->isChecked(),
-                   boxes[3]->isChecked(), boxes[4]->isChecked(), boxes[5]->isChecked()};
+    OsFlags f;
+    for (std::size_t i = 0; i < kOsTable.size(); ++i)
+        f.*kOsTable[i].flag = boxes[i]->isChecked();
+    return f;
 }
 
 void ShowFlags(const std::array<QCheckBox*, 6>& boxes, const OsFlags& f) {
-    const bool values[] = {f.W95, f.W98, f.WMe, f.WNT, f.W2k, f.WXP};
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(values[i]);
+    for (std::size_t i = 0; i < kOsTable.size(); ++i)
+        boxes[i]->setChecked(f.*kOsTable[i].flag);
 }
 
 std::string* FreeTitleField(ReadMeProject& p, int free) {
@@ -230,15 +232,14 @@ QWidget* TLongTextPage::BuildOperateBar() {
     grid->setContentsMargins(2, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
-    static const char* const names[] = {"W95", "W98", "WMe", "WNT", "W2k", "WXP"};
-    static const char* const captions[] = {"win95", "win98", "winMe", "winNT", "win2000", "winXP"};
     grid->addWidget(new QLabel(QStringLiteral(" 動作環境 ："), bar), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral(" 確認済み ："), bar), 1, 0);
-    for (int i = 0; i < 6; ++i) {
-        auto* runs = new QCheckBox(QLatin1String(captions[i]), bar);
-        runs->setObjectName(QStringLiteral("Oprt%1ChkBox").arg(QLatin1String(names[i])));
-        auto* confirmed = new QCheckBox(QLatin1String(captions[i]), bar);
-        confirmed->setObjectName(QStringLiteral("OprtOK%1ChkBox").arg(QLatin1String(names[i])));
+    for (int i = 0; i < static_cast<int>(kOsTable.size()); ++i) {
+        const OsInfo& os = kOsTable[static_cast<std::size_t>(i)];
+        auto* runs = new QCheckBox(QLatin1String(os.caption), bar);
+        runs->setObjectName(QStringLiteral("Oprt%1ChkBox").arg(QLatin1String(os.key)));
+        auto* confirmed = new QCheckBox(QLatin1String(os.caption), bar);
+        confirmed->setObjectName(QStringLiteral("OprtOK%1ChkBox").arg(QLatin1String(os.key)));
         grid->addWidget(runs, 0, i + 1);
         grid->addWidget(confirmed, 1, i + 1);
         operateBoxes_[static_cast<std::size_t>(i)] = runs;

@@ -7,13 +7,11 @@ namespace bw {
 
 namespace {
 std::string JoinTicked(const OsFlags& f) {
-    const std::pair<bool, const char*> tokens[] = {{f.W95, "95"}, {f.W98, "98"},   {f.WMe, "Me"},
-                                                   {f.WNT, "NT"}, {f.W2k, "2000"}, {f.WXP, "XP"}};
     std::string joined;
-    for (const auto& [ticked, token] : tokens) {
-        if (!ticked) continue;
+    for (const OsInfo& os : kOsTable) {
+        if (!(f.*os.flag)) continue;
         if (!joined.empty()) joined += '/';
-        joined += token;
+        joined += os.token;
     }
     return joined;
 }

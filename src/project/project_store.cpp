@@ -142,15 +142,6 @@ std::string WriteOrderKey(int n) {
     return "WriteOrder" + std::to_string(n);
 }
 
-// The flags of one operating-system group, in key order.
-constexpr const char* kOsKeys[] = {"W95", "W98", "WMe", "WNT", "W2k", "WXP"};
-std::array<bool*, 6> OsFields(OsFlags& f) {
-    return {&f.W95, &f.W98, &f.WMe, &f.WNT, &f.W2k, &f.WXP};
-}
-std::array<const bool*, 6> OsFields(const OsFlags& f) {
-    return {&f.W95, &f.W98, &f.WMe, &f.WNT, &f.W2k, &f.WXP};
-}
-
 // The basic items stored under "OneLine", in the order they are written.
 template <typename Project> auto OneLineFields(Project& p) {
     return std::array{std::pair{"SoftName", &p.SoftName},   std::pair{"Producer", &p.Producer},
@@ -170,9 +161,8 @@ void ReadIni(ReadMeProject& p, const IniFile& ini) {
         p.BasicOrder[static_cast<std::size_t>(k)] =
             ini.ReadString(t.oneLine, WriteOrderKey(k + 1), BasicItemCaption(k));
     for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
-        const auto fields = OsFields(*flags);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            *fields[i] = ini.ReadBool(section, kOsKeys[i], false);
+        for (const OsInfo& os : kOsTable)
+            (*flags).*os.flag = ini.ReadBool(section, os.key, false);
     }
     p.Other1Title = ini.ReadString(t.longWord, "Other1Title", "");
     p.Other2Title = ini.ReadString(t.longWord, "Other2Title", "");
@@ -205,9 +195,8 @@ std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
                      i < p.BasicOrder.size() ? p.BasicOrder[i] : BasicItemCaption(k)});
     }
     for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
-        const auto fields = OsFields(*flags);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            w.push_back({section, kOsKeys[i], *fields[i] ? "1" : "0"});
+        for (const OsInfo& os : kOsTable)
+            w.push_back({section, os.key, (*flags).*os.flag ? "1" : "0"});
     }
     w.push_back({t.longWord, "Other1Title", p.Other1Title});
     w.push_back({t.longWord, "Other2Title", p.Other2Title});

@@ -110,15 +110,17 @@ ReadMeProject StartupDefaults() {
 }
 
 bool IsProjectOpen(const ReadMeProject& p) {
-    return !p.IniPath.empty() && !p.ProjectName.empty() && !p.SectionPath[introduction].empty();
+    return !p.IniPath.empty() && !p.ProjectName.empty() && !p.SectionPath[SectionIndex::introduction].empty();
 }
 
 bool AnyProjectBinding(const ReadMeProject& p) {
-    return !p.IniPath.empty() || !p.ProjectName.empty() || !p.SectionPath[introduction].empty();
+    return !p.IniPath.empty() || !p.ProjectName.empty() || !p.SectionPath[SectionIndex::introduction].empty();
 }
 
 const std::string& FreeTitle(const ReadMeProject& p, int k) {
-    return k == other1 ? p.Other1Title : k == other2 ? p.Other2Title : p.Other3Title;
+    return k == SectionIndex::other1   ? p.Other1Title
+           : k == SectionIndex::other2 ? p.Other2Title
+                                       : p.Other3Title;
 }
 
 std::string WindowCaption(const ReadMeProject& p) {

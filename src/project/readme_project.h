@@ -12,22 +12,25 @@ namespace bw {
 inline constexpr int kBasicItemCount = 11;
 inline constexpr int kSectionCount = 14;
 
-/// Index of a long-text section, in the fixed section order.
-enum SectionIndex : int {
-    introduction,
-    install,
-    uninstall,
-    files,
-    operate,
-    development,
-    howuse,
-    copyright,
-    reproduce,
-    ESCclause,
-    history,
-    other1,
-    other2,
-    other3
+/// Index of a long-text section, in the fixed section order. The names live inside the struct
+/// (SectionIndex::history), not loose in namespace bw, and still index the section arrays.
+struct SectionIndex {
+    enum : int {
+        introduction,
+        install,
+        uninstall,
+        files,
+        operate,
+        development,
+        howuse,
+        copyright,
+        reproduce,
+        ESCclause,
+        history,
+        other1,
+        other2,
+        other3
+    };
 };
 
 /// Caption of basic item k (0-10), the identity stored in BasicOrder ("ソフト名" ...).
@@ -50,6 +53,25 @@ struct OsFlags {
     bool W95 = false, W98 = false, WMe = false, WNT = false, W2k = false, WXP = false;
     bool operator==(const OsFlags&) const = default;
 };
+
+/// One operating system of the flags: its INI key (also in its check boxes' names), the
+/// check boxes' caption, the token of the operating-environment phrase, and its flag.
+struct OsInfo {
+    const char* key;
+    const char* caption;
+    const char* token;
+    bool OsFlags::*flag;
+};
+
+/// The operating systems in key order (the order of the INI keys, the check boxes and the phrase).
+inline constexpr std::array<OsInfo, 6> kOsTable{{
+    {"W95", "win95", "95", &OsFlags::W95},
+    {"W98", "win98", "98", &OsFlags::W98},
+    {"WMe", "winMe", "Me", &OsFlags::WMe},
+    {"WNT", "winNT", "NT", &OsFlags::WNT},
+    {"W2k", "win2000", "2000", &OsFlags::W2k},
+    {"WXP", "winXP", "XP", &OsFlags::WXP},
+}};
 
 /// The four built-in header styles, by position in the style list.
 inline constexpr int kBuiltinStyleCount = 4;

@@ -94,7 +94,7 @@ class CliTest : public ::testing::Test {
             "開発環境", "使い方",       "著作権",           "転載・再配布", "免責",
             "開発履歴", "その他１",     "その他２",         "その他３"};
         for (int k = 0; k < kSectionCount; ++k)
-            if (k != copyright) WriteBytes(demo() / (std::string(sections[k]) + ".dat"), "");
+            if (k != SectionIndex::copyright) WriteBytes(demo() / (std::string(sections[k]) + ".dat"), "");
         std::string longWords;
         for (int i = 0; i < 13; ++i)
             longWords += "abcd ";

@@ -259,7 +259,7 @@ TEST(ComposeSections, Layout) {
     // all empty: the header alone
     EXPECT_EQ(Sections(p, DefaultSettings(), {"H"}), Lines{"H"});
 
-    p.SectionText[introduction] = "a\r\nb";
+    p.SectionText[SectionIndex::introduction] = "a\r\nb";
     EXPECT_EQ(Sections(p, DefaultSettings(), {"H"}),
               (Lines{"H", Sjis("【　はじめに　】"), six + "a", six + "b", ""}));
 
@@ -275,7 +275,7 @@ TEST(ComposeSections, Layout) {
     };
     for (const auto& c : cases) {
         ReadMeProject q = StartupDefaults();
-        q.SectionText[install] = c.text;
+        q.SectionText[SectionIndex::install] = c.text;
         Lines expected{Sjis("【インストール】")};
         expected.insert(expected.end(), c.body.begin(), c.body.end());
         expected.push_back("");
@@ -285,9 +285,9 @@ TEST(ComposeSections, Layout) {
 
 TEST(ComposeSections, HistoryIsNotIndentedAndOrderIsFollowed) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[history] = "2004/07/28 v1\r\n\r\n";
-    p.SectionText[uninstall] = "x";
-    p.SectionText[reproduce] = "y";
+    p.SectionText[SectionIndex::history] = "2004/07/28 v1\r\n\r\n";
+    p.SectionText[SectionIndex::uninstall] = "x";
+    p.SectionText[SectionIndex::reproduce] = "y";
     p.SectionOrder = {Sjis("開発履歴"), "nothing", Sjis("転載・再配布"), Sjis("アンインストール"),
                       Sjis("開発履歴")};
     ComposerSettings s = DefaultSettings();
@@ -322,7 +322,7 @@ TEST(ComposeSections, FreeSectionTitles) {
     for (const auto& c : cases) {
         ReadMeProject p = StartupDefaults();
         p.Other2Title = c.title;
-        p.SectionText[other2] = "t";
+        p.SectionText[SectionIndex::other2] = "t";
         ComposerSettings s = DefaultSettings();
         s.IndentText.clear();
         EXPECT_EQ(Sections(p, s), (Lines{Sjis("【") + c.field + Sjis("】"), "t", ""})) << c.title;
@@ -498,7 +498,7 @@ TEST_F(UserLayoutTest, ALayoutNamedInCp932OnDiskIsFoundByItsBytes) {
 
 TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[introduction] = "x";
+    p.SectionText[SectionIndex::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
@@ -523,7 +523,7 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
 
 TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[introduction] = "x";
+    p.SectionText[SectionIndex::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
@@ -575,7 +575,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     ReadMeProject p = StartupDefaults();
     p.SoftName = "App";
-    p.SectionText[howuse] = "go";
+    p.SectionText[SectionIndex::howuse] = "go";
     p.Preview.LeftBracket = "[";
     p.Preview.RightBracket = "]";
     p.Preview.Indent = 0;
@@ -600,7 +600,7 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
 TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
     ReadMeProject p = StartupDefaults();
     p.Preview.Indent = 0;
-    p.SectionText[introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
+    p.SectionText[SectionIndex::introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
     EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made

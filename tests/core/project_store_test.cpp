@@ -148,7 +148,7 @@ TEST(ProjectFile, SplitLines) {
 
 TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[introduction] = "kept";
+    p.SectionText[SectionIndex::introduction] = "kept";
     p.Version = "9";
     const CreateOutcome c = CreateProject(p, folders, "Foo", Sjis("作者"), "http://x.jp/", "a@b.c");
     ASSERT_TRUE(c.ok());
@@ -170,7 +170,7 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     EXPECT_TRUE(p.SavePending);
     EXPECT_TRUE(IsProjectOpen(p));
     // Nothing else is cleared or read.
-    EXPECT_EQ(p.SectionText[introduction], "kept");
+    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "kept");
     EXPECT_EQ(p.Version, "9");
 }
 
@@ -181,20 +181,20 @@ TEST_F(StoreTest, CreateOverAnExistingProjectKeepsTheOtherIniKeys) {
         projects() / "Foo" / "Foo.ini",
         otherKeys +
             "[OneLine]\r\nSoftName=Old\r\nVersion=3.0\r\nProducer=old\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    WriteBytes(sectionFile("Foo", history), "old history");
+    WriteBytes(sectionFile("Foo", SectionIndex::history), "old history");
     WriteBytes(projects() / "Foo.bwk", "damaged");
 
     EXPECT_EQ(CheckProjectName("Foo", folders).result, NameCheck::Exists);
     ReadMeProject p = StartupDefaults();
-    p.SectionText[history] = "still in memory";
+    p.SectionText[SectionIndex::history] = "still in memory";
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "new", "http://n/", "m@n").ok());
 
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               otherKeys + "[OneLine]\r\nSoftName=Foo\r\nVersion=3.0\r\nProducer=new\r\nHomePage=http://n/\r\n"
                           "Mailadrs=m@n\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", history)), "");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::history)), "");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
-    EXPECT_EQ(p.SectionText[history], "still in memory");
+    EXPECT_EQ(p.SectionText[SectionIndex::history], "still in memory");
 
     // A project file without its folder is no existing project: no question, replaced.
     WriteBytes(projects() / "Bar.bwk", "old");
@@ -218,12 +218,12 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     EXPECT_TRUE(fs::is_empty(home()));
 
     // A folder where the fourth section file should go: the first three are made and bound.
-    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[files]);
+    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[SectionIndex::files]);
     p = StartupDefaults();
     c = CreateProject(p, folders, "Foo", "me", "http://", "");
     EXPECT_FALSE(c.ok());
-    EXPECT_EQ(p.SectionPath[uninstall], sectionFile("Foo", uninstall));
-    EXPECT_TRUE(p.SectionPath[files].empty());
+    EXPECT_EQ(p.SectionPath[SectionIndex::uninstall], sectionFile("Foo", SectionIndex::uninstall));
+    EXPECT_TRUE(p.SectionPath[SectionIndex::files].empty());
     EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
     EXPECT_TRUE(p.SavePending);
 
@@ -298,11 +298,11 @@ TEST_F(StoreTest, NameChecks) {
 
 TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     Create();
-    WriteBytes(sectionFile("Foo", introduction), "from the project folder");
+    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "from the project folder");
     // A copy of the project file elsewhere, beside a decoy folder of the same layout.
     const fs::path elsewhere = home() / "elsewhere";
     WriteBytes(elsewhere / "別名.v2.bwk", ProjectFileText("Foo"));
-    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[introduction], "decoy");
+    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[SectionIndex::introduction], "decoy");
     WriteBytes(elsewhere / "Foo" / "Foo.ini", "[OneLine]\r\nSoftName=decoy\r\n");
 
     ReadMeProject p = StartupDefaults();
@@ -311,8 +311,8 @@ TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     EXPECT_TRUE(o.missingSections.empty());
     EXPECT_EQ(p.ProjectName, Sjis("別名.v2"));
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
-    EXPECT_EQ(p.SectionPath[other3], sectionFile("Foo", other3));
-    EXPECT_EQ(p.SectionText[introduction], "from the project folder");
+    EXPECT_EQ(p.SectionPath[SectionIndex::other3], sectionFile("Foo", SectionIndex::other3));
+    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "from the project folder");
     EXPECT_EQ(p.SoftName, "Foo");
     EXPECT_TRUE(p.SavePending);
 }
@@ -455,7 +455,7 @@ TEST_F(StoreTest, MissingKeysTakeTheOpenDefaults) {
     EXPECT_EQ(p.Preview, defaults);
     EXPECT_EQ(p.LastUpDate, "2001/02/03"); // never stored
     // The sections were read (they are empty files).
-    EXPECT_EQ(p.SectionText[introduction], "");
+    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "");
 }
 
 TEST_F(StoreTest, StoredIndentIsFittedIntoItsRange) {
@@ -533,13 +533,13 @@ TEST_F(StoreTest, SectionFilesReadWithCrLf) {
         {x15 + "\r\n" + std::string(1, '\0') + x15, x15 + "\r\n"},
     };
     for (const auto& c : cases) {
-        WriteBytes(sectionFile("Foo", howuse), c.file);
+        WriteBytes(sectionFile("Foo", SectionIndex::howuse), c.file);
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
-        EXPECT_EQ(p.SectionText[howuse], c.text) << c.file;
+        EXPECT_EQ(p.SectionText[SectionIndex::howuse], c.text) << c.file;
         // The next save writes the CR LF form.
         ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", howuse)), c.text);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::howuse)), c.text);
     }
 }
 
@@ -547,38 +547,39 @@ TEST_F(StoreTest, MissingSectionFilesAreListedAndKeepTheirText) {
     Create();
     for (int k = 0; k < kSectionCount; ++k)
         WriteBytes(sectionFile("Foo", k), "file " + std::to_string(k));
-    fs::remove(sectionFile("Foo", install));
-    fs::remove(sectionFile("Foo", ESCclause));
-    fs::create_directory(sectionFile("Foo", ESCclause)); // a folder is no file
+    fs::remove(sectionFile("Foo", SectionIndex::install));
+    fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
+    fs::create_directory(sectionFile("Foo", SectionIndex::ESCclause)); // a folder is no file
     ReadMeProject p = StartupDefaults();
-    p.SectionText[install] = "in memory";
-    p.SectionText[ESCclause] = "also in memory";
+    p.SectionText[SectionIndex::install] = "in memory";
+    p.SectionText[SectionIndex::ESCclause] = "also in memory";
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     ASSERT_EQ(o.status, OpenOutcome::Loaded);
-    EXPECT_EQ(o.missingSections, (std::vector<int>{install, ESCclause}));
-    EXPECT_EQ(p.SectionText[install], "in memory");
-    EXPECT_EQ(p.SectionText[ESCclause], "also in memory");
-    EXPECT_EQ(p.SectionText[uninstall], "file 2");
-    EXPECT_EQ(p.SectionText[other3], "file 13");
+    EXPECT_EQ(o.missingSections, (std::vector<int>{SectionIndex::install, SectionIndex::ESCclause}));
+    EXPECT_EQ(p.SectionText[SectionIndex::install], "in memory");
+    EXPECT_EQ(p.SectionText[SectionIndex::ESCclause], "also in memory");
+    EXPECT_EQ(p.SectionText[SectionIndex::uninstall], "file 2");
+    EXPECT_EQ(p.SectionText[SectionIndex::other3], "file 13");
     EXPECT_EQ(MissingSectionsMessage(o.missingSections),
               Sjis("インストール\r\n免責\r\nのファイルが存在しません。このファイルは読み込みませんでした"));
 }
 
 TEST_F(StoreTest, ASectionThatCannotBeReadEndsTheOpen) {
     Create();
-    fs::remove(sectionFile("Foo", install));
-    fs::remove(sectionFile("Foo", development));
-    fs::create_symlink(kSectionFilesUtf8[development], sectionFile("Foo", development)); // a link to itself
-    WriteBytes(sectionFile("Foo", introduction), "read first");
-    WriteBytes(sectionFile("Foo", other3), "never read");
+    fs::remove(sectionFile("Foo", SectionIndex::install));
+    fs::remove(sectionFile("Foo", SectionIndex::development));
+    fs::create_symlink(kSectionFilesUtf8[SectionIndex::development],
+                       sectionFile("Foo", SectionIndex::development)); // a link to itself
+    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "read first");
+    WriteBytes(sectionFile("Foo", SectionIndex::other3), "never read");
     ReadMeProject p = StartupDefaults();
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.missingSections, std::vector<int>{install});
-    EXPECT_EQ(o.message,
-              Sjis("ファイル ") + Sjis(sectionFile("Foo", development).string()) + Sjis(" は開けません"));
-    EXPECT_EQ(p.SectionText[introduction], "read first");
-    EXPECT_EQ(p.SectionText[other3], "");
+    EXPECT_EQ(o.missingSections, std::vector<int>{SectionIndex::install});
+    EXPECT_EQ(o.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::development).string()) +
+                             Sjis(" は開けません"));
+    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "read first");
+    EXPECT_EQ(p.SectionText[SectionIndex::other3], "");
 }
 
 // ---- Save -----------------------------------------------------------------------------
@@ -590,9 +591,9 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     filled.ProjectName = p.ProjectName;
     filled.IniPath = p.IniPath;
     filled.SectionPath = p.SectionPath;
-    filled.SectionText[copyright] = "a\r\nb";
-    filled.SectionText[reproduce] = "";
-    filled.SectionText[ESCclause] = "end\r\n";
+    filled.SectionText[SectionIndex::copyright] = "a\r\nb";
+    filled.SectionText[SectionIndex::reproduce] = "";
+    filled.SectionText[SectionIndex::ESCclause] = "end\r\n";
     const SaveOutcome s = SaveProject(filled, folders);
     ASSERT_EQ(s.status, SaveOutcome::Saved);
     EXPECT_EQ(s.message, Sjis("　　保存しました　　  "));
@@ -615,9 +616,9 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
            "Style=" +
            Sjis("シンプル２") + "\r\nPopUserCheck=0\r\n";
     EXPECT_EQ(ReadBytes(p.IniPath), ini);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", copyright)), 4u);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", reproduce)), 0u);
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", ESCclause)), "end\r\n");
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::copyright)), 4u);
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::reproduce)), 0u);
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::ESCclause)), "end\r\n");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
 
     // Reader and writer agree: every stored field comes back.
@@ -636,7 +637,7 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     WriteBytes(p.IniPath, verInput + ReadBytes(p.IniPath) + inputHis);
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
     p.Version = "2.0";
-    p.SectionText[introduction] = Sjis("はじめ\r\n");
+    p.SectionText[SectionIndex::introduction] = Sjis("はじめ\r\n");
     p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     const auto first = Snapshot(home());
@@ -717,32 +718,34 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     EXPECT_EQ(Snapshot(home()), saved);
 
     // The fourth section file cannot be made: the INI and the first three are written.
-    fs::remove(sectionFile("Foo", files));
-    fs::create_directory(sectionFile("Foo", files));
+    fs::remove(sectionFile("Foo", SectionIndex::files));
+    fs::create_directory(sectionFile("Foo", SectionIndex::files));
     p.SavePending = true;
     SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message,
-              Sjis("ファイル ") + Sjis(sectionFile("Foo", files).string()) + Sjis(" を作成できません"));
+    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::files).string()) +
+                             Sjis(" を作成できません"));
     EXPECT_TRUE(p.SavePending);
     EXPECT_NE(ReadBytes(p.IniPath).find("Version=new\r\n"), std::string::npos);
     for (int k = 0; k < kSectionCount; ++k) {
-        if (k == files) continue;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", k)), (k < files ? "new " : "old ") + std::to_string(k)) << k;
+        if (k == SectionIndex::files) continue;
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", k)),
+                  (k < SectionIndex::files ? "new " : "old ") + std::to_string(k))
+            << k;
     }
 
     // A section write that breaks off leaves that file's old bytes.
-    fs::remove(sectionFile("Foo", files));
-    WriteBytes(sectionFile("Foo", files), "old 3");
-    p.SectionText[introduction] = std::string(5000, 'x');
+    fs::remove(sectionFile("Foo", SectionIndex::files));
+    WriteBytes(sectionFile("Foo", SectionIndex::files), "old 3");
+    p.SectionText[SectionIndex::introduction] = std::string(5000, 'x');
     {
         FileSizeLimit limit(3000);
         s = SaveProject(p, folders);
     }
     EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", introduction).string()) +
+    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::introduction).string()) +
                              Sjis(" を作成できません"));
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", introduction)), "new 0");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::introduction)), "new 0");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "Foo"), fs::directory_iterator()),
               15); // no temporaries
 }
@@ -845,7 +848,8 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     // nothing of cd.
     WriteBytes(projects() / "ab\ncd.bwk", ProjectFileText("ab\ncd"));
     const std::vector<std::string> lines = SplitLines(ProjectFileText("ab\ncd"));
-    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(introduction)), lines.end());
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(SectionIndex::introduction)),
+              lines.end());
     const auto withLeftover = Snapshot(home());
     EXPECT_EQ(DeleteProject(folders, "ab\ncd.bwk").status, DeleteOutcome::NotAProject);
     EXPECT_EQ(Snapshot(home()), withLeftover);
@@ -870,7 +874,7 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     Create("Foo");
     Create("Evil");
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Evil", "Evil");
-    WriteBytes(outside / kSectionFilesUtf8[introduction], "someone else's");
+    WriteBytes(outside / kSectionFilesUtf8[SectionIndex::introduction], "someone else's");
     const auto outsideBefore = Snapshot(outside);
 
     // Open (and so compose) and delete refuse the project whose folder links out.
@@ -901,8 +905,8 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     // One file linking out is enough, even a link to a file that does not exist yet.
     const auto fooBefore = Snapshot(projects() / "Foo");
     for (const fs::path& target : {elsewhere.path() / "victim.txt", elsewhere.path() / "new.txt"}) {
-        fs::remove(sectionFile("Foo", ESCclause));
-        fs::create_symlink(target, sectionFile("Foo", ESCclause));
+        fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
+        fs::create_symlink(target, sectionFile("Foo", SectionIndex::ESCclause));
         ReadMeProject q = StartupDefaults();
         EXPECT_EQ(Open(q, projects() / "Foo.bwk").status, OpenOutcome::Rejected) << target;
         EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::NotAProject) << target;
@@ -919,7 +923,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Foo", "Foo");
     const auto before = Snapshot(outside);
-    p.SectionText[introduction] = "new";
+    p.SectionText[SectionIndex::introduction] = "new";
     const SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::Failed);
     EXPECT_EQ(s.message, IniWriteFailedMessage(p.IniPath));
@@ -929,7 +933,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
 
 TEST_F(StoreTest, LinksThatStayInsideWork) {
     Create("Foo");
-    WriteBytes(sectionFile("Foo", introduction), "Foo's");
+    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "Foo's");
     WriteBytes(projects() / "Shared" / "intro.dat", "shared");
     fs::create_directory_symlink("Foo", projects() / "Alias");            // relative
     fs::create_directory_symlink(projects() / "Foo", projects() / "Abs"); // absolute, still inside
@@ -938,19 +942,19 @@ TEST_F(StoreTest, LinksThatStayInsideWork) {
         fs::rename(projects() / "Foo" / "Foo.ini", projects() / "Foo" / (name + ".ini"));
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Open(p, projects() / (name + ".bwk")).status, OpenOutcome::Loaded) << name;
-        EXPECT_EQ(p.SectionText[introduction], "Foo's") << name;
-        p.SectionText[install] = name;
+        EXPECT_EQ(p.SectionText[SectionIndex::introduction], "Foo's") << name;
+        p.SectionText[SectionIndex::install] = name;
         EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved) << name;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", install)), name);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::install)), name);
         EXPECT_EQ(CheckProjectName(name, folders).result, NameCheck::Exists) << name;
         fs::rename(projects() / "Foo" / (name + ".ini"), projects() / "Foo" / "Foo.ini");
     }
     // A section file linking to another file of the project folder.
-    fs::remove(sectionFile("Foo", introduction));
-    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", introduction));
+    fs::remove(sectionFile("Foo", SectionIndex::introduction));
+    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", SectionIndex::introduction));
     ReadMeProject p = StartupDefaults();
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
-    EXPECT_EQ(p.SectionText[introduction], "shared");
+    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "shared");
     // Deleting takes the link, never the file it points to.
     EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
     EXPECT_EQ(ReadBytes(projects() / "Shared" / "intro.dat"), "shared");
@@ -965,11 +969,11 @@ TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
     const ProgramFolders folders{tmp.path() / "linked-prog"};
     ReadMeProject p = StartupDefaults();
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
-    p.SectionText[introduction] = "text";
+    p.SectionText[SectionIndex::introduction] = "text";
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     ReadMeProject q = StartupDefaults();
     ASSERT_EQ(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk").status, OpenOutcome::Loaded);
-    EXPECT_EQ(q.SectionText[introduction], "text");
+    EXPECT_EQ(q.SectionText[SectionIndex::introduction], "text");
     EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
     EXPECT_TRUE(fs::is_empty(tmp.path() / "data" / "projects"));
 }

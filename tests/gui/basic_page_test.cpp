@@ -29,11 +29,7 @@ struct PageFixture {
     gui::TBasicPage page{ctx};
     QSignalSpy edited{&page, &gui::TBasicPage::edited};
 
-    template <typename T> T* find(const char* name) {
-        T* w = page.findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no widget %s", name);
-        return w;
-    }
+    template <typename T> T* find(const char* name) { return test::Child<T>(&page, name); }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     QComboBox* combo(const char* name) { return find<QComboBox>(name); }
     QLineEdit* price() { return edit("ShareLabelEdit"); }

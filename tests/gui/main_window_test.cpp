@@ -39,11 +39,10 @@ struct Fixture {
 
     Fixture() { start(); }
     void start() { window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs); }
-    QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
-    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QLatin1String(name)); }
-    template <typename T> T* child(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
+    QAction* action(const char* name) const { return Child<QAction>(window.get(), name); }
+    QMenu* menu(const char* name) const { return Child<QMenu>(window.get(), name); }
+    template <typename T> T* child(const char* name) const { return Child<T>(window.get(), name); }
+    void trigger(const char* name) const { TriggerAction(window.get(), name); }
     QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
     QString preview() const { return child<QPlainTextEdit>("PreviewMemo")->toPlainText(); }
 
@@ -57,7 +56,7 @@ struct Fixture {
     /// Opens the project file at path through the File menu.
     void open(const fs::path& path) {
         dialogs.files.push_back(Q(path));
-        action("mnProjectOpen1")->trigger();
+        trigger("mnProjectOpen1");
     }
 };
 
@@ -218,7 +217,7 @@ class MainWindowTest : public QObject {
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
@@ -229,7 +228,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar]"));
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         fs::remove_all(f.folder.home() / "project" / "Bar");
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar] *"));
     }
 
@@ -254,7 +253,7 @@ class MainWindowTest : public QObject {
 
         // Choosing one opens it (after the usual question) and moves it to the top.
         f.dialogs.answers.push_back(Answer::No);
-        f.action("mnRecentProject2")->trigger();
+        f.trigger("mnRecentProject2");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QCOMPARE(entries().first(), QStringLiteral("&1 ") + Q(foo));
 
@@ -262,7 +261,7 @@ class MainWindowTest : public QObject {
         fs::remove(bar);
         f.dialogs.answers.push_back(Answer::No);
         f.dialogs.shown.clear();
-        f.action("mnRecentProject2")->trigger();
+        f.trigger("mnRecentProject2");
         QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("Brindlewocket"));
         QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("ファイル %1 は開けません").arg(Q(bar)));
         QCOMPARE(entries(), QStringList{QStringLiteral("&1 ") + Q(foo)});
@@ -298,9 +297,9 @@ class MainWindowTest : public QObject {
 
     void showingThePreviewRefreshes() {
         Fixture f;
-        QVERIFY(!f.child<QPlainTextEdit>("PreviewMemo")); // the page is built when first shown
+        QVERIFY(!f.window->findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"))); // built when first shown
         f.window->record().SoftName = Sjis("ソフトＡ");
-        f.action("mnPreview1")->trigger();
+        f.trigger("mnPreview1");
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
         QVERIFY(f.preview().contains(QStringLiteral("ソフトＡ")));
         // Leaving and coming back by the tab refreshes again.
@@ -315,11 +314,11 @@ class MainWindowTest : public QObject {
         Fixture f;
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-        f.action("mnPreviewSetting1")->trigger();
+        f.trigger("mnPreviewSetting1");
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
         QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
-        f.action("mnPreviewSetting1")->trigger();
+        f.trigger("mnPreviewSetting1");
         emit f.menu("mnSetting")->aboutToShow();
         QVERIFY(f.action("mnPreviewSetting1")->isChecked());
     }
@@ -329,7 +328,7 @@ class MainWindowTest : public QObject {
         f.pages()->setCurrentIndex(2);
         f.window->record().SoftName = Sjis("ソフトＡ");
         f.dialogs.files.push_back(QString());
-        f.action("mnProjectOpen1")->trigger();
+        f.trigger("mnProjectOpen1");
         const auto& shown = f.dialogs.shown.at(0);
         QCOMPARE(shown.kind, QStringLiteral("open"));
         QCOMPARE(shown.text, Q(f.folder.home() / "project") +
@@ -362,7 +361,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject(
-            "Foo", [](ReadMeProject& p) { p.SectionText[introduction] = Sjis("はじめの文"); });
+            "Foo", [](ReadMeProject& p) { p.SectionText[SectionIndex::introduction] = Sjis("はじめの文"); });
         fs::remove(f.folder.home() / "project" / "Foo" / "インストール.dat");
         fs::remove(f.folder.home() / "project" / "Foo" / "免責.dat");
         f.open(bwk);
@@ -430,7 +429,7 @@ class MainWindowTest : public QObject {
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.SoftName = Sjis("ぶりんどる");
-            p.SectionText[howuse] = Sjis("使い方の文");
+            p.SectionText[SectionIndex::howuse] = Sjis("使い方の文");
             p.Preview.HorizLine1 = "=";
         });
         f.open(bwk);
@@ -464,7 +463,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.open(f.folder.makeProject("Foo"));
         f.window->record().Version = "2.0";
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("　　保存しました　　  "));
         QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("情報"));
         QVERIFY(!f.window->record().SavePending);
@@ -485,7 +484,7 @@ class MainWindowTest : public QObject {
         QApplication::clipboard()->setText(QStringLiteral("v1\n[Preview]\nStyle=evil"));
         version->paste();
         QCOMPARE(version->text(), QStringLiteral("v1[Preview]Style=evil"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
 
         QVERIFY(!f.window->record().SavePending);
         f.open(f.folder.home() / "project" / "Foo.bwk");
@@ -545,7 +544,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         f.open(f.folder.makeProject("Foo"));
-        f.action("mnSave1")->trigger();
+        f.trigger("mnSave1");
         QVERIFY(!f.window->record().SavePending);
         QTest::keyClicks(f.child<QLineEdit>("HorizLine2Edit"), QStringLiteral("~"));
         QVERIFY(f.window->record().SavePending);
@@ -587,7 +586,7 @@ class MainWindowTest : public QObject {
 
         f.dialogs.answers.push_back(answer);
         f.dialogs.files.push_back(Q(other));
-        f.action("mnProjectOpen1")->trigger();
+        f.trigger("mnProjectOpen1");
         QCOMPARE(f.dialogs.messages().at(0).text, kCloseQuestion);
         QCOMPARE(f.dialogs.files.empty(), opens); // the open dialog ran only when going on
         QCOMPARE(f.window->windowTitle(),

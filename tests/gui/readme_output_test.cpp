@@ -30,10 +30,6 @@ using bw::gui::TOutputReadMe;
 
 namespace {
 
-template <typename T> T* Child(QWidget* w, const char* name) {
-    return w->findChild<T*>(QLatin1String(name));
-}
-
 struct stat Stat(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
@@ -265,7 +261,7 @@ class ReadMeOutputTest : public QObject {
         ReadMeProject& p = w.window.record();
         p.SoftName = "Soft";
         p.Version = "1.0";
-        p.SectionText[introduction] = Sjis("はじめ");
+        p.SectionText[SectionIndex::introduction] = Sjis("はじめ");
         // No refresh has run in this session yet: the file still gets its header.
         const fs::path first = w.folder.home() / "first.txt";
         QVERIFY(w.output(first));
@@ -318,7 +314,7 @@ class ReadMeOutputTest : public QObject {
         Window w;
         ReadMeProject& p = w.window.record();
         p.SoftName = "Soft";
-        p.SectionText[install] = "ok\r\nbad\x80";
+        p.SectionText[SectionIndex::install] = "ok\r\nbad\x80";
         // Bytes that do not decode: written as U+FFFD, and the place is named.
         const fs::path target = w.folder.home() / "README.md";
         QVERIFY(!w.outputMarkdown(target).isEmpty());

@@ -33,12 +33,6 @@ Q_DECLARE_METATYPE(DialogService::Answer)
 
 namespace {
 
-template <typename T> T* Child(const QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w) qFatal("no child %s", name);
-    return w;
-}
-
 struct Fixture {
     ProgramFolder folder;
     ScriptedDialogs dialogs;
@@ -403,7 +397,7 @@ class NewProjectTest : public QObject {
         Fixture f;
         ReadMeProject& r = f.window->record();
         r.Version = "1.0";
-        r.SectionText[howuse] = Sjis("使い方\r\n");
+        r.SectionText[SectionIndex::howuse] = Sjis("使い方\r\n");
         QVERIFY(f.activate());
         bool seen = false;
         WhenModal<TNewProject>([&](TNewProject* d) {
@@ -453,25 +447,25 @@ class NewProjectTest : public QObject {
         QCOMPARE(Child<QLineEdit>(f.window.get(), "MailAdrsEdit")->text(), QStringLiteral("a@b.example"));
         QVERIFY(r.SavePending);
         QCOMPARE(r.Version, std::string("1.0"));
-        QCOMPARE(r.SectionText[howuse], Sjis("使い方\r\n"));
+        QCOMPARE(r.SectionText[SectionIndex::howuse], Sjis("使い方\r\n"));
         QCOMPARE(r.IniPath, folder / "ソフト.ini");
-        QCOMPARE(r.SectionPath[other3], folder / "その他３.dat");
+        QCOMPARE(r.SectionPath[SectionIndex::other3], folder / "その他３.dat");
 
         // A save now writes the open project where the wizard put it.
         f.action("mnSave1")->trigger();
-        QCOMPARE(ReadBytes(folder / SectionFiles()[howuse]), Sjis("使い方\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::howuse]), Sjis("使い方\r\n"));
     }
 
     void createdOverAnExistingProject() {
         Fixture f;
         f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.Version = "2.0";
-            p.SectionText[introduction] = "old intro\r\n";
+            p.SectionText[SectionIndex::introduction] = "old intro\r\n";
         });
         const fs::path ini = f.projectFolder() / "Foo" / "Foo.ini";
         WriteBytes(ini, ReadBytes(ini) + "[Mine]\r\nKey=kept\r\n");
         WriteBytes(f.projectFolder() / "Foo.bwk", "ProjectFile : Brindlewocket;\r\nstale\r\n");
-        f.window->record().SectionText[introduction] = "shown\r\n";
+        f.window->record().SectionText[SectionIndex::introduction] = "shown\r\n";
 
         f.dialogs.answers.push_back(Answer::Ok);
         WhenModal<TNewProject>([](TNewProject* d) {
@@ -485,7 +479,8 @@ class NewProjectTest : public QObject {
         QCOMPARE(f.dialogs.messages().size(), size_t(1));
         QCOMPARE(f.dialogs.messages()[0].text, kExists);
 
-        QCOMPARE(fs::file_size(f.projectFolder() / "Foo" / SectionFiles()[introduction]), std::uintmax_t(0));
+        QCOMPARE(fs::file_size(f.projectFolder() / "Foo" / SectionFiles()[SectionIndex::introduction]),
+                 std::uintmax_t(0));
         QCOMPARE(ReadBytes(f.projectFolder() / "Foo.bwk"), ProjectFileText("Foo"));
         const IniFile after(ReadBytes(ini));
         QCOMPARE(after.Value("OneLine", "SoftName"), std::optional(std::string("Foo")));
@@ -497,7 +492,7 @@ class NewProjectTest : public QObject {
         QCOMPARE(after.Value("Preview", "Indent"), std::optional(std::string("6")));
         QCOMPARE(after.Value("Mine", "Key"), std::optional(std::string("kept")));
         // The window keeps its section texts until they are saved over the emptied files.
-        QCOMPARE(f.window->record().SectionText[introduction], std::string("shown\r\n"));
+        QCOMPARE(f.window->record().SectionText[SectionIndex::introduction], std::string("shown\r\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
@@ -521,7 +516,8 @@ class NewProjectTest : public QObject {
         QVERIFY(!QApplication::activeModalWidget());
         // Nothing was bound; the wizard still leaves unsaved work behind as it always does.
         const ReadMeProject& r = f.window->record();
-        QVERIFY(r.ProjectName.empty() && r.IniPath.empty() && r.SectionPath[introduction].empty());
+        QVERIFY(r.ProjectName.empty() && r.IniPath.empty() &&
+                r.SectionPath[SectionIndex::introduction].empty());
         QVERIFY(r.SavePending);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
     }
@@ -529,7 +525,7 @@ class NewProjectTest : public QObject {
     void createdFromAnExistingReadMe() {
         Fixture f;
         ReadMeProject& r = f.window->record();
-        r.SectionText[howuse] = Sjis("前のプロジェクトの使い方\r\n");
+        r.SectionText[SectionIndex::howuse] = Sjis("前のプロジェクトの使い方\r\n");
         r.Operate.W95 = true;
         // A hand-written ReadMe in UTF-8.
         const fs::path readme = f.folder.home() / "elsewhere" / "README.txt";
@@ -558,13 +554,14 @@ class NewProjectTest : public QObject {
         QCOMPARE(r.ProjectName, std::string("memo"));
         QCOMPARE(r.SoftName, Sjis("かんたんメモ"));
         QCOMPARE(r.Mailadrs, std::string("memo@example.jp"));
-        QVERIFY(r.SectionText[howuse].empty());
+        QVERIFY(r.SectionText[SectionIndex::howuse].empty());
         QVERIFY(!r.Operate.W95);
         QCOMPARE(r.Other1Title, Sjis("謝辞"));
         QVERIFY(!r.SavePending);
         const fs::path folder = f.projectFolder() / "memo";
-        QCOMPARE(ReadBytes(folder / SectionFiles()[install]), Sjis("展開するだけです。\r\n"));
-        QCOMPARE(ReadBytes(folder / SectionFiles()[introduction]), Sjis("メモを貼るソフトです。\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::install]), Sjis("展開するだけです。\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::introduction]),
+                 Sjis("メモを貼るソフトです。\r\n"));
         const IniFile ini(ReadBytes(folder / "memo.ini"));
         QCOMPARE(ini.Value("OneLine", "SoftName"), std::optional(Sjis("かんたんメモ")));
         QCOMPARE(ini.Value("LongWord", "Other1Title"), std::optional(Sjis("謝辞")));

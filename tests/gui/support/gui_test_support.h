@@ -7,6 +7,7 @@
 #include "text/cp932.h"
 #include "text/files.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,22 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
 inline std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The child of parent named name; ends the test run, naming what is missing, when there is
+/// none (a renamed control must not pass as a null pointer).
+template <typename T> T* Child(const QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+/// Triggers the action named name after checking that it exists and is enabled, as a user
+/// could only choose an enabled entry.
+inline void TriggerAction(const QObject* parent, const char* name) {
+    QAction* action = Child<QAction>(parent, name);
+    if (!action->isEnabled()) qFatal("action %s is disabled", name);
+    action->trigger();
 }
 
 /// A temporary program folder: project/ and template/UserLayout/ beside a settings file.
