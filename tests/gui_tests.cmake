@@ -33,9 +33,10 @@ bw_gui_test(long_text_page_test gui/long_text_page_test.cpp)
 target_compile_definitions(long_text_page_test PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 
 # Not tests: programs that take pictures of the windows for docs/screenshots/
-# (scripts/screenshots.sh runs them all under a virtual X server).
+# (scripts/screenshots.sh runs them all under a virtual X server). They are built with the
+# tests, so that a change that breaks them shows at once.
 function(bw_screenshot_program name)
-  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+  add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/gui/support)
   target_link_libraries(${name} PRIVATE bwgui Qt6::Test)
 endfunction()
