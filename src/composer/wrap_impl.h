@@ -4,6 +4,9 @@
 #include "composer/line_breaking.h"
 #include "text/cp932.h"
 #include "text/lines.h"
+#include "text/scan.h"
+
+#include <string.h>
 
 namespace bw {
 
@@ -14,21 +17,31 @@ inline bool IsAsciiGraphic(char c) {
 } // namespace detail
 
 template <typename F> void WrapLine(std::string_view line, std::size_t width, bool kinsoku, F&& f) {
-    constexpr std::size_t none = std::string_view::npos;
     while (line.size() > width) {
-        // e: the largest character boundary <= width; prev: start of the character before it.
-        std::size_t e = 0, prev = none, lastSpace = none;
-        for (;;) {
-            const std::size_t len = CharLength(line, e);
-            if (e + len > width) break;
-            if (line[e] == ' ') lastSpace = e;
-            prev = e;
-            e += len;
+        // e: the largest character boundary <= width, found by looking back from width (the
+        // piece starts at a boundary); prev: the start of the character before it.
+        std::size_t e = BoundaryAtOrBefore(line, width);
+        bool wordBefore = false;
+        if (e == 0) {
+            e = CharLength(line, 0); // a width below one character still makes progress
+        } else {
+            const std::size_t prev = BoundaryAtOrBefore(line, e - 1);
+            wordBefore = e - prev == 1 && detail::IsAsciiGraphic(line[prev]);
         }
-        if (e == 0) e = CharLength(line, 0); // a width below one character still makes progress
-        const bool wordBefore = prev != none && e - prev == 1 && detail::IsAsciiGraphic(line[prev]);
-        const bool wordAfter = e < line.size() && CharLength(line, e) == 1 && detail::IsAsciiGraphic(line[e]);
-        if (wordBefore && wordAfter && lastSpace != none) e = lastSpace + 1;
+        // An ASCII graphic byte is never a lead byte, so it is a character of its own.
+        const bool wordAfter = e < line.size() && detail::IsAsciiGraphic(line[e]);
+        if (wordBefore && wordAfter) {
+            // Back to just after the last space character that fits (a space byte right after a
+            // lead byte belongs to that character).
+            for (std::size_t end = e; const void* found = ::memrchr(line.data(), ' ', end);) {
+                const std::size_t space = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+                if (BoundaryAtOrBefore(line, space) == space) {
+                    e = space + 1;
+                    break;
+                }
+                end = space;
+            }
+        }
         if (kinsoku) e = KinsokuCut(line, e);
         f(line.substr(0, e));
         line.remove_prefix(e);

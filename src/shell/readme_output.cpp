@@ -36,17 +36,11 @@ ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view
 
 ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : eol_(eol), fd_(fd), buf_(kBufferSize, '\0') {}
 
-void ReadMeWriter::Line(std::string_view head, std::string_view tail) {
+void ReadMeWriter::LineAfterFlush(std::string_view head, std::string_view tail) {
+    Flush();
     const std::size_t size = head.size() + tail.size() + eol_.size();
-    if (buf_.size() - used_ < size) {
-        Flush();
-        if (buf_.size() < size) buf_.resize(size);
-    }
-    char* at = buf_.data() + used_;
-    head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
-    tail.copy(at + head.size(), tail.size());
-    eol_.copy(at + head.size() + tail.size(), eol_.size());
-    used_ += size;
+    if (buf_.size() < size) buf_.resize(size);
+    Line(head, tail);
 }
 
 void ReadMeWriter::Bytes(std::string_view bytes) {

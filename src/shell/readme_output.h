@@ -27,8 +27,16 @@ class ReadMeWriter {
     explicit ReadMeWriter(const std::filesystem::path& target, std::string_view eol = "\r\n");
     explicit ReadMeWriter(int fd, std::string_view eol = "\r\n");
 
-    /// Appends the line head + tail.
-    void Line(std::string_view head, std::string_view tail = {});
+    /// Appends the line head + tail. Inline: composing calls it once per line.
+    void Line(std::string_view head, std::string_view tail = {}) {
+        const std::size_t size = head.size() + tail.size() + eol_.size();
+        if (buf_.size() - used_ < size) return LineAfterFlush(head, tail);
+        char* at = buf_.data() + used_;
+        head.copy(at, head.size()); // unlike memcpy, fine with the null data of an empty view
+        tail.copy(at + head.size(), tail.size());
+        eol_.copy(at + head.size() + tail.size(), eol_.size());
+        used_ += size;
+    }
     /// Appends bytes as they are, without a line end.
     void Bytes(std::string_view bytes);
     /// Ends the output (for a file: replaces it); false when anything failed.
@@ -37,6 +45,7 @@ class ReadMeWriter {
     int error() const;
 
   private:
+    void LineAfterFlush(std::string_view head, std::string_view tail);
     void Flush();
     void WriteOut(std::string_view bytes);
     std::optional<AtomicFile> file_;

@@ -2,7 +2,8 @@
 // Splitting text into lines. CR and LF are never the second byte of a CP932 character, so
 // a byte search is safe.
 
-#include <cstring>
+#include "text/scan.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,9 @@ namespace bw {
 /// break makes no empty last line; an empty text has no lines.
 template <typename F> void ForEachLine(std::string_view text, F&& f) {
     while (!text.empty()) {
-        const char* base = text.data();
-        const void* lf = std::memchr(base, '\n', text.size());
-        std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : text.size();
-        std::size_t next = lf ? end + 1 : end;
-        if (const void* cr = std::memchr(base, '\r', end)) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-            if (at + 1 != end) next = at + 1; // a lone CR ends the line by itself
-            end = at;
-        }
+        const std::size_t end = FindLineBreak(text);
+        std::size_t next = end;
+        if (end < text.size()) next += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
         f(text.substr(0, end));
         text.remove_prefix(next);
     }

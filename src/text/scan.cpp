@@ -55,4 +55,20 @@ bool HasOnlyCrLfBreaks(std::string_view bytes) {
     return ScanPlain(bytes, i, pendingCr);
 }
 
+std::size_t FindLineBreakPlain(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || bytes[i] == '\n') return i;
+    return bytes.size();
+}
+
+std::size_t BoundaryAtOrBeforePlain(std::string_view text, std::size_t pos) {
+    std::size_t at = 0;
+    while (at < pos && at < text.size()) {
+        const std::size_t next = at + CharLength(text, at);
+        if (next > pos) break;
+        at = next;
+    }
+    return at;
+}
+
 } // namespace bw

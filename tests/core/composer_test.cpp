@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,49 @@ TEST(WrapLine, CutsAt70BytesKeepingWordsAndCharacters) {
         for (const auto& piece : pieces)
             joined += piece;
         EXPECT_EQ(joined, c.line) << c.name;
+    }
+}
+
+// The wrap rule stepped a character at a time, as it reads: the reference the wrapping, which
+// finds its cut by looking back from the width, must agree with.
+Lines WrapByStepping(std::string_view line, std::size_t width) {
+    Lines pieces;
+    const auto graphic = [](char c) { return c >= 0x21 && c <= 0x7E; };
+    while (line.size() > width) {
+        std::size_t e = 0, prev = std::string_view::npos, lastSpace = std::string_view::npos;
+        for (;;) {
+            const std::size_t len = CharLength(line, e);
+            if (e + len > width) break;
+            if (line[e] == ' ') lastSpace = e;
+            prev = e;
+            e += len;
+        }
+        if (e == 0) e = CharLength(line, 0);
+        const bool wordBefore = prev != std::string_view::npos && e - prev == 1 && graphic(line[prev]);
+        const bool wordAfter = e < line.size() && CharLength(line, e) == 1 && graphic(line[e]);
+        if (wordBefore && wordAfter && lastSpace != std::string_view::npos) e = lastSpace + 1;
+        pieces.emplace_back(line.substr(0, e));
+        line.remove_prefix(e);
+        if (line.empty()) return pieces;
+    }
+    pieces.emplace_back(line);
+    return pieces;
+}
+
+TEST(WrapLine, AgreesWithTheRuleSteppedACharacterAtATimeOnRandomLines) {
+    std::mt19937 random(20261213);
+    // Letters, spaces, kana whose second byte could lead a character (0x82 0x9F) or is a
+    // backslash (ソ), half-width katakana, lone lead bytes: every way a cut can fall.
+    const std::string pieces[] = {"a", "b", " ", "\x82\x9F", "\x83\x5C", "\x88\xEA", "\xB1", "\x81\x81", "\x82", "-"};
+    std::uniform_int_distribution<int> length(0, 200), piece(0, 9), width(0, 80);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        for (int k = length(random); k > 0; --k)
+            line += pieces[piece(random)];
+        const std::size_t w = round % 4 == 0 ? static_cast<std::size_t>(width(random)) : kWrapWidth;
+        Lines wrapped;
+        WrapLine(line, w, false, [&](std::string_view p) { wrapped.emplace_back(p); });
+        ASSERT_EQ(wrapped, WrapByStepping(line, w)) << testing::PrintToString(line) << " width " << w;
     }
 }
 

@@ -52,3 +52,31 @@ TEST(Scan, TheFastCrLfCheckAgreesWithThePlainOneOnRandomInput) {
     EXPECT_GT(passed, 2000);
     EXPECT_LT(passed, 18000);
 }
+
+TEST(Scan, LineBreakSearchAgreesWithThePlainOneOnRandomInput) {
+    std::mt19937 random(20261214);
+    const char bytes[] = {'a', ' ', '\r', '\n', '\x82', '\x8D', '\x8A', '\0'};
+    std::uniform_int_distribution<int> length(0, 70), pick(0, 7), often(0, 99);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = length(random); k > 0; --k)
+            text += often(random) < 95 ? 'x' : bytes[pick(random)]; // breaks now and then, in any block
+        ASSERT_EQ(FindLineBreak(text), FindLineBreakPlain(text)) << testing::PrintToString(text);
+    }
+}
+
+TEST(Scan, BoundaryLookedForBackwardsAgreesWithSteppingOnRandomText) {
+    std::mt19937 random(20261215);
+    // Lead-capable bytes (0x81-0x9F, 0xE0-0xFC) in both places of a character, and bytes that
+    // can only end one.
+    const unsigned char bytes[] = {'a', 0x5C, 0x40, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD};
+    std::uniform_int_distribution<int> length(0, 60), pick(0, 9);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = length(random); k > 0; --k)
+            text += static_cast<char>(bytes[pick(random)]);
+        for (std::size_t pos = 0; pos <= text.size() + 1; ++pos)
+            ASSERT_EQ(BoundaryAtOrBefore(text, pos), BoundaryAtOrBeforePlain(text, pos))
+                << testing::PrintToString(text) << " at " << pos;
+    }
+}
