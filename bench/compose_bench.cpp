@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -234,7 +235,14 @@ std::vector<fs::path> MakeProject(const fs::path& home, std::size_t totalBytes, 
 }
 
 // Times every command of one data set, interleaved, and prints the rows.
-void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, int runs, bool wrapHeavy) {
+// Another build of the composer timed in the same runs (--compare NAME PATH), e.g. the last
+// release or a build with other options, so that the two are compared side by side.
+struct OtherCli {
+    std::string name, path;
+};
+
+void Bench(const std::string& cli, const std::optional<OtherCli>& other, const fs::path& dir, std::size_t megabytes,
+           int runs, bool wrapHeavy) {
     const fs::path home = dir / "home", out = dir / "out.txt";
     const std::vector<fs::path> sections = MakeProject(home, megabytes * 1000 * 1000, wrapHeavy);
     std::uintmax_t projectBytes = 0;
@@ -256,8 +264,11 @@ void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, i
     std::vector<std::string> composeToFileArgs = composeArgs;
     composeToFileArgs.insert(composeToFileArgs.end(), {"--output", (dir / "ReadMe.txt").string()});
 
+    std::vector<std::string> otherArgs = composeArgs;
+    if (other) otherArgs[0] = other->path;
+
     RunOnce(catArgs, out); // bring the files into the page cache
-    Runs copy, cat, sed, compose, composeToFile, copyFlush, composeNoFlush;
+    Runs copy, cat, sed, compose, composeToFile, copyFlush, composeNoFlush, otherCompose;
     std::uintmax_t readmeBytes = 0;
     for (int r = 0; r < runs; ++r) {
         copy.add(RunOnce(copyArgs, out), "copy");
@@ -265,6 +276,7 @@ void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, i
         sed.add(RunOnce(sedArgs, out, {"LC_ALL=C"}), "sed");
         compose.add(RunOnce(composeArgs, out), "compose");
         readmeBytes = fs::file_size(out);
+        if (other) otherCompose.add(RunOnce(otherArgs, out), other->name.c_str());
         composeToFile.add(RunOnce(composeToFileArgs, dir / "stdout.txt"), "compose --output");
         copyFlush.add(RunOnce(copyFlushArgs, dir / "stdout.txt"), "copy and flush");
         composeNoFlush.add(RunOnce(composeToFileArgs, dir / "stdout.txt", {"LD_PRELOAD=" BW_NO_FLUSH}),
@@ -282,6 +294,7 @@ void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, i
     row("cat > file", cat, "(GNU cat copies file to file inside the kernel: copy_file_range)");
     row("sed 's/^/      /'", sed, "(LC_ALL=C)");
     row("brindlewocket-cli", compose, "");
+    if (other) row(other->name.c_str(), otherCompose, other->path.c_str());
     row("copy + flush", copyFlush, "(the copy into a file, then fsync of the file and its folder)");
     row("... --output FILE", composeToFile, "(flushed to disk, then renamed over the previous ReadMe)");
     row("... without fsync", composeNoFlush, "");
@@ -296,6 +309,9 @@ void Bench(const std::string& cli, const fs::path& dir, std::size_t megabytes, i
     std::printf("  memory / project          = %5.2f  (target < 1.5)   %s\n", memory,
                 memory < 1.5 ? "met" : "MISSED");
     std::printf("  --output / (copy + flush) = %5.2f\n", outputVsCopy);
+    if (other)
+        std::printf("  compose / %-15s = %5.2f  (peak memory %.1f MB)\n", other->name.c_str(),
+                    compose.median() / otherCompose.median(), otherCompose.peakKiB * 1024 / mb);
 }
 
 } // namespace
@@ -309,13 +325,17 @@ int main(int argc, char** argv) {
     std::size_t megabytes = 50;
     int runs = 15;
     bool keep = false;
+    std::optional<OtherCli> other;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--keep")
             keep = true;
         else if (i + 1 >= argc)
             break;
-        else if (name == "--cli")
+        else if (name == "--compare" && i + 2 < argc) {
+            other = OtherCli{argv[i + 1], argv[i + 2]};
+            i += 2;
+        } else if (name == "--cli")
             cli = argv[++i];
         else if (name == "--size-mb")
             megabytes = std::stoul(argv[++i]);
@@ -323,14 +343,14 @@ int main(int argc, char** argv) {
             runs = std::stoi(argv[++i]);
     }
     if (cli.empty()) {
-        std::fprintf(stderr, "usage: compose_bench --cli PATH [--size-mb 50] [--runs 15] [--keep]\n");
+        std::fprintf(stderr, "usage: compose_bench --cli PATH [--size-mb 50] [--runs 15] [--keep] [--compare NAME PATH]\n");
         return 2;
     }
     char tmpl[] = "/tmp/bwbenchXXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const fs::path dir = tmpl;
-    Bench(cli, dir / "mixed", megabytes, runs, false);
-    Bench(cli, dir / "wrap-heavy", megabytes, runs, true);
+    Bench(cli, other, dir / "mixed", megabytes, runs, false);
+    Bench(cli, other, dir / "wrap-heavy", megabytes, runs, true);
     if (keep)
         std::printf("projects kept in %s\n", dir.c_str());
     else
