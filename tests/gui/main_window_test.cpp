@@ -297,8 +297,8 @@ class MainWindowTest : public QObject {
 
     void showingThePreviewRefreshes() {
         Fixture f;
-        QVERIFY(
-            !f.window->findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo"))); // built when first shown
+        // The page is built when first shown.
+        QVERIFY(!f.window->findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo")));
         f.window->record().SoftName = Sjis("ソフトＡ");
         f.trigger("mnPreview1");
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
