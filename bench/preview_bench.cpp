@@ -86,12 +86,15 @@ int main(int argc, char* argv[]) {
 
         bw::ComposerState state;
         t.start();
-        bw::RefreshPreview(state, window.record(), window.previewPage()->CurrentHeader(),
-                           home.path().toStdString());
+        if (!bw::RefreshPreview(state, window.record(), window.previewPage()->CurrentHeader(),
+                                home.path().toStdString())
+                 .ok())
+            return 1;
         compose.push_back(t.nsecsElapsed() / 1e6);
     }
     const double a = MedianMs(refresh), b = MedianMs(baseline);
-    std::printf("sections: %.1f MB in %d lines shown\n", total / 1048576.0, static_cast<int>(preview->lineCount()));
+    std::printf("sections: %.1f MB in %d lines shown\n", total / 1048576.0,
+                static_cast<int>(preview->lineCount()));
     std::printf("preview refresh (compose, convert, show): %8.1f ms (median of %d)\n", a, runs);
     std::printf("  of which composing (RefreshPreview):    %8.1f ms\n", MedianMs(compose));
     std::printf("bare QPlainTextEdit::setPlainText:         %8.1f ms\n", b);
