@@ -69,6 +69,7 @@ void TReadMeView::setLines(const TextLines* lines) {
     for (std::size_t i = 0; i < lineCount(); ++i)
         widest = std::max(widest, ShownColumns((*lines_)[i]));
     widestColumns_ = static_cast<int>(std::min<std::size_t>(widest, INT_MAX / 64));
+    widestDrawn_ = 0;
     updateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -263,7 +264,9 @@ void TReadMeView::updateScrollRanges() {
     v->setRange(0, std::max(0, lines - pageLines()));
     v->setPageStep(pageLines());
     v->setSingleStep(1);
-    const int width = qCeil(widestColumns_ * columnWidth_) + 2 * kMargin + 1; // the last column's right edge
+    // Counted from the bytes; a line drawn wider (undecodable bytes are drawn as boxes of
+    // their own width) widens the range once it has been seen.
+    const int width = qCeil(std::max(widestColumns_ * columnWidth_, widestDrawn_)) + 2 * kMargin + 1;
     QScrollBar* h = horizontalScrollBar();
     h->setRange(0, std::max(0, width - viewport()->width()));
     h->setPageStep(viewport()->width());
@@ -286,10 +289,12 @@ void TReadMeView::paintEvent(QPaintEvent*) {
     const Position from = std::min(anchor_, cursor_);
     const Position to = std::max(anchor_, cursor_);
     const qreal left = kMargin - horizontalScrollBar()->value();
+    const qreal widestBefore = widestDrawn_;
     int y = kMargin;
     for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
          line < lineCount() && y < viewport()->height(); ++line, y += lineHeight_) {
         QTextLayout* layout = lineLayout(line);
+        widestDrawn_ = std::max(widestDrawn_, layout->lineAt(0).naturalTextWidth());
         QList<QTextLayout::FormatRange> selected;
         if (hasSelection() && line >= from.line && line <= to.line) {
             // The background is filled a whole row high, so that selected rows join up; a
@@ -308,6 +313,9 @@ void TReadMeView::paintEvent(QPaintEvent*) {
         }
         layout->draw(&painter, QPointF(left, y), selected);
     }
+    // Not while painting: a scroll bar that appears resizes the viewport.
+    if (widestDrawn_ > widestBefore)
+        QMetaObject::invokeMethod(this, &TReadMeView::updateScrollRanges, Qt::QueuedConnection);
 }
 
 bool TReadMeView::extendByKey(const QKeyEvent* e) {

@@ -98,6 +98,7 @@ class TReadMeView : public QAbstractScrollArea {
 
     const TextLines* lines_ = nullptr;
     int widestColumns_ = 0;
+    qreal widestDrawn_ = 0; ///< the widest line drawn so far, in pixels
     int lineHeight_ = 1;
     qreal columnWidth_ = 1;
     QTextOption option_;

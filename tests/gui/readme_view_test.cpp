@@ -234,7 +234,18 @@ class ReadMeViewTest : public QObject {
         QVERIFY(!view->selectLine(lines.size()));
         QCOMPARE(view->selectedText(), QStringLiteral("line 500"));
 
+        // Undecodable bytes are drawn as boxes wider than a column: once such a line has been
+        // drawn, the range reaches its end.
+        const TextLines boxes{std::string(60, '\x80')};
+        view->setLines(&boxes);
+        QApplication::processEvents(); // drawn
+        QApplication::processEvents(); // the range follows
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QVERIFY2(view->positionRect({0, 60}).x() < viewport->width(),
+                 qPrintable(QStringLiteral("%1 %2").arg(view->positionRect({0, 60}).x()).arg(h->maximum())));
+
         // New lines (a refresh) start at the top with nothing selected.
+        view->selectLine(0);
         view->setLines(&lines);
         QCOMPARE(v->value(), 0);
         QVERIFY(!view->hasSelection());
