@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
     const double a = MedianMs(refresh), b = MedianMs(baseline);
     std::printf("sections: %.1f MB in %d lines shown\n", total / 1048576.0,
                 static_cast<int>(preview->lineCount()));
-    std::printf("preview refresh (compose, convert, show): %8.1f ms (median of %d)\n", a, runs);
+    std::printf("preview refresh (compose, show):          %8.1f ms (median of %d)\n", a, runs);
     std::printf("  of which composing (RefreshPreview):    %8.1f ms\n", MedianMs(compose));
     std::printf("bare QPlainTextEdit::setPlainText:         %8.1f ms\n", b);
     std::printf("ratio %.2f (target <= 1.5)\n", a / b);

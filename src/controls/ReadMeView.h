@@ -60,7 +60,8 @@ class TReadMeView : public QAbstractScrollArea {
     /// Where a place is drawn in the viewport: one pixel wide, a line high.
     QRect positionRect(Position p) const;
 
-    /// The context menu: Qt's own "Copy" and "Select All" of a read-only text field.
+    /// A new context menu, the caller's to delete: Qt's own "Copy" and "Select All" of a
+    /// read-only text field.
     QMenu* createContextMenu();
 
   public slots:
