@@ -6,6 +6,7 @@
 #include "app/PreviewPage.h"
 #include "app/Startup.h"
 #include "controls/Fonts.h"
+#include "controls/ReadMeView.h"
 #include "text/cp932.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ int main(int argc, char* argv[]) {
     window.show();
     // The user looks at the preview page and presses "更新".
     window.findChild<QAction*>(QStringLiteral("mnPreview1"))->trigger();
-    QPlainTextEdit* preview = window.previewPage()->previewText();
+    bw::gui::TReadMeView* preview = window.previewPage()->previewText();
     QPlainTextEdit bare;
     bare.setReadOnly(true);
     bare.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -66,7 +67,7 @@ int main(int argc, char* argv[]) {
 
     // Both editors start out holding the text, so each run replaces 14 MB with 14 MB.
     window.previewPage()->Refresh();
-    const QString text = preview->toPlainText();
+    const QString text = preview->text();
     bare.setPlainText(text);
     QApplication::processEvents();
 
@@ -85,13 +86,16 @@ int main(int argc, char* argv[]) {
 
         bw::ComposerState state;
         t.start();
-        bw::RefreshPreview(state, window.record(), window.previewPage()->CurrentHeader(),
-                           home.path().toStdString());
+        if (!bw::RefreshPreview(state, window.record(), window.previewPage()->CurrentHeader(),
+                                home.path().toStdString())
+                 .ok())
+            return 1;
         compose.push_back(t.nsecsElapsed() / 1e6);
     }
     const double a = MedianMs(refresh), b = MedianMs(baseline);
-    std::printf("sections: %.1f MB in %d lines shown\n", total / 1048576.0, preview->blockCount());
-    std::printf("preview refresh (compose, convert, show): %8.1f ms (median of %d)\n", a, runs);
+    std::printf("sections: %.1f MB in %d lines shown\n", total / 1048576.0,
+                static_cast<int>(preview->lineCount()));
+    std::printf("preview refresh (compose, show):          %8.1f ms (median of %d)\n", a, runs);
     std::printf("  of which composing (RefreshPreview):    %8.1f ms\n", MedianMs(compose));
     std::printf("bare QPlainTextEdit::setPlainText:         %8.1f ms\n", b);
     std::printf("ratio %.2f (target <= 1.5)\n", a / b);

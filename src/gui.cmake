@@ -21,6 +21,7 @@ add_library(bwgui STATIC
   controls/Beep.cpp controls/Beep.h
   controls/Cp932InputGuard.cpp controls/Cp932InputGuard.h
   controls/Fonts.cpp controls/Fonts.h
+  controls/ReadMeView.cpp controls/ReadMeView.h
   controls/WinSpinEdit.cpp controls/WinSpinEdit.h
   controls/XPGroupBox.h
   shell/OutputReadMeForm.cpp shell/OutputReadMeForm.h

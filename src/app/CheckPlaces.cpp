@@ -2,6 +2,7 @@
 
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
+#include "controls/ReadMeView.h"
 #include "editing/LongTextPage.h"
 #include "editing/SectionEditor.h"
 
@@ -108,7 +109,8 @@ void ShowCheckPlace(TMAIN& window, const CheckPlace& where) {
             window.TabSheet3Show();
         else
             Pages(window)->setCurrentIndex(kPreviewPage);
-        SelectLine(window.previewPage()->previewText(), where.line);
+        if (where.line > 0 && window.previewPage()->previewText()->selectLine(where.line - 1))
+            window.previewPage()->previewText()->setFocus();
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "controls/Cp932InputGuard.h"
 #include "controls/DialogService.h"
 #include "controls/Fonts.h"
+#include "controls/ReadMeView.h"
 #include "controls/WinSpinEdit.h"
 #include "controls/XPGroupBox.h"
 #include "shell/user_layouts.h"
@@ -19,8 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -131,13 +130,11 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     refreshColumn->addWidget(RefreshBtn, 0, Qt::AlignRight | Qt::AlignBottom);
     panelLayout->addLayout(refreshColumn);
 
-    PreviewMemo = new QPlainTextEdit(this);
+    // Unwrapped, tab stops every 8 columns.
+    PreviewMemo = new TReadMeView(this);
     PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));
-    PreviewMemo->setReadOnly(true);
-    PreviewMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     PreviewMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PreviewMemo->setFont(FixedPitchFont(14));
-    SetTabStopsEvery8Columns(PreviewMemo);
     QPalette palette = PreviewMemo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     PreviewMemo->setPalette(palette);
@@ -353,21 +350,9 @@ void TPreviewPage::RefreshBtnClick() {
 }
 
 void TPreviewPage::ShowReadMeLines() {
-    std::string text = composer_.ReadMeLines.Joined("\n");
-    if (!text.empty()) text.pop_back();
-    // The text goes into a fresh document before the view sees it: filling a document that no
-    // view watches, and dropping the old one whole, is far cheaper than replacing the text of
-    // the shown document piece by piece.
-    auto* document = new QTextDocument(PreviewMemo);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(PreviewMemo->font());
-    document->setDefaultTextOption(PreviewMemo->document()->defaultTextOption()); // the tab stops
-    document->setPlainText(FromCp932(text));
-    QTextDocument* old = PreviewMemo->document();
-    const bool ours = old->parent() == PreviewMemo; // the editor deletes its first document itself
-    PreviewMemo->setDocument(document);
-    if (ours) delete old;
+    // The view draws the composer's lines themselves; they change only in a refresh, which
+    // passes them again.
+    PreviewMemo->setLines(&composer_.ReadMeLines);
 }
 
 bool TPreviewPage::eventFilter(QObject* watched, QEvent* event) {

@@ -12,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
@@ -20,6 +19,7 @@ class QToolButton;
 
 namespace bw::gui {
 
+class TReadMeView;
 class TWinSpinEdit;
 
 class TPreviewPage : public QWidget {
@@ -33,7 +33,7 @@ class TPreviewPage : public QWidget {
     bool Refresh();
 
     QWidget* optionPanel() const { return PreviewOptionPanel; }
-    QPlainTextEdit* previewText() const { return PreviewMemo; }
+    TReadMeView* previewText() const { return PreviewMemo; }
     QTextBrowser* markdownView() const { return MarkdownView; }
 
   public slots:
@@ -80,7 +80,7 @@ class TPreviewPage : public QWidget {
     QAction* popStyleUser1;
     QCheckBox* KinsokuChkBox;
     QPushButton* RefreshBtn;
-    QPlainTextEdit* PreviewMemo;
+    TReadMeView* PreviewMemo;
     QTextBrowser* MarkdownView;
     QStackedWidget* PreviewStack;
     QCheckBox* MarkdownChkBox;

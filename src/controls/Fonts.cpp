@@ -20,8 +20,12 @@ QFont FixedPitchFont(int pixelSize) {
     return font;
 }
 
+qreal EightColumnTabDistance(const QFont& font) {
+    return 8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+}
+
 void SetTabStopsEvery8Columns(QPlainTextEdit* edit) {
-    edit->setTabStopDistance(8 * QFontMetricsF(edit->font()).horizontalAdvance(QLatin1Char(' ')));
+    edit->setTabStopDistance(EightColumnTabDistance(edit->font()));
 }
 
 QFont WindowFont() {

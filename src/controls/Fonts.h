@@ -15,8 +15,10 @@ void InstallFontSubstitutions();
 /// columns per full-width character only at even pixel sizes, so odd sizes are rounded up.
 QFont FixedPitchFont(int pixelSize);
 
-/// Gives a fixed-pitch text a tab stop every 8 columns of its font, as the written ReadMe is
+/// The distance of tab stops every 8 columns of a fixed-pitch font, as the written ReadMe is
 /// read in a text viewer (Qt's default stops are 80 pixels apart).
+qreal EightColumnTabDistance(const QFont& font);
+/// Gives a fixed-pitch text a tab stop every 8 columns of its font.
 void SetTabStopsEvery8Columns(QPlainTextEdit* edit);
 
 /// The window font: "ＭＳ Ｐゴシック" 12 pixels.

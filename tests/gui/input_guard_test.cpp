@@ -5,6 +5,7 @@
 #include "app/PreviewPage.h"
 #include "controls/Beep.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/ReadMeView.h"
 #include "gui_test_support.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -272,7 +272,7 @@ class InputGuardTest : public QObject {
         QCOMPARE(window.record().Preview.HorizLine1, raw + "x");
 
         window.previewPage()->Refresh();
-        const QString shown = window.findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"))->toPlainText();
+        const QString shown = window.findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo"))->text();
         QVERIFY(shown.contains(gui::FromCp932(raw)));
         QCOMPARE(gui::ToCp932(shown.section(u'\n', 0, 0)),
                  std::optional<std::string>(window.composer().ReadMeLines[0]));

@@ -3,6 +3,7 @@
 
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
+#include "controls/ReadMeView.h"
 #include "gui_test_support.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
@@ -44,7 +44,7 @@ struct Fixture {
     template <typename T> T* child(const char* name) const { return Child<T>(window.get(), name); }
     void trigger(const char* name) const { TriggerAction(window.get(), name); }
     QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
-    QString preview() const { return child<QPlainTextEdit>("PreviewMemo")->toPlainText(); }
+    QString preview() const { return child<gui::TReadMeView>("PreviewMemo")->text(); }
 
     /// Shows the window and makes it active, so that window shortcuts reach it.
     bool activate() {
@@ -297,7 +297,8 @@ class MainWindowTest : public QObject {
 
     void showingThePreviewRefreshes() {
         Fixture f;
-        QVERIFY(!f.window->findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"))); // built when first shown
+        // The page is built when first shown.
+        QVERIFY(!f.window->findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo")));
         f.window->record().SoftName = Sjis("ソフトＡ");
         f.trigger("mnPreview1");
         QVERIFY(f.preview().startsWith(QString(80, u'*')));

@@ -4,6 +4,7 @@
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
 #include "controls/Beep.h"
+#include "controls/ReadMeView.h"
 #include "controls/WinSpinEdit.h"
 #include "gui_test_support.h"
 #include "text/ini.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -46,7 +46,7 @@ struct Fixture {
     }
     QAction* action(const char* name) const { return child<QAction>(name); }
     QComboBox* styles() const { return child<QComboBox>("FormatCmb"); }
-    QString preview() const { return child<QPlainTextEdit>("PreviewMemo")->toPlainText(); }
+    QString preview() const { return child<gui::TReadMeView>("PreviewMemo")->text(); }
     void refresh() const { child<QPushButton>("RefreshBtn")->click(); }
     QStringList styleNames() const {
         QStringList names;
@@ -309,14 +309,18 @@ class PreviewPageTest : public QObject {
         p.SectionText[SectionIndex::introduction] = "\tX\r\n12345678X\r\n123\tX";
         f.window->previewPage()->LoadFromRecord();
         f.refresh();
-        auto* memo = f.child<QPlainTextEdit>("PreviewMemo");
-        auto xOf = [memo](const QString& line) {
-            QTextCursor c = memo->document()->find(line);
-            c.setPosition(c.selectionEnd() - 1);
-            return memo->cursorRect(c).x();
+        auto* memo = f.child<gui::TReadMeView>("PreviewMemo");
+        // Where the last character of the first line holding text is drawn.
+        auto xOf = [memo](const QString& text) {
+            for (std::size_t i = 0; i < memo->lineCount(); ++i)
+                if (const qsizetype at = memo->lineText(i).indexOf(text); at >= 0)
+                    return memo->positionRect({i, static_cast<int>(at + text.size() - 1)}).x();
+            return -1;
         };
-        QCOMPARE(xOf(QStringLiteral("\tX")), xOf(QStringLiteral("12345678X")));
-        QCOMPARE(xOf(QStringLiteral("123\tX")), xOf(QStringLiteral("12345678X")));
+        const int eighthColumn = xOf(QStringLiteral("12345678X"));
+        QVERIFY(eighthColumn > 0);
+        QCOMPARE(xOf(QStringLiteral("\tX")), eighthColumn);
+        QCOMPARE(xOf(QStringLiteral("123\tX")), eighthColumn);
     }
 
     void styleListShowsTheWholeName() {
@@ -381,7 +385,7 @@ class PreviewPageTest : public QObject {
         auto* stack = f.child<QStackedWidget>("PreviewStack");
         auto* view = f.child<QTextBrowser>("MarkdownView");
         auto* markdown = f.child<QCheckBox>("MarkdownChkBox");
-        QCOMPARE(stack->currentWidget(), f.child<QPlainTextEdit>("PreviewMemo"));
+        QCOMPARE(stack->currentWidget(), f.child<gui::TReadMeView>("PreviewMemo"));
 
         markdown->click();
         QCOMPARE(stack->currentWidget(), view);
@@ -407,7 +411,7 @@ class PreviewPageTest : public QObject {
         f.refresh();
         QVERIFY(doc->toPlainText().contains(QStringLiteral("新しい文")));
         markdown->click();
-        QCOMPARE(stack->currentWidget(), f.child<QPlainTextEdit>("PreviewMemo"));
+        QCOMPARE(stack->currentWidget(), f.child<gui::TReadMeView>("PreviewMemo"));
         QVERIFY(f.preview().contains(QStringLiteral("新しい文")));
     }
 };

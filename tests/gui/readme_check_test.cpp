@@ -4,6 +4,7 @@
 #include "app/BasicPage.h"
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
+#include "controls/ReadMeView.h"
 #include "editing/LongTextPage.h"
 #include "editing/SectionEditor.h"
 #include "gui_test_support.h"
@@ -83,6 +84,11 @@ struct Fixture {
 QString SelectedLine(const QPlainTextEdit* editor) {
     const QTextCursor c = editor->textCursor();
     return c.selectedText() == c.block().text() ? c.block().text() : QStringLiteral("<not the whole line>");
+}
+
+QString SelectedLine(const gui::TReadMeView* view) {
+    const QString line = view->lineText(view->cursorPosition().line);
+    return view->selectedText() == line ? line : QStringLiteral("<not the whole line>");
 }
 
 } // namespace
@@ -184,9 +190,9 @@ class ReadMeCheckTest : public QObject {
         // A ReadMe line: the preview is refreshed and shows the line the check counted.
         Fixture::doubleClick(form, 4);
         QCOMPARE(f.pages()->currentIndex(), 2);
-        auto* preview = f.child<QPlainTextEdit>("PreviewMemo");
+        auto* preview = f.child<gui::TReadMeView>("PreviewMemo");
         QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(70, u'm'));
-        QCOMPARE(preview->textCursor().blockNumber(), 6);
+        QCOMPARE(preview->cursorPosition().line, std::size_t(6));
         // Already on the preview page: a double-click refreshes it too.
         p.Mailadrs = std::string(71, 'm');
         Fixture::doubleClick(form, 4);
@@ -255,15 +261,15 @@ class ReadMeCheckTest : public QObject {
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("禁則処理"));
         QVERIFY(!box->isChecked());
-        auto* preview = window.findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"));
-        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      。\n")));
+        auto* preview = window.findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo"));
+        QVERIFY(preview->text().contains(QStringLiteral("\n      。\n")));
 
         box->click();
         QVERIFY(window.record().Preview.Kinsoku);
         QVERIFY(window.record().SavePending);
-        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      。\n"))); // no refresh by itself
+        QVERIFY(preview->text().contains(QStringLiteral("\n      。\n"))); // no refresh by itself
         window.findChild<QPushButton*>(QStringLiteral("RefreshBtn"))->click();
-        QVERIFY(preview->toPlainText().contains(QStringLiteral("\n      あ。\n")));
+        QVERIFY(preview->text().contains(QStringLiteral("\n      あ。\n")));
 
         window.findChild<QAction*>(QStringLiteral("mnSave1"))->trigger();
         const IniLoad ini = LoadIniFile(folder.home() / "project" / "Foo" / "Foo.ini");

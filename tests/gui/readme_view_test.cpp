@@ -1,0 +1,314 @@
+// The preview's own read-only view: selecting and copying (Japanese, a tab, an undecodable
+// byte, the last line) by the accessors, the keyboard and the mouse; scrolling and its ranges;
+// the check window's line selection; the context menu; an empty view.
+
+#include "app/Startup.h"
+#include "composer/text_lines.h"
+#include "controls/Fonts.h"
+#include "controls/ReadMeView.h"
+#include "text/cp932.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTranslator>
+#include <QWheelEvent>
+
+#include <memory>
+
+using bw::Sjis;
+using bw::TextLines;
+using bw::gui::TReadMeView;
+using Pos = TReadMeView::Position;
+
+namespace {
+
+// 日(0)本(1)語(2)の(3)行(4)で(5)す(6); 0x80 decodes to nothing and is shown as U+F780.
+const TextLines kLines{"ascii line", Sjis("日本語の行です"), "a\tb", "x\x80y", "last"};
+const QString kLastThree = QStringLiteral("a\tb\nx\uF780y\nlast");
+
+std::unique_ptr<TReadMeView> ShownView(const TextLines* lines, QSize size = {400, 220}) {
+    auto view = std::make_unique<TReadMeView>();
+    view->setFont(bw::gui::FixedPitchFont(14));
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->resize(size);
+    view->show();
+    view->setLines(lines);
+    return view;
+}
+
+// The middle of the row at a place: a click there puts the cursor on it.
+QPoint At(const TReadMeView& view, Pos p) {
+    return view.positionRect(p).center();
+}
+
+void Click(TReadMeView& view, Pos p, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, At(view, p));
+}
+
+QString Clipboard() {
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class ReadMeViewTest : public QObject {
+    Q_OBJECT
+    QTranslator translator_;
+
+  private slots:
+    void initTestCase() { bw::gui::PrepareApplication(translator_); }
+
+    void selectionGivesTheShownTextWithNewlines() {
+        struct Case {
+            const char* name;
+            Pos anchor, cursor;
+            QString selected;
+        };
+        const Case cases[] = {
+            {"inside an ASCII line", {0, 2}, {0, 5}, QStringLiteral("cii")},
+            {"Japanese characters", {1, 1}, {1, 3}, QStringLiteral("本語")},
+            {"backwards", {1, 3}, {1, 1}, QStringLiteral("本語")},
+            {"across a tab and an undecodable byte", {2, 1}, {3, 2}, QStringLiteral("\tb\nx\uF780")},
+            {"to the end of the last line", {2, 0}, {4, 4}, kLastThree},
+            {"past the end is fitted into the text", {4, 1}, {99, 99}, QStringLiteral("ast")},
+            {"a whole line with its break", {1, 0}, {2, 0}, QStringLiteral("日本語の行です\n")},
+        };
+        auto view = ShownView(&kLines);
+        QCOMPARE(view->lineCount(), std::size_t(5));
+        QCOMPARE(view->text(), QStringLiteral("ascii line\n日本語の行です\n") + kLastThree);
+        for (const Case& c : cases) {
+            view->setSelection(c.anchor, c.cursor);
+            QVERIFY2(view->hasSelection(), c.name);
+            QCOMPARE(view->selectedText(), c.selected);
+            QGuiApplication::clipboard()->setText(QStringLiteral("<before>"));
+            QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(Clipboard(), c.selected);
+        }
+        // Nothing selected: Ctrl+C leaves the clipboard alone.
+        view->setSelection({1, 2}, {1, 2});
+        QVERIFY(!view->hasSelection());
+        QCOMPARE(view->selectedText(), QString());
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard(), QStringLiteral("日本語の行です\n"));
+
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view->selectedText(), view->text());
+    }
+
+    void shiftWithAKeyExtendsTheSelectionFromTheClick() {
+        struct Case {
+            const char* name;
+            QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+            QString selected;
+        };
+        const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
+                                    shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+        const Case cases[] = {
+            {"right twice", {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, QStringLiteral("語の")},
+            {"left", {{Qt::Key_Left, shift}}, QStringLiteral("本")},
+            {"right then left back", {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}}, QString()},
+            {"end of the line", {{Qt::Key_End, shift}}, QStringLiteral("語の行です")},
+            {"start of the line", {{Qt::Key_Home, shift}}, QStringLiteral("日本")},
+            {"down keeps the x (28 px: after the a, before the tab)",
+             {{Qt::Key_Down, shift}},
+             QStringLiteral("語の行です\na")},
+            {"up from the first line goes to its start",
+             {{Qt::Key_Up, shift}, {Qt::Key_Up, shift}},
+             QStringLiteral("ascii line\n日本")},
+            {"a page down ends in the last line at the same x",
+             {{Qt::Key_PageDown, shift}},
+             QStringLiteral("語の行です\n") + kLastThree},
+            {"end of the text", {{Qt::Key_End, shiftCtrl}}, QStringLiteral("語の行です\n") + kLastThree},
+            {"start of the text", {{Qt::Key_Home, shiftCtrl}}, QStringLiteral("ascii line\n日本")},
+            {"past the end of a line into the next",
+             {{Qt::Key_End, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
+             QStringLiteral("語の行です\na")},
+            {"plain keys scroll and leave the selection",
+             {{Qt::Key_Right, shift}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}, {Qt::Key_Left, {}}},
+             QStringLiteral("語")},
+        };
+        auto view = ShownView(&kLines);
+        for (const Case& c : cases) {
+            Click(*view, {1, 2});
+            QVERIFY2(!view->hasSelection(), c.name);
+            QCOMPARE(view->cursorPosition(), (Pos{1, 2}));
+            for (const auto& [key, modifiers] : c.keys)
+                QTest::keyClick(view.get(), key, modifiers);
+            QVERIFY2(view->selectedText() == c.selected,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), view->selectedText())));
+        }
+    }
+
+    void mouseSelectsByDragShiftClickAndWords() {
+        auto view = ShownView(&kLines);
+        QWidget* viewport = view->viewport();
+
+        QTest::mousePress(viewport, Qt::LeftButton, {}, At(*view, {0, 1}));
+        QTest::mouseMove(viewport, At(*view, {1, 5}));
+        QTest::mouseMove(viewport, At(*view, {2, 1}));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, At(*view, {2, 1}));
+        QCOMPARE(view->selectedText(), QStringLiteral("scii line\n日本語の行です\na"));
+        QCOMPARE(view->anchorPosition(), (Pos{0, 1}));
+
+        // Shift+click moves the end, keeping where the selection began.
+        Click(*view, {1, 1});
+        Click(*view, {1, 4}, Qt::ShiftModifier);
+        QCOMPARE(view->selectedText(), QStringLiteral("本語の"));
+        Click(*view, {0, 3}, Qt::ShiftModifier);
+        QCOMPARE(view->selectedText(), QStringLiteral("ii line\n日"));
+
+        // A double-click takes the word; a third click the whole line.
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, At(*view, {0, 7}));
+        QCOMPARE(view->selectedText(), QStringLiteral("line"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, At(*view, {0, 7}));
+        QCOMPARE(view->selectedText(), QStringLiteral("ascii line"));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, At(*view, {4, 2}));
+        QCOMPARE(view->selectedText(), QStringLiteral("last"));
+        // Beyond the end of a line the click means its last word.
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, At(*view, {4, 4}) + QPoint(60, 0));
+        QCOMPARE(view->selectedText(), QStringLiteral("last"));
+
+        // A click below the last line means the end of the text.
+        Click(*view, {3, 1});
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, viewport->height() - 2));
+        QCOMPARE(view->selectedText(), QStringLiteral("\uF780y\nlast"));
+    }
+
+    void scrollRangesFollowTheTallestAndWidestText() {
+        TextLines lines;
+        for (int i = 0; i < 1000; ++i)
+            lines.push_back("line " + std::to_string(i));
+        // 200 bytes and columns; 31 bytes but 241 columns with its tabs expanded: the widest.
+        std::string japanese;
+        for (int i = 0; i < 100; ++i)
+            japanese += Sjis("あ");
+        lines.push_back(japanese);
+        const std::size_t tabbed = lines.size();
+        lines.push_back(std::string(30, '\t') + "z");
+        auto view = ShownView(&lines);
+        QScrollBar* v = view->verticalScrollBar();
+        QScrollBar* h = view->horizontalScrollBar();
+        QWidget* viewport = view->viewport();
+        const int page = v->pageStep();
+        QVERIFY(page > 3);
+        QCOMPARE(v->maximum(), static_cast<int>(lines.size()) - page);
+
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QCOMPARE(v->value(), 1);
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QCOMPARE(v->value(), 1 + page);
+        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(v->value(), 1 + page + QApplication::wheelScrollLines());
+
+        // The ends: the last line, and the end of the widest line, are just inside the view.
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(v->value(), v->maximum());
+        QVERIFY(view->positionRect({lines.size() - 1, 0}).bottom() < viewport->height());
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(h->value(), h->maximum());
+        const QRect end = view->positionRect({tabbed, 31});
+        QVERIFY2(end.x() < viewport->width() && end.x() > viewport->width() - 16,
+                 qPrintable(QString::number(end.x())));
+        QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(v->value(), 0);
+        QCOMPARE(h->value(), 0);
+
+        // Dragging below the view scrolls it along.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, At(*view, {0, 1}));
+        QTest::mouseMove(viewport, QPoint(20, viewport->height() + 20));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() + 20));
+        QVERIFY(v->value() > 0);
+        QVERIFY(view->selectedText().startsWith(QStringLiteral("ine 0\nline 1\n")));
+
+        // The check window's line: selected whole and centred.
+        QVERIFY(view->selectLine(500));
+        QCOMPARE(view->selectedText(), QStringLiteral("line 500"));
+        QCOMPARE(v->value(), 500 - page / 2);
+        QVERIFY(!view->selectLine(lines.size()));
+        QCOMPARE(view->selectedText(), QStringLiteral("line 500"));
+
+        // Undecodable bytes are drawn as boxes wider than a column: once such a line has been
+        // drawn, the range reaches its end.
+        const TextLines boxes{std::string(60, '\x80')};
+        view->setLines(&boxes);
+        QApplication::processEvents(); // drawn
+        QApplication::processEvents(); // the range follows
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QVERIFY2(view->positionRect({0, 60}).x() < viewport->width(),
+                 qPrintable(QStringLiteral("%1 %2").arg(view->positionRect({0, 60}).x()).arg(h->maximum())));
+
+        // New lines (a refresh) start at the top with nothing selected.
+        view->selectLine(0);
+        view->setLines(&lines);
+        QCOMPARE(v->value(), 0);
+        QVERIFY(!view->hasSelection());
+    }
+
+    void selectedRowsJoinUp() {
+        auto view = ShownView(&kLines);
+        view->setSelection({0, 0}, {1, 3});
+        const QImage shot = view->viewport()->grab().toImage();
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        // The selected line break after "ascii line", down to the row's last pixel.
+        const QRect breakAt = view->positionRect({0, 10});
+        QCOMPARE(shot.pixelColor(breakAt.x() + 3, breakAt.center().y()), highlight);
+        QCOMPARE(shot.pixelColor(breakAt.x() + 3, breakAt.bottom()), highlight);
+        // Not selected: past the end of the last line.
+        const QRect last = view->positionRect({4, 4});
+        QCOMPARE(shot.pixelColor(last.x() + 20, last.center().y()), view->palette().color(QPalette::Base));
+    }
+
+    void contextMenuIsTheReadOnlyFieldsOwn() {
+        QPlainTextEdit field;
+        field.setReadOnly(true);
+        field.setPlainText(QStringLiteral("x"));
+        std::unique_ptr<QMenu> theirs(field.createStandardContextMenu());
+        auto view = ShownView(&kLines);
+        std::unique_ptr<QMenu> ours(view->createContextMenu());
+        auto texts = [](const QMenu& menu) {
+            QStringList out;
+            for (const QAction* a : menu.actions())
+                out << (a->isSeparator() ? QStringLiteral("--") : a->text());
+            return out;
+        };
+        QCOMPARE(texts(*ours), texts(*theirs));
+        QVERIFY(texts(*ours).first().startsWith(QStringLiteral("コピー(&C)")));
+
+        auto* copy = ours->findChild<QAction*>(QStringLiteral("edit-copy"));
+        auto* all = ours->findChild<QAction*>(QStringLiteral("select-all"));
+        QVERIFY(copy && all);
+        QVERIFY(!copy->isEnabled()); // nothing selected
+        QVERIFY(all->isEnabled());
+        all->trigger();
+        std::unique_ptr<QMenu> again(view->createContextMenu());
+        again->findChild<QAction*>(QStringLiteral("edit-copy"))->trigger();
+        QCOMPARE(Clipboard(), view->text());
+    }
+
+    void anEmptyViewTakesEveryAction() {
+        const TextLines none;
+        for (const TextLines* lines : {static_cast<const TextLines*>(nullptr), &none}) {
+            auto view = ShownView(lines);
+            QCOMPARE(view->text(), QString());
+            view->selectAll();
+            QVERIFY(!view->hasSelection());
+            QVERIFY(!view->selectLine(0));
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Right, Qt::Key_PageDown})
+                QTest::keyClick(view.get(), key, Qt::ShiftModifier);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            QVERIFY(!view->hasSelection());
+            std::unique_ptr<QMenu> menu(view->createContextMenu());
+            QVERIFY(!menu->findChild<QAction*>(QStringLiteral("select-all"))->isEnabled());
+        }
+    }
+};
+
+QTEST_MAIN(ReadMeViewTest)
+#include "readme_view_test.moc"
