@@ -121,6 +121,7 @@ TPreviewPage* TMAIN::previewPage() {
     if (!TabSheet3) {
         TabSheet3 = new TPreviewPage(context_, composer_, TabSheet3Holder);
         TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+        TabSheet3->optionPanel()->setVisible(previewOptionsShown_);
         AddPage(TabSheet3Holder, TabSheet3);
         connect(TabSheet3, &TPreviewPage::edited, this, &TMAIN::RecordEdited);
     }
@@ -304,7 +305,11 @@ void TMAIN::mnShowClick() {
 }
 
 void TMAIN::mnSettingClick() {
-    mnPreviewSetting1->setChecked(previewPage()->optionPanel()->isVisibleTo(TabSheet3));
+    mnPreviewSetting1->setChecked(PreviewOptionsShown());
+}
+
+bool TMAIN::PreviewOptionsShown() const {
+    return TabSheet3 ? TabSheet3->optionPanel()->isVisibleTo(TabSheet3) : previewOptionsShown_;
 }
 
 // ---- File ----------------------------------------------------------------------------------
@@ -518,8 +523,11 @@ void TMAIN::mnBaseOption1Click() {
 }
 
 void TMAIN::mnPreviewSetting1Click() {
-    QWidget* panel = previewPage()->optionPanel();
-    panel->setVisible(!panel->isVisibleTo(TabSheet3));
+    const bool show = !PreviewOptionsShown();
+    if (TabSheet3)
+        TabSheet3->optionPanel()->setVisible(show);
+    else
+        previewOptionsShown_ = show;
 }
 
 void TMAIN::mnReadMe1Click() {

@@ -108,6 +108,10 @@ class TMAIN : public QMainWindow {
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
     void UpdateCaption();
+    /// Whether the preview's option bar is shown: the bar itself once the page is built, until
+    /// then the choice made in the menu, which the page takes when it is built (opening the
+    /// menu must not build the page).
+    bool PreviewOptionsShown() const;
     /// After an open: the preview shows the new project if it is the page shown; otherwise it
     /// refreshes when next shown, as it always does.
     void RefreshShownPreview();
@@ -126,6 +130,7 @@ class TMAIN : public QMainWindow {
     QWidget* TabSheet3Holder;
     TLongTextPage* TabSheet2 = nullptr;
     TPreviewPage* TabSheet3 = nullptr;
+    bool previewOptionsShown_ = true; ///< until TabSheet3 is built
 
     QMenu* mnFile;
     QMenu* mnShow;
