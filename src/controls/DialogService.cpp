@@ -217,6 +217,10 @@ const DecodeTable& Table() {
 } // namespace
 
 QString FromCp932(std::string_view bytes) {
+    // A short text (a field, a list entry, a caption) goes through the core: making the table
+    // costs as much as decoding a few hundred kilobytes so, and start-up shows only short ones.
+    constexpr std::size_t kTableFrom = 4096;
+    if (bytes.size() < kTableFrom) return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
     const DecodeTable& t = Table();
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
