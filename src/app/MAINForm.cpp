@@ -43,9 +43,6 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
       guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_} {
     setObjectName(QStringLiteral("MAIN"));
-    // The program's windows take the application's icon; only a window made without
-    // PrepareApplication (tests) needs its own.
-    if (QApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -547,6 +544,19 @@ void TMAIN::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void TMAIN::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (iconGiven_) return;
+    iconGiven_ = true;
+    // A window system takes every size of the icon from the window when it is made (on X11
+    // the 256-pixel image, decoded and sent to the server: a tenth of the start-up). Given
+    // once the window has painted, the icon shows no later to the eye. The program's windows,
+    // dialogs included, take the application's icon.
+    QTimer::singleShot(0, this, [] {
+        if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramIcon());
+    });
 }
 
 void TMAIN::showEvent(QShowEvent* event) {

@@ -87,6 +87,7 @@ class TMAIN : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void FormCreate(const std::filesystem::path& settingsFile);
@@ -146,6 +147,7 @@ class TMAIN : public QMainWindow {
     QPointer<TReadMeCheck> checkWindow_;
     std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler
     bool centred_ = false;
+    bool iconGiven_ = false; ///< after the first paint
 };
 
 } // namespace bw::gui
