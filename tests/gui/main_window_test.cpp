@@ -311,35 +311,24 @@ class MainWindowTest : public QObject {
     }
 
     void previewSettingTogglesTheOptionBar() {
-        Fixture f;
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-        f.trigger("mnPreviewSetting1");
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
-        f.window->previewPage(); // the menu leaves the page unbuilt
-        QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
-        f.trigger("mnPreviewSetting1");
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-    }
-
-    void previewSettingChosenBeforeThePageIsBuilt() {
-        // Opening the menu and choosing the entry leave the preview page unbuilt; the page
-        // takes the choice when it is shown.
-        Fixture f;
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-        f.trigger("mnPreviewSetting1");
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
-        QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("TabSheet3")));
-        f.pages()->setCurrentIndex(2);
-        QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
-        f.trigger("mnPreviewSetting1");
-        QVERIFY(f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
+        // With the preview page built or not yet: opening the menu and choosing the entry leave
+        // a page not yet built so, and the page takes the choice when it is built.
+        for (const bool builtFirst : {true, false}) {
+            Fixture f;
+            if (builtFirst) f.window->previewPage();
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(f.action("mnPreviewSetting1")->isChecked());
+            f.trigger("mnPreviewSetting1");
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
+            QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("TabSheet3")) != nullptr, builtFirst);
+            f.window->previewPage();
+            QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
+            f.trigger("mnPreviewSetting1");
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(f.action("mnPreviewSetting1")->isChecked());
+            QVERIFY(f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
+        }
     }
 
     void openCancelledStillRefreshes() {
