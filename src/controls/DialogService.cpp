@@ -217,10 +217,18 @@ const DecodeTable& Table() {
 } // namespace
 
 QString FromCp932(std::string_view bytes) {
-    // A short text (a field, a list entry, a caption) goes through the core: making the table
-    // costs as much as decoding a few hundred kilobytes so, and start-up shows only short ones.
-    constexpr std::size_t kTableFrom = 4096;
-    if (bytes.size() < kTableFrom) return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
+    // Making the table costs about as much as decoding 700 short texts (a field, a list entry,
+    // a caption) through the core (5 M instructions against 7.5 K a text), so short texts go
+    // that way until 700 of them have, or until a long one comes; start-up shows a few dozen
+    // short ones and makes no table.
+    constexpr std::size_t kLongText = 4096;
+    constexpr unsigned kShortTextsBeforeTable = 700;
+    static unsigned shortTexts = 0; // GUI thread only
+    if (bytes.size() < kLongText && shortTexts < kShortTextsBeforeTable) {
+        ++shortTexts;
+        return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
+    }
+    shortTexts = kShortTextsBeforeTable; // the table is made now, and used from now on
     const DecodeTable& t = Table();
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
