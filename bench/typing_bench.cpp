@@ -1,7 +1,8 @@
 // Typing into a section of about 5 MB: the time from a key press to the record holding the
 // change (the record is updated before the key event returns), against the same key press in a
 // bare QPlainTextEdit holding the same text. Run by bench/gui_bench.sh.
-// Usage: typing_bench [--presses N] [--size-mb N]
+// Usage: typing_bench [--presses N] [--size-mb N] [--only typing|enter|backspace|paste]
+//   --only runs one kind of press, for a profiler (callgrind --toggle-collect='*PressMs*').
 
 #include "app/MAINForm.h"
 #include "app/Startup.h"
@@ -53,6 +54,7 @@ void CursorToMiddle(QPlainTextEdit* edit, int column) {
 }
 
 struct Operation {
+    const char* key; // for --only
     const char* name;
     int column; // where in the middle line the cursor stands
     std::function<double(QPlainTextEdit*)> press;
@@ -66,9 +68,11 @@ int main(int argc, char* argv[]) {
     bw::gui::PrepareApplication(translator);
     int presses = 200;
     double sizeMb = 5;
+    const char* only = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--presses")) presses = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--size-mb")) sizeMb = std::atof(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
     }
 
     QTemporaryDir home;
@@ -97,19 +101,20 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 100; ++i)
         hundredLines += QStringLiteral("貼り付けた行 %1 pasted line\n").arg(i);
     const Operation operations[] = {
-        {"typing in the middle", 5,
+        {"typing", "typing in the middle", 5,
          [](QPlainTextEdit* e) { return PressMs(e, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }},
-        {"Enter", 5,
+        {"enter", "Enter", 5,
          [](QPlainTextEdit* e) { return PressMs(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
-        {"Backspace at a line start", 0,
+        {"backspace", "Backspace at a line start", 0,
          [](QPlainTextEdit* e) { return PressMs(e, Qt::Key_Backspace, Qt::NoModifier, QString()); }},
-        {"pasting 100 lines", 5,
+        {"paste", "pasting 100 lines", 5,
          [](QPlainTextEdit* e) { return PressMs(e, Qt::Key_V, Qt::ControlModifier, QString()); }},
     };
     QApplication::clipboard()->setText(hundredLines);
     std::printf("section of %.1f MB, %d presses each; p99 (median) in ms\n", field.size() / 1048576.0, presses);
     bool allMet = true;
     for (const Operation& op : operations) {
+        if (only && std::strcmp(only, op.key)) continue;
         std::vector<double> program, baseline;
         for (int i = 0; i < presses; ++i) {
             // Interleaved, with the cursor placed alike and each editor repainted in between.

@@ -43,9 +43,6 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
       guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_} {
     setObjectName(QStringLiteral("MAIN"));
-    // The program's windows take the application's icon; only a window made without
-    // PrepareApplication (tests) needs its own.
-    if (QApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -121,6 +118,7 @@ TPreviewPage* TMAIN::previewPage() {
     if (!TabSheet3) {
         TabSheet3 = new TPreviewPage(context_, composer_, TabSheet3Holder);
         TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+        TabSheet3->optionPanel()->setVisible(previewOptionsShown_);
         AddPage(TabSheet3Holder, TabSheet3);
         connect(TabSheet3, &TPreviewPage::edited, this, &TMAIN::RecordEdited);
     }
@@ -304,7 +302,11 @@ void TMAIN::mnShowClick() {
 }
 
 void TMAIN::mnSettingClick() {
-    mnPreviewSetting1->setChecked(previewPage()->optionPanel()->isVisibleTo(TabSheet3));
+    mnPreviewSetting1->setChecked(PreviewOptionsShown());
+}
+
+bool TMAIN::PreviewOptionsShown() const {
+    return TabSheet3 ? TabSheet3->optionPanel()->isVisibleTo(TabSheet3) : previewOptionsShown_;
 }
 
 // ---- File ----------------------------------------------------------------------------------
@@ -518,8 +520,11 @@ void TMAIN::mnBaseOption1Click() {
 }
 
 void TMAIN::mnPreviewSetting1Click() {
-    QWidget* panel = previewPage()->optionPanel();
-    panel->setVisible(!panel->isVisibleTo(TabSheet3));
+    const bool show = !PreviewOptionsShown();
+    if (TabSheet3)
+        TabSheet3->optionPanel()->setVisible(show);
+    else
+        previewOptionsShown_ = show;
 }
 
 void TMAIN::mnReadMe1Click() {
@@ -539,6 +544,19 @@ void TMAIN::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void TMAIN::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (iconGiven_) return;
+    iconGiven_ = true;
+    // A window system takes every size of the icon from the window when it is made (on X11
+    // the 256-pixel image, decoded and sent to the server: a tenth of the start-up). Given
+    // once the window has painted, the icon shows no later to the eye. The program's windows,
+    // dialogs included, take the application's icon.
+    QTimer::singleShot(0, this, [] {
+        if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramIcon());
+    });
 }
 
 void TMAIN::showEvent(QShowEvent* event) {

@@ -87,6 +87,7 @@ class TMAIN : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void FormCreate(const std::filesystem::path& settingsFile);
@@ -108,6 +109,10 @@ class TMAIN : public QMainWindow {
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
     void UpdateCaption();
+    /// Whether the preview's option bar is shown: the bar itself once the page is built, until
+    /// then the choice made in the menu, which the page takes when it is built (opening the
+    /// menu must not build the page).
+    bool PreviewOptionsShown() const;
     /// After an open: the preview shows the new project if it is the page shown; otherwise it
     /// refreshes when next shown, as it always does.
     void RefreshShownPreview();
@@ -126,6 +131,7 @@ class TMAIN : public QMainWindow {
     QWidget* TabSheet3Holder;
     TLongTextPage* TabSheet2 = nullptr;
     TPreviewPage* TabSheet3 = nullptr;
+    bool previewOptionsShown_ = true; ///< until TabSheet3 is built
 
     QMenu* mnFile;
     QMenu* mnShow;
@@ -141,6 +147,7 @@ class TMAIN : public QMainWindow {
     QPointer<TReadMeCheck> checkWindow_;
     std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler
     bool centred_ = false;
+    bool iconGiven_ = false; ///< after the first paint
 };
 
 } // namespace bw::gui

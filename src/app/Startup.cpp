@@ -50,7 +50,7 @@ QIcon ProgramIcon() {
 void PrepareApplication(QTranslator& translator) {
     QApplication::setApplicationName(QStringLiteral("Brindlewocket"));
     QApplication::setDesktopFileName(QStringLiteral("brindlewocket"));
-    QApplication::setWindowIcon(ProgramIcon());
+    // The window icon is given once the main window has painted (TMAIN).
     // Qt's own texts (standard buttons, file dialogs, context menus) in Japanese.
     if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,6 +1,6 @@
 #pragma once
-// What the program does before its window is created: the application's name and icon, Qt's
-// Japanese translation and the font mapping. Shared by the program and its start-up benchmark.
+// What the program does before its window is created: the application's name, Qt's Japanese
+// translation and the font mapping. Shared by the program and its start-up benchmark.
 
 class QIcon;
 class QTranslator;
@@ -11,7 +11,8 @@ namespace bw::gui {
 void PrepareApplication(QTranslator& translator);
 
 /// The program's icon. Its image is decoded when first drawn, not when the icon is made:
-/// decoding the 256-pixel image (twice) was a sixth of the start-up's instructions.
+/// decoding the 256-pixel image (twice) was a sixth of the start-up's instructions. The main
+/// window makes it the application's icon after its first paint.
 QIcon ProgramIcon();
 
 } // namespace bw::gui

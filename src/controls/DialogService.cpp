@@ -167,14 +167,15 @@ struct DecodeTable {
     std::vector<char16_t> pair = std::vector<char16_t>(65536, kNone);
 
     DecodeTable() {
-        for (int b = 0; b < 256; ++b) {
-            const QString s =
-                QString::fromStdString(Cp932ToDisplayUtf8(std::string(1, static_cast<char>(b))));
-            single[static_cast<std::size_t>(b)] = s.size() == 1 ? s[0].unicode() : kNone;
-        }
-        // Every lead and trail pair, one per line; a pair that does not decode comes back as
-        // more than one character.
+        // Every byte alone, then every lead and trail pair, one per line, decoded in one call and
+        // walked in place (the table is made at start-up, when the first page lists the section
+        // names). A byte or pair that does not decode comes back as a private character (a
+        // lead byte before the line end as well) or as more than one character.
         std::string all;
+        for (int b = 0; b < 256; ++b) {
+            all += static_cast<char>(b);
+            all += '\n';
+        }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
@@ -183,14 +184,26 @@ struct DecodeTable {
                 all += '\n';
             }
         }
-        const QStringList decoded = QString::fromStdString(Cp932ToDisplayUtf8(all)).split(u'\n');
-        qsizetype k = 0;
+        const QString decoded = QString::fromStdString(Cp932ToDisplayUtf8(all));
+        const QChar* c = decoded.constData();
+        // The next line's character, or kNone when it is not a single one; the byte 0x0A is
+        // itself the line end, so its line holds two of them.
+        auto nextLine = [&c](bool lineFeed) {
+            const QChar* line = c;
+            if (lineFeed) ++c;
+            while (*c != u'\n')
+                ++c;
+            const char16_t one = c - line == 1 ? line->unicode() : kNone;
+            ++c;
+            return one;
+        };
+        for (int b = 0; b < 256; ++b)
+            single[static_cast<std::size_t>(b)] = nextLine(b == '\n');
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail, ++k) {
-                const QString& c = decoded[k];
-                if (c.size() == 1 && (c[0].unicode() < 0xF700 || c[0].unicode() > 0xF7FF))
-                    pair[static_cast<std::size_t>(lead << 8 | trail)] = c[0].unicode();
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char16_t one = nextLine(false);
+                if (one < 0xF700 || one > 0xF7FF) pair[static_cast<std::size_t>(lead << 8 | trail)] = one;
             }
         }
     }
@@ -204,6 +217,18 @@ const DecodeTable& Table() {
 } // namespace
 
 QString FromCp932(std::string_view bytes) {
+    // Making the table costs about as much as decoding 700 short texts (a field, a list entry,
+    // a caption) through the core (5 M instructions against 7.5 K a text), so short texts go
+    // that way until 700 of them have, or until a long one comes; start-up shows a few dozen
+    // short ones and makes no table.
+    constexpr std::size_t kLongText = 4096;
+    constexpr unsigned kShortTextsBeforeTable = 700;
+    static unsigned shortTexts = 0; // GUI thread only
+    if (bytes.size() < kLongText && shortTexts < kShortTextsBeforeTable) {
+        ++shortTexts;
+        return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
+    }
+    shortTexts = kShortTextsBeforeTable; // the table is made now, and used from now on
     const DecodeTable& t = Table();
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());

@@ -5,14 +5,26 @@
 
 namespace bw::gui {
 
+namespace {
+// The program's own fonts name the IPA families at once. Asked for a family fontconfig does not
+// know, Qt first asks it for fallback fonts, once for every script and style it lays out
+// (FcFontSort, about a seventh of the start-up), and only then tries the substitute.
+QString FixedPitchFamily() {
+    return QStringLiteral("IPAGothic");
+}
+QString WindowFamily() {
+    return QStringLiteral("IPAPGothic");
+}
+} // namespace
+
 void InstallFontSubstitutions() {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(QStringLiteral("FixedSys"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), FixedPitchFamily());
+    QFont::insertSubstitution(QStringLiteral("FixedSys"), FixedPitchFamily());
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), WindowFamily());
 }
 
 QFont FixedPitchFont(int pixelSize) {
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    QFont font(FixedPitchFamily());
     font.setPixelSize(pixelSize + (pixelSize % 2));
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
@@ -29,7 +41,7 @@ void SetTabStopsEvery8Columns(QPlainTextEdit* edit) {
 }
 
 QFont WindowFont() {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(WindowFamily());
     font.setPixelSize(12);
     return font;
 }

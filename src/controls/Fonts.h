@@ -1,6 +1,7 @@
 #pragma once
-// The program's fonts. Its windows ask for the Windows font names; substitutions map them to
-// the IPA fonts, which fontconfig picks by family only.
+// The program's fonts: the IPA fonts, which fontconfig picks by family only, standing in for
+// the Windows fonts the layouts were made with. The program's own fonts name the IPA families;
+// substitutions map the Windows names to them for any window that asks by those names.
 
 #include <QFont>
 

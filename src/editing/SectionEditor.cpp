@@ -124,6 +124,7 @@ bool TSectionEditor::IndexLoadedField() {
         start = lf + 1;
     }
     lineBytes_ = std::move(lengths);
+    offsetLine_ = offsetBytes_ = 0;
     syncedSize_ = text_.size();
     synced_ = true;
     return true;
@@ -138,6 +139,7 @@ bool TSectionEditor::ResyncAll() {
     }
     text_ = std::move(bytes);
     lineBytes_ = std::move(lengths);
+    offsetLine_ = offsetBytes_ = 0;
     syncedSize_ = text_.size();
     synced_ = true;
     return true;
@@ -169,19 +171,33 @@ void TSectionEditor::DocumentChanged(int position, int, int charsAdded) {
         emit edited();
         return;
     }
+    const std::size_t offset = LineOffset(first);
     const auto begin = lineBytes_.begin() + first;
-    const std::size_t offset = std::accumulate(lineBytes_.begin(), begin, std::size_t{0}) + 2 * first;
     const std::size_t oldBytes =
         std::accumulate(begin, begin + oldRange, std::size_t{0}) + 2 * (oldRange - 1);
     text_.replace(offset, oldBytes, bytes);
-    if (lengths.size() == static_cast<std::size_t>(oldRange)) {
-        std::copy(lengths.begin(), lengths.end(), begin); // typing within lines: no shifting
-    } else {
-        lineBytes_.erase(begin, begin + oldRange);
-        lineBytes_.insert(lineBytes_.begin() + first, lengths.begin(), lengths.end());
-    }
+    // The new lengths over the old ones; the lines after them move once, and only when the
+    // edit added or removed lines.
+    const std::size_t kept = std::min(lengths.size(), static_cast<std::size_t>(oldRange));
+    std::copy(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(kept), begin);
+    if (lengths.size() > kept)
+        lineBytes_.insert(begin + static_cast<std::ptrdiff_t>(kept),
+                          lengths.begin() + static_cast<std::ptrdiff_t>(kept), lengths.end());
+    else
+        lineBytes_.erase(begin + static_cast<std::ptrdiff_t>(kept), begin + oldRange);
     syncedSize_ = text_.size();
     emit edited();
+}
+
+std::size_t TSectionEditor::LineOffset(int line) {
+    // Walked from the line asked for last: edits follow one another closely, and an edit
+    // leaves the offsets of the lines up to its first one as they were.
+    const auto target = static_cast<std::size_t>(line);
+    while (offsetLine_ < target)
+        offsetBytes_ += lineBytes_[offsetLine_++] + 2;
+    while (offsetLine_ > target)
+        offsetBytes_ -= lineBytes_[--offsetLine_] + 2;
+    return offsetBytes_;
 }
 
 void TSectionEditor::FitWrapWidth() {

@@ -48,12 +48,16 @@ class TSectionEditor : public TGuardedTextEdit {
     bool IndexLoadedField();
     /// The CP932 bytes of blocks first..last joined by CR LF, with the byte length of each.
     bool EncodeBlocks(int first, int last, std::string& bytes, std::vector<std::size_t>& lengths) const;
+    /// The byte offset in the field of a block's line, while synced_.
+    std::size_t LineOffset(int line);
     void FitWrapWidth();
 
     std::string& text_;
     /// CP932 byte length of each block of the document while synced_; the field is these
     /// lines joined by CR LF.
     std::vector<std::size_t> lineBytes_;
+    std::size_t offsetLine_ = 0;  ///< a line of lineBytes_ whose offset is known ...
+    std::size_t offsetBytes_ = 0; ///< ... and that offset
     std::size_t syncedSize_ = 0;
     std::size_t loadedSize_ = 0;
     std::size_t loadedHash_ = 0;

@@ -241,7 +241,8 @@ class InputGuardTest : public QObject {
 
     void displayDecodingAgreesWithTheCore() {
         // Every single byte, every two-byte sequence (alone and followed by a letter) and a
-        // lead byte cut off at the end decode exactly as the core's lossless display decoding.
+        // lead byte cut off at the end decode exactly as the core's lossless display decoding,
+        // in short texts and in long ones (which are decoded by table).
         auto core = [](const std::string& bytes) {
             return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
         };
@@ -255,6 +256,8 @@ class InputGuardTest : public QObject {
         QCOMPARE(gui::FromCp932(all), core(all));
         const std::string cut = "ok\x82";
         QCOMPARE(gui::FromCp932(cut), core(cut));
+        const std::string longCut = all + cut;
+        QCOMPARE(gui::FromCp932(longCut), core(longCut));
     }
 
     void undecodableBytesSurviveShowingAndEditing() {

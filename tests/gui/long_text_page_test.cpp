@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <random>
+
 using namespace bw;
 using namespace bw::test;
 using bw::gui::TInputHistory;
@@ -720,6 +722,43 @@ class LongTextPageTest : public QObject {
         f.record().SectionText[SectionIndex::development] = "other";
         Type(e, QStringLiteral("!"));
         check("after an outside change");
+    }
+
+    void scatteredEditsKeepTheRecordInStep() {
+        // Edits here and there, forwards and backwards through the text, adding, joining and
+        // replacing lines, now and then after the field was changed behind the editor's back:
+        // after each the field is the whole document encoded afresh.
+        Fixture f;
+        f.select(5);
+        TSectionEditor* e = f.editor(5);
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += Sjis(i % 3 ? "行ｶﾅ line " : "") + std::to_string(i) + "\r\n";
+        f.record().SectionText[SectionIndex::development] = text;
+        f.page()->LoadFromRecord();
+        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("漢字"), QStringLiteral("\n"),
+                                  QStringLiteral("a\nｲ\n"), QString()};
+        std::mt19937 rng(7);
+        for (int step = 0; step < 300; ++step) {
+            if (step % 50 == 25) {
+                f.record().SectionText[SectionIndex::development] = "other";
+                QTextCursor(e->document()).insertText(QStringLiteral("x"));
+            }
+            const int size = e->document()->characterCount() - 1;
+            QTextCursor c(e->document());
+            c.setPosition(std::uniform_int_distribution<int>(0, size)(rng));
+            const int reach = std::uniform_int_distribution<int>(0, 12)(rng);
+            c.setPosition(std::min(size, c.position() + (reach > 8 ? reach * 3 : 0)),
+                          QTextCursor::KeepAnchor);
+            const QString& piece =
+                pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)];
+            if (piece.isEmpty() && !c.hasSelection())
+                c.deleteChar();
+            else
+                c.insertText(piece);
+            QVERIFY2(f.record().SectionText[SectionIndex::development] == FullEncoding(e),
+                     qPrintable(QString::number(step)));
+        }
     }
 
     void editorsWrapAtSeventyColumns() {

@@ -312,16 +312,24 @@ class MainWindowTest : public QObject {
     }
 
     void previewSettingTogglesTheOptionBar() {
-        Fixture f;
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(f.action("mnPreviewSetting1")->isChecked());
-        f.trigger("mnPreviewSetting1");
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
-        QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
-        f.trigger("mnPreviewSetting1");
-        emit f.menu("mnSetting")->aboutToShow();
-        QVERIFY(f.action("mnPreviewSetting1")->isChecked());
+        // With the preview page built or not yet: opening the menu and choosing the entry leave
+        // a page not yet built so, and the page takes the choice when it is built.
+        for (const bool builtFirst : {true, false}) {
+            Fixture f;
+            if (builtFirst) f.window->previewPage();
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(f.action("mnPreviewSetting1")->isChecked());
+            f.trigger("mnPreviewSetting1");
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(!f.action("mnPreviewSetting1")->isChecked());
+            QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("TabSheet3")) != nullptr, builtFirst);
+            f.window->previewPage();
+            QVERIFY(!f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
+            f.trigger("mnPreviewSetting1");
+            emit f.menu("mnSetting")->aboutToShow();
+            QVERIFY(f.action("mnPreviewSetting1")->isChecked());
+            QVERIFY(f.child<QWidget>("PreviewOptionPanel")->isVisibleTo(f.window->previewPage()));
+        }
     }
 
     void openCancelledStillRefreshes() {
