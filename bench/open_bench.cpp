@@ -32,11 +32,11 @@ int Make(const fs::path& home, double sizeMb) {
                             "copyright", "reproduce", "ESCclause", "history", "other"})
         fs::create_directories(home / "template" / sub);
     bw::ReadMeProject p = bw::StartupDefaults();
-    if (!bw::CreateProject(p, folders, "Bench", bw::Sjis("作者"), "http://", "").ok) return 1;
+    if (!bw::CreateProject(p, folders, "Bench", bw::Sjis("作者"), "http://", "").ok()) return 1;
     std::mt19937 rng(4);
     for (std::string& section : p.SectionText)
         section = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
-    return bw::SaveProject(p, folders).status == bw::SaveOutcome::Saved ? 0 : 1;
+    return bw::SaveProject(p, folders) ? 0 : 1;
 }
 
 void Settle() {

@@ -25,12 +25,6 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 
 } // namespace
 
-OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (Outcome<> written = WriteFileAtomic(path, bytes); !written)
-        return {false, false, written.failure().message, written.failure().code};
-    return {};
-}
-
 ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
     : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
 
@@ -83,18 +77,17 @@ int ReadMeWriter::error() const {
     return file_ ? file_->error() : error_;
 }
 
-OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
-                              std::optional<std::time_t> stamp) {
+Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines) {
     ReadMeWriter writer(path);
     for (std::size_t i = 0; i < lines.size(); ++i)
         writer.Line(lines[i]);
-    if (!writer.Finish()) return {false, false, CannotCreateMessage(path), writer.error()};
-    if (stamp) {
-        // Through a link, like the write: the file written gets the time.
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {*stamp, 0}};
-        if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-            return {false, true, CannotOpenMessage(path), errno};
-    }
+    if (!writer.Finish()) return Failure{writer.error(), CannotCreateMessage(path)};
+    return {};
+}
+
+Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {stamp, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return Failure{errno, CannotOpenMessage(path)};
     return {};
 }
 
