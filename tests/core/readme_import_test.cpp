@@ -575,7 +575,8 @@ TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
     ASSERT_TRUE(r.ok);
 
     ReadMeProject p = StartupDefaults();
-    const ImportCreateOutcome made = CreateProjectFromImport(p, folders, "Imp", "me", "http://", "", r.project);
+    const ImportCreateOutcome made =
+        CreateProjectFromImport(p, folders, "Imp", "me", "http://", "", r.project);
     ASSERT_TRUE(made.ok()) << made.message();
     EXPECT_FALSE(p.SavePending);
     ReadMeProject back = StartupDefaults();
@@ -585,7 +586,8 @@ TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
 
     // A name the wizard cannot create: its own failure text, and no project made.
     ReadMeProject q = StartupDefaults();
-    const ImportCreateOutcome refused = CreateProjectFromImport(q, folders, "..", "me", "http://", "", r.project);
+    const ImportCreateOutcome refused =
+        CreateProjectFromImport(q, folders, "..", "me", "http://", "", r.project);
     ASSERT_FALSE(refused.ok());
     EXPECT_FALSE(refused.failure().created);
     ReadMeProject scratch = StartupDefaults();
