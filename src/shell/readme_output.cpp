@@ -26,7 +26,7 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 } // namespace
 
 ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
-    : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
+    : file_(std::in_place, target), target_(target), eol_(eol), buf_(kBufferSize, '\0') {}
 
 ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : eol_(eol), fd_(fd), buf_(kBufferSize, '\0') {}
 
@@ -68,21 +68,21 @@ void ReadMeWriter::WriteOut(std::string_view bytes) {
     }
 }
 
-bool ReadMeWriter::Finish() {
+Outcome<> ReadMeWriter::Finish() {
     Flush();
-    return file_ ? file_->Commit() : error_ == 0;
-}
-
-int ReadMeWriter::error() const {
-    return file_ ? file_->error() : error_;
+    if (!file_) {
+        if (error_ != 0) return Failure{error_, {}};
+        return {};
+    }
+    if (!file_->Commit()) return Failure{file_->error(), CannotCreateMessage(target_)};
+    return {};
 }
 
 Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines) {
     ReadMeWriter writer(path);
     for (std::size_t i = 0; i < lines.size(); ++i)
         writer.Line(lines[i]);
-    if (!writer.Finish()) return Failure{writer.error(), CannotCreateMessage(path)};
-    return {};
+    return writer.Finish();
 }
 
 Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {

@@ -24,15 +24,15 @@ class ReadMeWriter {
     void Line(std::string_view head, std::string_view tail = {});
     /// Appends bytes as they are, without a line end.
     void Bytes(std::string_view bytes);
-    /// Ends the output (for a file: replaces it); false when anything failed.
-    bool Finish();
-    /// errno of the first failure.
-    int error() const;
+    /// Ends the output (for a file: replaces it). A failure has the errno of the first failed
+    /// call as its code and, for a file, "ファイル %s を作成できません" as its message.
+    Outcome<> Finish();
 
   private:
     void Flush();
     void WriteOut(std::string_view bytes);
     std::optional<AtomicFile> file_;
+    std::filesystem::path target_;
     std::string_view eol_;
     int fd_ = -1;
     int error_ = 0;
