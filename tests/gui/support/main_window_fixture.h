@@ -27,8 +27,12 @@ struct MainWindowFixture {
         if (prepare) prepare(folder);
         start();
     }
-    /// A new window on the same program folder (as when the program starts again).
-    void start() { window = std::make_unique<gui::TMAIN>(folder.home(), folder.settingsFile(), dialogs); }
+    /// A new window on the same program folder, the old one gone first (as when the program
+    /// starts again).
+    void start() {
+        window.reset();
+        window = std::make_unique<gui::TMAIN>(folder.home(), folder.settingsFile(), dialogs);
+    }
 
     template <typename T> T* child(const char* name) const { return Child<T>(window.get(), name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
