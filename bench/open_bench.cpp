@@ -36,7 +36,7 @@ int Make(const fs::path& home, double sizeMb) {
     std::mt19937 rng(4);
     for (std::string& section : p.SectionText)
         section = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
-    return bw::SaveProject(p, folders).status == bw::SaveOutcome::Saved ? 0 : 1;
+    return bw::SaveProject(p, folders) ? 0 : 1;
 }
 
 void Settle() {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bw::ReadMeProject p = bw::StartupDefaults();
     const bw::OpenOutcome open = bw::OpenProject(p, folders, folders.ProjectFolder() / "Foo.bwk");
-    if (open.status == bw::OpenOutcome::Loaded) {
+    if (open) {
         FUZZ_CHECK(p.Preview.Indent >= 0 && p.Preview.Indent <= 10);
         // Every path is the project folder itself (an empty line) or lies below it.
         const std::string base = (folders.ProjectFolder() / "").string();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const fs::path& section : p.SectionPath)
             FUZZ_CHECK(below(section));
     }
-    bw::DeleteProject(folders, "Foo.bwk");
+    (void)bw::DeleteProject(folders, "Foo.bwk");
     FUZZ_CHECK(bw::ReadWholeFile(Home() / "outside.txt").bytes == "keep");
     FUZZ_CHECK(fs::is_directory(folders.ProjectFolder()));
     return 0;

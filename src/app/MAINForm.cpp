@@ -313,19 +313,18 @@ bool TMAIN::PreviewOptionsShown() const {
 
 bool TMAIN::ShowSaveOutcome(const SaveOutcome& outcome) {
     UpdateCaption(); // a save clears the unsaved mark
-    switch (outcome.status) {
-    case SaveOutcome::Saved:
-        dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("情報"), DialogService::Buttons::Ok,
+    if (outcome) {
+        dialogs_.message(this, FromCp932(SavedMessage()), QStringLiteral("情報"), DialogService::Buttons::Ok,
                          DialogService::Icon::Information);
         return true;
-    case SaveOutcome::NotOpen:
-        dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("えらー"),
+    }
+    // Nothing open is no reason to keep the window: only a failed write is.
+    if (outcome.failure().notOpen) {
+        dialogs_.message(this, FromCp932(outcome.message()), QStringLiteral("えらー"),
                          DialogService::Buttons::Ok, DialogService::Icon::Warning);
         return true;
-    case SaveOutcome::Failed:
-        ShowError(dialogs_, this, outcome.message);
-        return false;
     }
+    ShowError(dialogs_, this, outcome);
     return false;
 }
 
@@ -393,31 +392,22 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
         ProjectBound();
         return;
     }
-    switch (outcome.status) {
-    case OpenOutcome::Rejected:
-        dialogs_.message(this, FromCp932(outcome.message), QStringLiteral("いぢるな～"),
+    if (!outcome && outcome.failure().rejected) {
+        dialogs_.message(this, FromCp932(outcome.message()), QStringLiteral("いぢるな～"),
                          DialogService::Buttons::Ok, DialogService::Icon::Warning);
         RefreshShownPreview();
         return;
-    case OpenOutcome::ReadFailed:
-        // Fields read before the failure stay read: show them.
-        ProjectBound();
-        if (!outcome.missingSections.empty())
-            dialogs_.message(this, FromCp932(MissingSectionsMessage(outcome.missingSections)),
-                             QStringLiteral("読み込みエラー"), DialogService::Buttons::Ok,
-                             DialogService::Icon::Warning);
-        ShowError(dialogs_, this, outcome.message);
-        return;
-    case OpenOutcome::Loaded:
-        ProjectBound();
-        RememberRecent(path);
-        if (!outcome.missingSections.empty())
-            dialogs_.message(this, FromCp932(MissingSectionsMessage(outcome.missingSections)),
-                             QStringLiteral("読み込みエラー"), DialogService::Buttons::Ok,
-                             DialogService::Icon::Warning);
-        RefreshShownPreview();
-        return;
     }
+    // Fields read before a failure stay read: show them.
+    ProjectBound();
+    if (outcome) RememberRecent(path);
+    if (const std::vector<int>& missing = MissingSections(outcome); !missing.empty())
+        dialogs_.message(this, FromCp932(MissingSectionsMessage(missing)), QStringLiteral("読み込みエラー"),
+                         DialogService::Buttons::Ok, DialogService::Icon::Warning);
+    if (outcome)
+        RefreshShownPreview();
+    else
+        ShowError(dialogs_, this, outcome);
 }
 
 void TMAIN::mnSave1Click() {
@@ -456,9 +446,9 @@ void TMAIN::mnOutputReadMeMd1Click() {
         this, QStringLiteral("README.md出力"), PathToQString(folder / "README.md"),
         {QStringLiteral("Markdownファイル (*.md)"), QStringLiteral("Allファイル (*)")}, QStringLiteral("md"));
     if (path.isEmpty()) return;
-    const OutputOutcome outcome = WriteMarkdownFile(QStringToPath(path), md.utf8);
-    if (!outcome.ok) {
-        ShowError(dialogs_, this, outcome.message);
+    // The same atomic write and message as the ReadMe output.
+    if (const Outcome<> written = WriteFileAtomic(QStringToPath(path), md.utf8); !written) {
+        ShowError(dialogs_, this, written);
         return;
     }
     if (!md.undecodable.empty()) {

@@ -88,8 +88,8 @@ int RunImportCommand(int argc, char** argv) {
     const bw::ReadMeProject& q = imported.project;
     const bw::ImportCreateOutcome outcome =
         bw::CreateProjectFromImport(p, folders, name, q.Producer, q.HomePage, q.Mailadrs, q);
-    if (outcome.status != bw::ImportCreateOutcome::Created) {
-        bw::cli::Say(Utf8(outcome.message));
+    if (!outcome) {
+        bw::cli::Say(Utf8(outcome.message()));
         return kExitFailure;
     }
     std::fputs(Utf8(bw::ImportSummaryText(imported)).c_str(), stdout);

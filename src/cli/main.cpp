@@ -175,9 +175,9 @@ int Compose(int argc, char** argv) {
         WriteMarkdown(p, *out);
     else
         WriteReadMeText(state, p, form, *out);
-    if (!out->Finish()) {
-        Say((output ? Utf8(bw::CannotCreateMessage(*output)) : std::string("標準出力に書き込めません")) +
-            " (" + std::strerror(out->error()) + ")");
+    if (const bw::Outcome<> finished = out->Finish(); !finished) {
+        Say((output ? Utf8(finished.message()) : std::string("標準出力に書き込めません")) + " (" +
+            std::strerror(finished.failure().code) + ")");
         return kExitFailure;
     }
     return 0;

@@ -1093,7 +1093,7 @@ ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolde
                                             const std::string& homePage, const std::string& contact,
                                             const ReadMeProject& imported) {
     const CreateOutcome created = CreateProject(p, folders, name, author, homePage, contact);
-    if (!created) return {ImportCreateOutcome::CreateFailed, created.message()};
+    if (!created) return ImportCreateFailure{created.failure(), false};
     ReadMeProject next = imported;
     next.ProjectName = p.ProjectName;
     next.IniPath = p.IniPath;
@@ -1105,8 +1105,8 @@ ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolde
     next.HomePage = homePage;
     next.Mailadrs = contact;
     p = std::move(next);
-    const SaveOutcome saved = SaveProject(p, folders);
-    if (saved.status != SaveOutcome::Saved) return {ImportCreateOutcome::SaveFailed, saved.message};
+    if (const SaveOutcome saved = SaveProject(p, folders); !saved)
+        return ImportCreateFailure{saved.failure(), true};
     return {};
 }
 

@@ -43,15 +43,13 @@ std::string ImportSummaryText(const ImportResult& result);
 /// before the last character.
 void SplitArchiveName(const std::string& shown, std::string& name, std::string& ext);
 
-struct ImportCreateOutcome {
-    enum Status {
-        Created,      ///< created and saved
-        CreateFailed, ///< CreateProject failed: message is the wizard's failure text
-        SaveFailed,   ///< created, but the save failed: message is the save's error text
-    };
-    Status status = Created;
-    std::string message;
+/// Why a project from an import failed: CreateProject failed (the wizard's failure text), or
+/// the project was created but its save failed (the save's message).
+struct ImportCreateFailure : Failure {
+    bool created = false; ///< the project was created; only its save failed
 };
+
+using ImportCreateOutcome = Outcome<Done, ImportCreateFailure>;
 
 /// Creates project name as the wizard does (CreateProject with author, home page and contact),
 /// puts the imported record in the place of p, keeping p's binding to the new files and its

@@ -1,9 +1,7 @@
 #include "controls/DialogService.h"
 
 #include "text/cp932.h"
-
-#include <array>
-#include <vector>
+#include "text/scan.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -156,70 +154,10 @@ void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932
                     DialogService::Icon::Critical);
 }
 
-namespace {
-
-// CP932 to UTF-16 by table: a large text (the 14 MB preview) is decoded in one tight pass
-// instead of through iconv and UTF-8. The table is made once from the core's own decoding, so
-// both agree on every byte, undecodable ones included.
-struct DecodeTable {
-    static constexpr char16_t kNone = 0xFFFF;
-    std::array<char16_t, 256> single{};
-    std::vector<char16_t> pair = std::vector<char16_t>(65536, kNone);
-
-    DecodeTable() {
-        // Every byte alone, then every lead and trail pair, one per line, decoded in one call and
-        // walked in place (the table is made at start-up, when the first page lists the section
-        // names). A byte or pair that does not decode comes back as a private character (a
-        // lead byte before the line end as well) or as more than one character.
-        std::string all;
-        for (int b = 0; b < 256; ++b) {
-            all += static_cast<char>(b);
-            all += '\n';
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                all += static_cast<char>(lead);
-                all += static_cast<char>(trail);
-                all += '\n';
-            }
-        }
-        const QString decoded = QString::fromStdString(Cp932ToDisplayUtf8(all));
-        const QChar* c = decoded.constData();
-        // The next line's character, or kNone when it is not a single one; the byte 0x0A is
-        // itself the line end, so its line holds two of them.
-        auto nextLine = [&c](bool lineFeed) {
-            const QChar* line = c;
-            if (lineFeed) ++c;
-            while (*c != u'\n')
-                ++c;
-            const char16_t one = c - line == 1 ? line->unicode() : kNone;
-            ++c;
-            return one;
-        };
-        for (int b = 0; b < 256; ++b)
-            single[static_cast<std::size_t>(b)] = nextLine(b == '\n');
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                const char16_t one = nextLine(false);
-                if (one < 0xF700 || one > 0xF7FF) pair[static_cast<std::size_t>(lead << 8 | trail)] = one;
-            }
-        }
-    }
-};
-
-const DecodeTable& Table() {
-    static const DecodeTable table;
-    return table;
-}
-
-} // namespace
-
 QString FromCp932(std::string_view bytes) {
-    // Making the table costs about as much as decoding 700 short texts (a field, a list entry,
-    // a caption) through the core (5 M instructions against 7.5 K a text), so short texts go
-    // that way until 700 of them have, or until a long one comes; start-up shows a few dozen
+    // Making the decode table costs about as much as decoding 700 short texts (a field, a list
+    // entry, a caption) through the core (5 M instructions against 7.5 K a text), so short texts
+    // go that way until 700 of them have, or until a long one comes; start-up shows a few dozen
     // short ones and makes no table.
     constexpr std::size_t kLongText = 4096;
     constexpr unsigned kShortTextsBeforeTable = 700;
@@ -229,32 +167,10 @@ QString FromCp932(std::string_view bytes) {
         return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
     }
     shortTexts = kShortTextsBeforeTable; // the table is made now, and used from now on
-    const DecodeTable& t = Table();
+    // Decoded straight into the string's own buffer: a section's text is megabytes long.
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    char16_t* const begin = o;
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            *o++ = b;
-            ++i;
-            continue;
-        }
-        if (IsLeadByte(b) && i + 1 < n) {
-            const char16_t c = t.pair[static_cast<std::size_t>(b << 8 | s[i + 1])];
-            if (c != DecodeTable::kNone) {
-                *o++ = c;
-                i += 2;
-                continue;
-            }
-        }
-        const char16_t c = t.single[b];
-        *o++ = c != DecodeTable::kNone ? c : static_cast<char16_t>(0xF700 + b);
-        ++i;
-    }
-    out.truncate(o - begin);
+    out.truncate(
+        static_cast<qsizetype>(DisplayUtf16FromCp932(bytes, reinterpret_cast<char16_t*>(out.data()))));
     return out;
 }
 

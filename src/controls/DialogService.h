@@ -63,7 +63,8 @@ class WidgetDialogService : public DialogService {
 void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text);
 
 /// Shows the error report for a failed outcome; nothing for a successful one.
-template <typename T> void ShowError(DialogService& dialogs, QWidget* parent, const Outcome<T>& outcome) {
+template <typename T, typename E>
+void ShowError(DialogService& dialogs, QWidget* parent, const Outcome<T, E>& outcome) {
     if (!outcome) ShowError(dialogs, parent, outcome.message());
 }
 

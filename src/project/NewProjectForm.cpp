@@ -330,6 +330,12 @@ void TNewProject::RebuildTree() {
     FileTreeView->expandAll();
 }
 
+// The wizard's own box for a project it could not create.
+void TNewProject::ShowCreateFailure(const std::string& message) {
+    ctx_.dialogs.message(this, FromCp932(message), QStringLiteral("原因不明のエラ～"),
+                         DialogService::Buttons::Ok, DialogService::Icon::Critical);
+}
+
 void TNewProject::CreateClick() {
     const std::optional<std::string> name = EditBytes(ProjectNameEdit);
     const std::optional<std::string> author = name ? EditBytes(ProducerEdit) : std::nullopt;
@@ -345,19 +351,16 @@ void TNewProject::CreateClick() {
         // The imported record takes the new project's place and is saved at once.
         const ImportCreateOutcome outcome = CreateProjectFromImport(ctx_.record, ctx_.folders, *name, *author,
                                                                     *homePage, *contact, imported_->project);
-        if (outcome.status == ImportCreateOutcome::CreateFailed)
-            ctx_.dialogs.message(this, FromCp932(outcome.message), QStringLiteral("原因不明のエラ～"),
-                                 DialogService::Buttons::Ok, DialogService::Icon::Critical);
-        else if (outcome.status == ImportCreateOutcome::SaveFailed)
-            ShowError(ctx_.dialogs, this, outcome.message);
+        if (!outcome && !outcome.failure().created)
+            ShowCreateFailure(outcome.message());
+        else
+            ShowError(ctx_.dialogs, this, outcome);
         accept();
         return;
     }
     const CreateOutcome outcome =
         CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
-    if (!outcome)
-        ctx_.dialogs.message(this, FromCp932(outcome.message()), QStringLiteral("原因不明のエラ～"),
-                             DialogService::Buttons::Ok, DialogService::Icon::Critical);
+    if (!outcome) ShowCreateFailure(outcome.message());
     accept();
 }
 
@@ -410,17 +413,11 @@ void TNewProject::DeleteBtnClick() {
                              DialogService::Icon::Question) != DialogService::Answer::Yes)
         return;
     const DeleteOutcome outcome = DeleteProject(ctx_.folders, fileName);
-    switch (outcome.status) {
-    case DeleteOutcome::ReadFailed:
-        ShowError(ctx_.dialogs, this, outcome.message);
+    if (!outcome) {
+        ShowError(ctx_.dialogs, this, outcome);
         return;
-    case DeleteOutcome::Deleted:
-        FillFileList();
-        break;
-    case DeleteOutcome::KeptFolder:
-    case DeleteOutcome::NotAProject:
-        break;
     }
+    if (outcome.value() == DeleteResult::Deleted) FillFileList();
     FileListBox->clearSelection();
     DeleteBtn->setEnabled(false);
 }

@@ -5,8 +5,8 @@
 // create and creates them (CreateProject); the management window lists the files of the
 // project folder and deletes the chosen project (DeleteProject).
 
-#include "controls/PageContext.h"
 #include "composer/readme_import.h"
+#include "controls/PageContext.h"
 
 #include <QDialog>
 
@@ -64,6 +64,7 @@ class TNewProject : public QDialog {
     bool CheckInputPage();
     void RebuildTree();
     void CreateClick();
+    void ShowCreateFailure(const std::string& message);
     void FillFileList();
     /// The CP932 text of edit; nullopt (after refusing the character) when it has none.
     std::optional<std::string> EditBytes(QLineEdit* edit);

@@ -257,13 +257,13 @@ fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const fs::path& path) {
     p.SavePending = true;
     ReadResult file = ReadWholeFile(path, kSmallFileLimit);
-    if (file.status == ReadStatus::TooLarge) return {OpenOutcome::ReadFailed, {}, TooLargeMessage(path)};
-    if (!file.ok()) return {OpenOutcome::ReadFailed, {}, CannotOpenMessage(path)};
+    if (file.status == ReadStatus::TooLarge) return OpenFailure{{0, TooLargeMessage(path)}, false, {}};
+    if (!file.ok()) return OpenFailure{{0, CannotOpenMessage(path)}, false, {}};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
     if (lines.size() < kProjectFileLines || lines[0] != T().mark || !NameIsSafe(path.filename().string()) ||
         !PathLinesAreSafe(projectFolder, lines))
-        return {OpenOutcome::Rejected, {}, T().rejected};
+        return OpenFailure{{0, T().rejected}, true, {}};
 
     // From here the record holds the opened project, not the edits made before.
     p.UnsavedEdits = false;
@@ -275,13 +275,12 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
 
     const IniLoad ini = LoadProjectIni(folders, p.IniPath);
     if (!ini.ok)
-        return {OpenOutcome::ReadFailed,
-                {},
-                ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)};
+        return OpenFailure{
+            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)}, false, {}};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
-    OpenOutcome out;
+    OpenReport out;
     for (int k = 0; k < kSectionCount; ++k) {
         const fs::path& sectionPath = p.SectionPath[static_cast<std::size_t>(k)];
         std::error_code ec;
@@ -295,14 +294,15 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             out.missingSections.push_back(k);
             continue;
         }
-        if (!section.ok()) {
-            out.status = OpenOutcome::ReadFailed;
-            out.message = CannotOpenMessage(sectionPath);
-            return out;
-        }
+        if (!section.ok())
+            return OpenFailure{{0, CannotOpenMessage(sectionPath)}, false, std::move(out.missingSections)};
         p.SectionText[static_cast<std::size_t>(k)] = SectionTextFromBytes(std::move(section.bytes));
     }
     return out;
+}
+
+const std::vector<int>& MissingSections(const OpenOutcome& outcome) {
+    return outcome ? outcome->missingSections : outcome.failure().missingSections;
 }
 
 std::string MissingSectionsMessage(const std::vector<int>& missing) {
@@ -325,25 +325,29 @@ Outcome<> UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
     return UpdateIniFile(path, writes);
 }
 
+const std::string& SavedMessage() {
+    return T().saved;
+}
+
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
-    if (!IsProjectOpen(p)) return {SaveOutcome::NotOpen, T().notOpen};
+    if (!IsProjectOpen(p)) return SaveFailure{{0, T().notOpen}, true};
     // A link changed since the open must not take a save out of the project folder; nothing
     // is written then.
     const fs::path projectFolder = folders.ProjectFolder();
     if (!LeadsInside(projectFolder, p.IniPath))
-        return {SaveOutcome::Failed, IniWriteFailedMessage(p.IniPath)};
+        return SaveFailure{{0, IniWriteFailedMessage(p.IniPath)}, false};
     for (const fs::path& path : p.SectionPath)
-        if (!LeadsInside(projectFolder, path)) return {SaveOutcome::Failed, CannotCreateMessage(path)};
+        if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path)}, false};
     if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
-        return {SaveOutcome::Failed, ini.message()};
+        return SaveFailure{ini.failure(), false};
     for (int k = 0; k < kSectionCount; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         if (Outcome<> written = WriteFileAtomic(p.SectionPath[i], p.SectionText[i]); !written)
-            return {SaveOutcome::Failed, written.message()};
+            return SaveFailure{written.failure(), false};
     }
     p.SavePending = false;
     p.UnsavedEdits = false;
-    return {SaveOutcome::Saved, T().saved};
+    return {};
 }
 
 NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folders) {
@@ -436,16 +440,16 @@ std::string DeleteConfirmationText(const std::string& fileName) {
 
 DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fileName) {
     if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos)
-        return {DeleteOutcome::NotAProject, {}};
+        return DeleteResult::NotAProject;
     const fs::path projectFolder = folders.ProjectFolder();
     const fs::path projectFile = projectFolder / fileName;
     const ReadResult file = ReadWholeFile(projectFile, kSmallFileLimit);
-    if (file.status == ReadStatus::TooLarge) return {DeleteOutcome::ReadFailed, TooLargeMessage(projectFile)};
-    if (!file.ok()) return {DeleteOutcome::ReadFailed, CannotOpenMessage(projectFile)};
+    if (file.status == ReadStatus::TooLarge) return Failure{0, TooLargeMessage(projectFile)};
+    if (!file.ok()) return Failure{0, CannotOpenMessage(projectFile)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||
         !PathLinesAreSafe(projectFolder, lines))
-        return {DeleteOutcome::NotAProject, {}};
+        return DeleteResult::NotAProject;
 
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
@@ -456,9 +460,9 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     const fs::path folder = StoredPathToDisk(projectFolder, lines[kIniLine]).parent_path();
     if ((folder / "").lexically_normal() == (projectFolder / "").lexically_normal() ||
         !RemoveInside(projectFolder, folder, true))
-        return {DeleteOutcome::KeptFolder, {}};
+        return DeleteResult::KeptFolder;
     ::unlink(projectFile.c_str());
-    return {DeleteOutcome::Deleted, {}};
+    return DeleteResult::Deleted;
 }
 
 } // namespace bw

@@ -47,21 +47,22 @@ std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolde
 
 // ---- Open -----------------------------------------------------------------------------
 
-struct OpenOutcome {
-    enum Status {
-        Loaded,     ///< loaded; missingSections lists the sections whose file was missing
-        Rejected,   ///< wrong first line, fewer than 18 lines, a control byte in the file's name,
-                    ///< or a path line that leaves the project folder (links followed):
-                    ///< "不正ファイルの為、読み込みを中断しました。"
-        ReadFailed, ///< the project file, its INI file or a section file could not be read:
-                    ///< "ファイル %s は開けません" (project file or INI file over kSmallFileLimit:
-                    ///< "ファイル %s は大きすぎて開けません"); missingSections holds those found missing
-                    ///< before
-    };
-    Status status = Loaded;
+/// What an open found: the sections whose file was missing (their text stays empty).
+struct OpenReport {
     std::vector<int> missingSections;
-    std::string message; ///< for Rejected and ReadFailed: the message box text
 };
+
+/// Why an open stopped. Its message is "不正ファイルの為、読み込みを中断しました。" for a refused
+/// file (wrong first line, fewer than 18 lines, a control byte in the file's name, or a path
+/// line that leaves the project folder, links followed), otherwise "ファイル %s は開けません" for
+/// the project file, its INI file or a section file that could not be read ("ファイル %s は
+/// 大きすぎて開けません" for a project file or INI file over kSmallFileLimit).
+struct OpenFailure : Failure {
+    bool rejected = false;            ///< a refused file rather than a failed read
+    std::vector<int> missingSections; ///< the sections found missing before the failed read
+};
+
+using OpenOutcome = Outcome<OpenReport, OpenFailure>;
 
 /// Loads the project file at path into p; INI and section files are taken below the project
 /// folder wherever path lies. SavePending is set before anything is read; p keeps its other
@@ -69,18 +70,24 @@ struct OpenOutcome {
 /// of a plain name; otherwise it is turned off and Style keeps the stored name.
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const std::filesystem::path& path);
 
+/// The sections an open found missing, whether it got to the end or stopped at a failed read.
+const std::vector<int>& MissingSections(const OpenOutcome& outcome);
+
 /// "インストール\r\n免責\r\n" + "のファイルが存在しません。このファイルは読み込みませんでした".
 std::string MissingSectionsMessage(const std::vector<int>& missing);
 
 // ---- Save -----------------------------------------------------------------------------
 
-struct SaveOutcome {
-    enum Status { NotOpen, Saved, Failed };
-    Status status = Saved;
-    /// NotOpen: "プロジェクトを開いていません"; Saved: "　　保存しました　　  ";
-    /// Failed: "%s に書き込めません" (INI file) or "ファイル %s を作成できません" (section file).
-    std::string message;
+/// Why a save wrote nothing or stopped: "プロジェクトを開いていません" when no project is open,
+/// else "%s に書き込めません" (INI file) or "ファイル %s を作成できません" (section file).
+struct SaveFailure : Failure {
+    bool notOpen = false; ///< no project was open: nothing to save
 };
+
+using SaveOutcome = Outcome<Done, SaveFailure>;
+
+/// The message of a save that succeeded: "　　保存しました　　  ".
+const std::string& SavedMessage();
 
 /// Writes the INI keys and the 14 section files; clears SavePending on success. A file that
 /// leads out of the project folder (links followed) fails the save before anything is written.
@@ -131,17 +138,22 @@ std::vector<std::string> ListProjectFolder(const ProgramFolders& folders);
 /// "プロジェクト：Foo を削除します。..." for the entry Foo.bwk (fileName as UTF-8; result CP932).
 std::string DeleteConfirmationText(const std::string& fileName);
 
-struct DeleteOutcome {
-    enum Status { Deleted, KeptFolder, NotAProject, ReadFailed };
-    Status status = Deleted;
-    std::string message; ///< ReadFailed: "ファイル %s は開けません"
+/// What a deletion did.
+enum class DeleteResult {
+    Deleted,     ///< the named files, their sub-folder and the project file are gone
+    KeptFolder,  ///< the named files are gone; the sub-folder was not empty, so both it and the
+                 ///< project file stay
+    NotAProject, ///< nothing deleted: the file is no project file this program can delete
 };
+
+/// Fails with "ファイル %s は開けません" (or "... は大きすぎて開けません") when the project file cannot
+/// be read.
+using DeleteOutcome = Outcome<DeleteResult>;
 
 /// Deletes the files named by the project file fileName (UTF-8, in the project folder),
 /// then its sub-folder if empty, then the project file itself. A file that is not a
 /// project file, has fewer than 3 lines, holds a control byte in its name or names a path
-/// outside the project folder (links followed) deletes nothing (NotAProject); nothing here
-/// shows a message but ReadFailed.
+/// outside the project folder (links followed) deletes nothing (NotAProject).
 DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fileName);
 
 } // namespace bw

@@ -152,11 +152,15 @@ void TOutputReadMe::OutputBtnClick() {
         std::optional<std::time_t> stamp;
         if (StampRdoBtn->isChecked()) stamp = static_cast<std::time_t>(ChosenStamp().toSecsSinceEpoch());
         const std::filesystem::path file = QStringToPath(PathEdit->text());
-        OutputOutcome outcome;
+        Outcome<> outcome;
         // An allocation failure has been reported already; nothing was written then.
-        if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = WriteReadMeFile(file, lines_, stamp); })) {
-            if (outcome.written) written_ = file;
-            if (!outcome.ok) ShowError(dialogs_, this, outcome.message);
+        if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = WriteReadMeFile(file, lines_); })) {
+            // A stamp that fails is reported, but the text is in the file.
+            if (outcome) {
+                written_ = file;
+                if (stamp) outcome = StampModificationTime(file, *stamp);
+            }
+            ShowError(dialogs_, this, outcome);
         }
     }
     accept();

@@ -25,14 +25,8 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 
 } // namespace
 
-OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (Outcome<> written = WriteFileAtomic(path, bytes); !written)
-        return {false, false, written.failure().message, written.failure().code};
-    return {};
-}
-
 ReadMeWriter::ReadMeWriter(const std::filesystem::path& target, std::string_view eol)
-    : file_(std::in_place, target), eol_(eol), buf_(kBufferSize, '\0') {}
+    : file_(std::in_place, target), target_(target), eol_(eol), buf_(kBufferSize, '\0') {}
 
 ReadMeWriter::ReadMeWriter(int fd, std::string_view eol) : eol_(eol), fd_(fd), buf_(kBufferSize, '\0') {}
 
@@ -68,27 +62,26 @@ void ReadMeWriter::WriteOut(std::string_view bytes) {
     }
 }
 
-bool ReadMeWriter::Finish() {
+Outcome<> ReadMeWriter::Finish() {
     Flush();
-    return file_ ? file_->Commit() : error_ == 0;
+    if (!file_) {
+        if (error_ != 0) return Failure{error_, {}};
+        return {};
+    }
+    if (!file_->Commit()) return Failure{file_->error(), CannotCreateMessage(target_)};
+    return {};
 }
 
-int ReadMeWriter::error() const {
-    return file_ ? file_->error() : error_;
-}
-
-OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
-                              std::optional<std::time_t> stamp) {
+Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines) {
     ReadMeWriter writer(path);
     for (std::size_t i = 0; i < lines.size(); ++i)
         writer.Line(lines[i]);
-    if (!writer.Finish()) return {false, false, CannotCreateMessage(path), writer.error()};
-    if (stamp) {
-        // Through a link, like the write: the file written gets the time.
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {*stamp, 0}};
-        if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-            return {false, true, CannotOpenMessage(path), errno};
-    }
+    return writer.Finish();
+}
+
+Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {stamp, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return Failure{errno, CannotOpenMessage(path)};
     return {};
 }
 

@@ -12,13 +12,6 @@
 
 namespace bw {
 
-struct OutputOutcome {
-    bool ok = true;
-    bool written = true; ///< the text is in the file (only the stamp may have failed)
-    std::string message; ///< CP932: "ファイル %s を作成できません" or "ファイル %s は開けません"
-    int error = 0; ///< errno of the failure
-};
-
 /// Writes ReadMe lines, each followed by eol (CR LF unless told), through a buffer: to a file
 /// replaced by an AtomicFile (a failure leaves the old file as it was), or to an open
 /// descriptor such as standard output.
@@ -39,16 +32,16 @@ class ReadMeWriter {
     }
     /// Appends bytes as they are, without a line end.
     void Bytes(std::string_view bytes);
-    /// Ends the output (for a file: replaces it); false when anything failed.
-    bool Finish();
-    /// errno of the first failure.
-    int error() const;
+    /// Ends the output (for a file: replaces it). A failure has the errno of the first failed
+    /// call as its code and, for a file, "ファイル %s を作成できません" as its message.
+    Outcome<> Finish();
 
   private:
     void LineAfterFlush(std::string_view head, std::string_view tail);
     void Flush();
     void WriteOut(std::string_view bytes);
     std::optional<AtomicFile> file_;
+    std::filesystem::path target_;
     std::string_view eol_;
     int fd_ = -1;
     int error_ = 0;
@@ -56,15 +49,14 @@ class ReadMeWriter {
     std::size_t used_ = 0;
 };
 
-/// Replaces the file at path with every line followed by CR LF (atomically: a failed write
-/// leaves the old file); then, with stamp, sets the file's modification time to it and leaves
-/// the access time alone. The system keeps no settable creation time.
-OutputOutcome WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines,
-                              std::optional<std::time_t> stamp);
+/// Replaces the file at path with every line followed by CR LF, atomically: a failed write
+/// leaves the old file and fails with "ファイル %s を作成できません".
+Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines);
 
-/// Replaces the file at path with bytes as they are (the README.md), atomically; a failure
-/// reports "ファイル %s を作成できません" like the ReadMe output.
-OutputOutcome WriteMarkdownFile(const std::filesystem::path& path, std::string_view bytes);
+/// Sets the modification time of the file at path (through a link, like the write) to stamp and
+/// leaves the access time alone; the system keeps no settable creation time. Fails with
+/// "ファイル %s は開けません".
+Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp);
 
 /// The folder the output's save dialog starts in: the folder of this project's last output,
 /// remembered in the project INI at iniPath (none without a project), while it is a folder;

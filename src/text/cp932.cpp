@@ -232,6 +232,24 @@ std::string Cp932ToDisplayUtf8(std::string_view cp932) {
     return out;
 }
 
+std::u16string Cp932ToDisplayUtf16(std::string_view cp932) {
+    const std::string utf8 = Cp932ToDisplayUtf8(cp932);
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(utf8, pos, cp); // iconv's output is always UTF-8
+        pos += len;
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
     Iconv cv("UTF-8", "CP932");
     std::string out;

@@ -66,6 +66,9 @@ std::string NormalizeLineBreaks(std::string_view s);
 /// Lossless conversion for display: bytes that do not decode become U+F700 + byte.
 std::string Cp932ToDisplayUtf8(std::string_view cp932);
 
+/// The same as UTF-16: the plain version that DisplayUtf16FromCp932 (text/scan.h) agrees with.
+std::u16string Cp932ToDisplayUtf16(std::string_view cp932);
+
 /// Result of turning UTF-8 back into CP932.
 struct EncodeResult {
     std::string bytes;         ///< the CP932 text when ok

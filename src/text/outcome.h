@@ -4,6 +4,7 @@
 // show a failure in one place (ShowError in controls/DialogService.h).
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -21,12 +22,15 @@ struct Done {
     bool operator==(const Done&) const = default;
 };
 
-/// A T, or the Failure that prevented it.
-template <typename T = Done> class [[nodiscard]] Outcome {
+/// A T, or the Failure that prevented it. An operation whose failure tells more than its
+/// message (what it found before it stopped) fails with a type derived from Failure.
+template <typename T = Done, typename E = Failure> class [[nodiscard]] Outcome {
+    static_assert(std::is_base_of_v<Failure, E>);
+
   public:
     Outcome() requires std::is_default_constructible_v<T> : state_(T{}) {}
-    Outcome(T value) : state_(std::move(value)) {}
-    Outcome(Failure failure) : state_(std::move(failure)) {}
+    Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Outcome(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -38,7 +42,7 @@ template <typename T = Done> class [[nodiscard]] Outcome {
     const T* operator->() const { return &value(); }
 
     /// The failure; only when !ok().
-    const Failure& failure() const { return std::get<1>(state_); }
+    const E& failure() const { return std::get<1>(state_); }
     /// The user's message of a failure; empty when ok().
     const std::string& message() const {
         static const std::string none;
@@ -46,7 +50,7 @@ template <typename T = Done> class [[nodiscard]] Outcome {
     }
 
   private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 } // namespace bw

@@ -1,6 +1,11 @@
 #include "text/scan.h"
 
+#include "text/cp932.h"
+
+#include <array>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,6 +74,84 @@ std::size_t BoundaryAtOrBeforePlain(std::string_view text, std::size_t pos) {
         at = next;
     }
     return at;
+}
+
+namespace {
+
+// The display decoding of every single byte and every lead and trail pair, made once from
+// the plain decoding, so that both agree on every byte, undecodable ones included.
+struct DecodeTable {
+    static constexpr char16_t kNone = 0xFFFF;
+    std::array<char16_t, 256> single{};
+    std::vector<char16_t> pair = std::vector<char16_t>(65536, kNone);
+
+    DecodeTable() {
+        // Every byte alone, then every lead and trail pair, one per line, decoded in one call and
+        // walked in place (the first long text shown pays for it). A byte or pair that does not
+        // decode comes back as a private character (a lead byte before the line end as well) or
+        // as more than one unit.
+        std::string all;
+        for (int b = 0; b < 256; ++b) {
+            all += static_cast<char>(b);
+            all += '\n';
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                all += static_cast<char>(lead);
+                all += static_cast<char>(trail);
+                all += '\n';
+            }
+        }
+        const std::u16string decoded = Cp932ToDisplayUtf16(all);
+        std::size_t at = 0;
+        // The next line's unit, or kNone when it is not a single one; the byte 0x0A is itself
+        // the line end, so its line holds two of them.
+        auto nextLine = [&](bool lineFeed) {
+            const std::size_t begin = at;
+            const std::size_t end = decoded.find(u'\n', lineFeed ? at + 1 : at);
+            at = end + 1;
+            return end - begin == 1 ? decoded[begin] : kNone;
+        };
+        for (int b = 0; b < 256; ++b)
+            single[static_cast<std::size_t>(b)] = nextLine(b == '\n');
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char16_t one = nextLine(false);
+                if (one < 0xF700 || one > 0xF7FF) pair[static_cast<std::size_t>(lead << 8 | trail)] = one;
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out) {
+    static const DecodeTable t;
+    const auto* s = reinterpret_cast<const unsigned char*>(cp932.data());
+    const std::size_t n = cp932.size();
+    char16_t* o = out;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
+        if (IsLeadByte(b) && i + 1 < n) {
+            const char16_t c = t.pair[static_cast<std::size_t>(b << 8 | s[i + 1])];
+            if (c != DecodeTable::kNone) {
+                *o++ = c;
+                i += 2;
+                continue;
+            }
+        }
+        const char16_t c = t.single[b];
+        *o++ = c != DecodeTable::kNone ? c : static_cast<char16_t>(0xF700 + b);
+        ++i;
+    }
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace bw

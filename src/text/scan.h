@@ -1,6 +1,6 @@
 #pragma once
-// Byte scans tuned for speed, each beside the plain version it must agree with (the tests
-// compare the two on random input).
+// Byte scans and conversions tuned for speed, each beside the plain version it must agree with
+// (the tests compare the two on random input).
 
 #include "text/cp932.h"
 
@@ -58,5 +58,10 @@ inline std::size_t BoundaryAtOrBefore(std::string_view text, std::size_t pos) {
 
 /// The same, stepping a character at a time from the start: the reference for BoundaryAtOrBefore.
 std::size_t BoundaryAtOrBeforePlain(std::string_view text, std::size_t pos);
+
+/// CP932 bytes as UTF-16 for display, the same units as Cp932ToDisplayUtf16 (text/cp932.h;
+/// bytes that do not decode become U+F700 + byte), by table in one pass: the preview decodes
+/// megabytes at once. Writes at most cp932.size() units to out; returns how many it wrote.
+std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out);
 
 } // namespace bw

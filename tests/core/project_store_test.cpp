@@ -61,6 +61,30 @@ ReadMeProject Filled() {
     return p;
 }
 
+// What an open, a save or a deletion came to, so that each case compares in one line.
+enum class Opened { Loaded, Rejected, ReadFailed };
+Opened Status(const OpenOutcome& o) {
+    if (o) return Opened::Loaded;
+    return o.failure().rejected ? Opened::Rejected : Opened::ReadFailed;
+}
+enum class Saved { Saved, NotOpen, Failed };
+Saved Status(const SaveOutcome& s) {
+    if (s) return Saved::Saved;
+    return s.failure().notOpen ? Saved::NotOpen : Saved::Failed;
+}
+enum class Deleted { Deleted, KeptFolder, NotAProject, ReadFailed };
+Deleted Status(const DeleteOutcome& d) {
+    if (!d) return Deleted::ReadFailed;
+    switch (d.value()) {
+    case DeleteResult::Deleted:
+        return Deleted::Deleted;
+    case DeleteResult::KeptFolder:
+        return Deleted::KeptFolder;
+    case DeleteResult::NotAProject:
+        break;
+    }
+    return Deleted::NotAProject;
+}
 class StoreTest : public ::testing::Test {
   protected:
     StoreTest() { fs::create_directories(projects()); }
@@ -307,8 +331,8 @@ TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
 
     ReadMeProject p = StartupDefaults();
     const OpenOutcome o = Open(p, elsewhere / "別名.v2.bwk");
-    ASSERT_EQ(o.status, OpenOutcome::Loaded);
-    EXPECT_TRUE(o.missingSections.empty());
+    ASSERT_EQ(Status(o), Opened::Loaded);
+    EXPECT_TRUE(MissingSections(o).empty());
     EXPECT_EQ(p.ProjectName, Sjis("別名.v2"));
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
     EXPECT_EQ(p.SectionPath[SectionIndex::other3], sectionFile("Foo", SectionIndex::other3));
@@ -322,7 +346,7 @@ TEST_F(StoreTest, OpenAcceptsAnyLineBreaks) {
     for (const std::string eol : {"\n", "\r"}) {
         WriteBytes(projects() / "Foo.bwk", Replace(ProjectFileText("Foo"), "\r\n", eol));
         ReadMeProject p = StartupDefaults();
-        EXPECT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        EXPECT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
         EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
     }
 }
@@ -366,8 +390,8 @@ TEST_F(StoreTest, OpenRejectsFilesThatAreNotSafeProjectFiles) {
         ReadMeProject p = Filled();
         const ReadMeProject before = p;
         const OpenOutcome o = Open(p, projects() / "Bad.bwk");
-        EXPECT_EQ(o.status, OpenOutcome::Rejected) << c.what;
-        EXPECT_EQ(o.message, Sjis("不正ファイルの為、読み込みを中断しました。")) << c.what;
+        EXPECT_EQ(Status(o), Opened::Rejected) << c.what;
+        EXPECT_EQ(o.message(), Sjis("不正ファイルの為、読み込みを中断しました。")) << c.what;
         EXPECT_TRUE(p.SavePending) << c.what;
         p.SavePending = before.SavePending;
         EXPECT_EQ(p, before) << c.what;
@@ -379,21 +403,21 @@ TEST_F(StoreTest, OpenReportsFilesThatCannotBeRead) {
     ReadMeProject p = Filled();
     const ReadMeProject before = p;
     OpenOutcome o = Open(p, projects() / "None.bwk");
-    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.message,
+    EXPECT_EQ(Status(o), Opened::ReadFailed);
+    EXPECT_EQ(o.message(),
               Sjis("ファイル ") + Sjis((projects() / "None.bwk").string()) + Sjis(" は開けません"));
     EXPECT_TRUE(p.SavePending);
     p.SavePending = false;
     EXPECT_EQ(p, before);
 
-    EXPECT_EQ(Open(p, projects() / "Foo").status, OpenOutcome::ReadFailed); // a folder
+    EXPECT_EQ(Status(Open(p, projects() / "Foo")), Opened::ReadFailed); // a folder
 
     // An INI "file" that is a folder.
     fs::remove(projects() / "Foo" / "Foo.ini");
     fs::create_directory(projects() / "Foo" / "Foo.ini");
     o = Open(p, projects() / "Foo.bwk");
-    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.message,
+    EXPECT_EQ(Status(o), Opened::ReadFailed);
+    EXPECT_EQ(o.message(),
               Sjis("ファイル ") + Sjis((projects() / "Foo" / "Foo.ini").string()) + Sjis(" は開けません"));
 }
 
@@ -407,27 +431,27 @@ TEST_F(StoreTest, OversizedProjectAndIniFilesAreRefusedByName) {
     };
     MakeSparse(projects() / "Huge.bwk", terabyte);
     OpenOutcome o = Open(p, projects() / "Huge.bwk");
-    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.message, tooLarge(projects() / "Huge.bwk"));
+    EXPECT_EQ(Status(o), Opened::ReadFailed);
+    EXPECT_EQ(o.message(), tooLarge(projects() / "Huge.bwk"));
     p.SavePending = false;
     EXPECT_EQ(p, before);
 
     const auto files = Snapshot(projects() / "Foo");
     const DeleteOutcome d = DeleteProject(folders, "Huge.bwk");
-    EXPECT_EQ(d.status, DeleteOutcome::ReadFailed);
-    EXPECT_EQ(d.message, tooLarge(projects() / "Huge.bwk"));
+    EXPECT_EQ(Status(d), Deleted::ReadFailed);
+    EXPECT_EQ(d.message(), tooLarge(projects() / "Huge.bwk"));
 
     // The INI file: over the cap by one byte is enough.
     const fs::path ini = projects() / "Foo" / "Foo.ini";
     fs::rename(ini, tmp.path() / "Foo.ini.real");
     MakeSparse(ini, kSmallFileLimit + 1);
     o = Open(p, projects() / "Foo.bwk");
-    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.message, tooLarge(ini));
+    EXPECT_EQ(Status(o), Opened::ReadFailed);
+    EXPECT_EQ(o.message(), tooLarge(ini));
     MakeSparse(ini, terabyte);
-    EXPECT_EQ(Open(p, projects() / "Foo.bwk").message, tooLarge(ini));
+    EXPECT_EQ(Open(p, projects() / "Foo.bwk").message(), tooLarge(ini));
     // A save cannot rewrite it either; it stays as it was.
-    EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Failed);
+    EXPECT_EQ(Status(SaveProject(p, folders)), Saved::Failed);
     EXPECT_EQ(fs::file_size(ini), terabyte);
     fs::remove(ini);
     fs::rename(tmp.path() / "Foo.ini.real", ini);
@@ -440,7 +464,7 @@ TEST_F(StoreTest, MissingKeysTakeTheOpenDefaults) {
     ReadMeProject p = Filled();
     p.Preview.PopUserCheck = true;
     p.LastUpDate = "2001/02/03";
-    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
 
     EXPECT_EQ(p.SoftName, "App");
     EXPECT_EQ(p.HomePage, ""); // not the start-up "http://"
@@ -469,7 +493,7 @@ TEST_F(StoreTest, StoredIndentIsFittedIntoItsRange) {
     for (const auto& c : cases) {
         WriteBytes(projects() / "Foo" / "Foo.ini", "[Preview]\r\nIndent=" + c.stored + "\r\n");
         ReadMeProject p = StartupDefaults();
-        ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
         EXPECT_EQ(p.Preview.Indent, c.indent) << c.stored;
     }
 }
@@ -503,7 +527,7 @@ TEST_F(StoreTest, StyleAtOpenKeepsUserModeOnlyForAnExistingPlainLayout) {
         WriteBytes(projects() / "Foo" / "Foo.ini",
                    "[Preview]\r\nStyle=" + c.style + "\r\nPopUserCheck=" + c.flag + "\r\n");
         ReadMeProject p = StartupDefaults();
-        ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
         EXPECT_EQ(p.Preview.PopUserCheck, c.userMode) << c.style;
         EXPECT_EQ(p.Preview.Style, c.style); // the stored name is kept either way
     }
@@ -535,10 +559,10 @@ TEST_F(StoreTest, SectionFilesReadWithCrLf) {
     for (const auto& c : cases) {
         WriteBytes(sectionFile("Foo", SectionIndex::howuse), c.file);
         ReadMeProject p = StartupDefaults();
-        ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
         EXPECT_EQ(p.SectionText[SectionIndex::howuse], c.text) << c.file;
         // The next save writes the CR LF form.
-        ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+        ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
         EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::howuse)), c.text);
     }
 }
@@ -554,13 +578,13 @@ TEST_F(StoreTest, MissingSectionFilesAreListedAndKeepTheirText) {
     p.SectionText[SectionIndex::install] = "in memory";
     p.SectionText[SectionIndex::ESCclause] = "also in memory";
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
-    ASSERT_EQ(o.status, OpenOutcome::Loaded);
-    EXPECT_EQ(o.missingSections, (std::vector<int>{SectionIndex::install, SectionIndex::ESCclause}));
+    ASSERT_EQ(Status(o), Opened::Loaded);
+    EXPECT_EQ(MissingSections(o), (std::vector<int>{SectionIndex::install, SectionIndex::ESCclause}));
     EXPECT_EQ(p.SectionText[SectionIndex::install], "in memory");
     EXPECT_EQ(p.SectionText[SectionIndex::ESCclause], "also in memory");
     EXPECT_EQ(p.SectionText[SectionIndex::uninstall], "file 2");
     EXPECT_EQ(p.SectionText[SectionIndex::other3], "file 13");
-    EXPECT_EQ(MissingSectionsMessage(o.missingSections),
+    EXPECT_EQ(MissingSectionsMessage(MissingSections(o)),
               Sjis("インストール\r\n免責\r\nのファイルが存在しません。このファイルは読み込みませんでした"));
 }
 
@@ -574,10 +598,10 @@ TEST_F(StoreTest, ASectionThatCannotBeReadEndsTheOpen) {
     WriteBytes(sectionFile("Foo", SectionIndex::other3), "never read");
     ReadMeProject p = StartupDefaults();
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
-    EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.missingSections, std::vector<int>{SectionIndex::install});
-    EXPECT_EQ(o.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::development).string()) +
-                             Sjis(" は開けません"));
+    EXPECT_EQ(Status(o), Opened::ReadFailed);
+    EXPECT_EQ(MissingSections(o), std::vector<int>{SectionIndex::install});
+    EXPECT_EQ(o.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::development).string()) +
+                               Sjis(" は開けません"));
     EXPECT_EQ(p.SectionText[SectionIndex::introduction], "read first");
     EXPECT_EQ(p.SectionText[SectionIndex::other3], "");
 }
@@ -595,8 +619,8 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     filled.SectionText[SectionIndex::reproduce] = "";
     filled.SectionText[SectionIndex::ESCclause] = "end\r\n";
     const SaveOutcome s = SaveProject(filled, folders);
-    ASSERT_EQ(s.status, SaveOutcome::Saved);
-    EXPECT_EQ(s.message, Sjis("　　保存しました　　  "));
+    ASSERT_EQ(Status(s), Saved::Saved);
+    EXPECT_EQ(SavedMessage(), Sjis("　　保存しました　　  "));
     EXPECT_FALSE(filled.SavePending);
 
     std::string ini = "[OneLine]\r\nSoftName=" + Sjis("ソフト") + "\r\nProducer=" + Sjis("作者") +
@@ -623,7 +647,7 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
 
     // Reader and writer agree: every stored field comes back.
     ReadMeProject back = StartupDefaults();
-    ASSERT_EQ(Open(back, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(back, projects() / "Foo.bwk")), Opened::Loaded);
     back.LastUpDate = filled.LastUpDate;
     back.SavePending = filled.SavePending;
     EXPECT_EQ(back, filled);
@@ -635,13 +659,13 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
         "[VerInput]\r\nVerCmb=1\r\nVerEd1=2\r\nVerEd2=0\r\nVerEd3=\r\nVerEd4=\r\n+alpha=b\r\n";
     const std::string inputHis = "[InputHis]\r\nSelect=Ins\n";
     WriteBytes(p.IniPath, verInput + ReadBytes(p.IniPath) + inputHis);
-    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     p.Version = "2.0";
     p.SectionText[SectionIndex::introduction] = Sjis("はじめ\r\n");
     p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
-    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const auto first = Snapshot(home());
-    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     EXPECT_EQ(Snapshot(home()), first);
 
     const std::string ini = first.at("project/Foo/Foo.ini");
@@ -650,14 +674,14 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     EXPECT_EQ(first.at("project/Foo.bwk"), ProjectFileText("Foo"));
 
     ReadMeProject back = StartupDefaults();
-    ASSERT_EQ(Open(back, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(back, projects() / "Foo.bwk")), Opened::Loaded);
     EXPECT_EQ(back.Preview.HorizLine1, "");
     EXPECT_EQ(back.Version, "2.0");
 }
 
 TEST_F(StoreTest, LineBreakingIsWrittenWhenOnAndOnlyOverAKeyAlreadyThere) {
     ReadMeProject p = Create();
-    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const std::string before = ReadBytes(p.IniPath);
     EXPECT_EQ(before.find("Kinsoku"), std::string::npos); // off and never on: the bytes of old
 
@@ -667,11 +691,11 @@ TEST_F(StoreTest, LineBreakingIsWrittenWhenOnAndOnlyOverAKeyAlreadyThere) {
     } steps[] = {{true, "Kinsoku=1\r\n"}, {false, "Kinsoku=0\r\n"}, {true, "Kinsoku=1\r\n"}};
     for (const auto& step : steps) {
         p.Preview.Kinsoku = step.on;
-        ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+        ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
         const std::string ini = ReadBytes(p.IniPath);
         EXPECT_NE(ini.find("PopUserCheck=0\r\n" + std::string(step.line)), std::string::npos) << ini;
         ReadMeProject back = StartupDefaults();
-        ASSERT_EQ(Open(back, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+        ASSERT_EQ(Status(Open(back, projects() / "Foo.bwk")), Opened::Loaded);
         EXPECT_EQ(back.Preview.Kinsoku, step.on);
     }
 }
@@ -681,8 +705,8 @@ TEST_F(StoreTest, SaveWithNoProjectOpen) {
     p.ProjectName = "Foo";
     p.SavePending = true;
     const SaveOutcome s = SaveProject(p, folders);
-    EXPECT_EQ(s.status, SaveOutcome::NotOpen);
-    EXPECT_EQ(s.message, Sjis("プロジェクトを開いていません"));
+    EXPECT_EQ(Status(s), Saved::NotOpen);
+    EXPECT_EQ(s.message(), Sjis("プロジェクトを開いていません"));
     EXPECT_TRUE(p.SavePending);
     EXPECT_TRUE(fs::is_empty(projects()));
 }
@@ -691,7 +715,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     ReadMeProject p = Create();
     for (int k = 0; k < kSectionCount; ++k)
         p.SectionText[static_cast<std::size_t>(k)] = "old " + std::to_string(k);
-    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const auto saved = Snapshot(home());
     for (int k = 0; k < kSectionCount; ++k)
         p.SectionText[static_cast<std::size_t>(k)] = "new " + std::to_string(k);
@@ -703,8 +727,8 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
         q.IniPath = projects() / "Foo" / "gone" / "Foo.ini";
         q.SavePending = true;
         const SaveOutcome s = SaveProject(q, folders);
-        EXPECT_EQ(s.status, SaveOutcome::Failed);
-        EXPECT_EQ(s.message, Sjis(q.IniPath.string()) + Sjis(" に書き込めません"));
+        EXPECT_EQ(Status(s), Saved::Failed);
+        EXPECT_EQ(s.message(), Sjis(q.IniPath.string()) + Sjis(" に書き込めません"));
         EXPECT_TRUE(q.SavePending);
         EXPECT_EQ(Snapshot(home()), saved);
     }
@@ -713,7 +737,7 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
         ReadMeProject q = p;
         q.Other1Title = std::string(4000, 't');
         FileSizeLimit limit(2000);
-        EXPECT_EQ(SaveProject(q, folders).status, SaveOutcome::Failed);
+        EXPECT_EQ(Status(SaveProject(q, folders)), Saved::Failed);
     }
     EXPECT_EQ(Snapshot(home()), saved);
 
@@ -722,9 +746,9 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     fs::create_directory(sectionFile("Foo", SectionIndex::files));
     p.SavePending = true;
     SaveOutcome s = SaveProject(p, folders);
-    EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::files).string()) +
-                             Sjis(" を作成できません"));
+    EXPECT_EQ(Status(s), Saved::Failed);
+    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::files).string()) +
+                               Sjis(" を作成できません"));
     EXPECT_TRUE(p.SavePending);
     EXPECT_NE(ReadBytes(p.IniPath).find("Version=new\r\n"), std::string::npos);
     for (int k = 0; k < kSectionCount; ++k) {
@@ -742,9 +766,9 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
         FileSizeLimit limit(3000);
         s = SaveProject(p, folders);
     }
-    EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::introduction).string()) +
-                             Sjis(" を作成できません"));
+    EXPECT_EQ(Status(s), Saved::Failed);
+    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::introduction).string()) +
+                               Sjis(" を作成できません"));
     EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::introduction)), "new 0");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "Foo"), fs::directory_iterator()),
               15); // no temporaries
@@ -770,7 +794,7 @@ TEST_F(StoreTest, DeleteRemovesTheProjectWhenItsFolderEmpties) {
     Create();
     Create("Bar");
     const auto bar = Snapshot(projects() / "Bar");
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::Deleted);
     EXPECT_FALSE(fs::exists(projects() / "Foo"));
     EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
     EXPECT_EQ(Snapshot(projects() / "Bar"), bar);
@@ -780,15 +804,15 @@ TEST_F(StoreTest, DeleteRemovesTheProjectWhenItsFolderEmpties) {
 TEST_F(StoreTest, DeleteKeepsTheFolderAndProjectFileWithAUserFile) {
     Create();
     WriteBytes(projects() / "Foo" / "notes.txt", "mine");
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::KeptFolder);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::KeptFolder);
     EXPECT_EQ(Snapshot(projects()), (std::map<std::string, std::string>{{"Foo.bwk", ProjectFileText("Foo")},
                                                                         {"Foo/notes.txt", "mine"}}));
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::KeptFolder);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::KeptFolder);
     EXPECT_EQ(Snapshot(projects()).size(), 2u);
 
     // Without its folder the project file can never go.
     fs::remove_all(projects() / "Foo");
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::KeptFolder);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::KeptFolder);
     EXPECT_TRUE(fs::exists(projects() / "Foo.bwk"));
 }
 
@@ -813,21 +837,22 @@ TEST_F(StoreTest, DeleteDeletesNothingForFilesThatAreNotSafeProjectFiles) {
     for (const auto& c : cases) {
         WriteBytes(projects() / "Bad.bwk", c.bytes);
         const auto before = Snapshot(home());
-        EXPECT_EQ(DeleteProject(folders, "Bad.bwk").status, DeleteOutcome::NotAProject) << c.what;
+        EXPECT_EQ(Status(DeleteProject(folders, "Bad.bwk")), Deleted::NotAProject) << c.what;
         EXPECT_EQ(Snapshot(home()), before) << c.what;
     }
     // An INI line without a sub-folder never removes the project folder itself.
     WriteBytes(projects() / "Flat.bwk", "ProjectFile : Brindlewocket;\r\n\r\nFlat.ini\r\n");
     WriteBytes(projects() / "Flat.ini", "");
-    EXPECT_EQ(DeleteProject(folders, "Flat.bwk").status, DeleteOutcome::KeptFolder);
+    EXPECT_EQ(Status(DeleteProject(folders, "Flat.bwk")), Deleted::KeptFolder);
     EXPECT_FALSE(fs::exists(projects() / "Flat.ini"));
     EXPECT_TRUE(fs::exists(projects() / "Flat.bwk"));
 
     // A selection that cannot be read.
     fs::create_directory(projects() / "Dir.bwk");
     const DeleteOutcome d = DeleteProject(folders, "Dir.bwk");
-    EXPECT_EQ(d.status, DeleteOutcome::ReadFailed);
-    EXPECT_EQ(d.message, Sjis("ファイル ") + Sjis((projects() / "Dir.bwk").string()) + Sjis(" は開けません"));
+    EXPECT_EQ(Status(d), Deleted::ReadFailed);
+    EXPECT_EQ(d.message(),
+              Sjis("ファイル ") + Sjis((projects() / "Dir.bwk").string()) + Sjis(" は開けません"));
     EXPECT_TRUE(fs::is_directory(projects() / "Dir.bwk"));
 }
 
@@ -851,9 +876,9 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(SectionIndex::introduction)),
               lines.end());
     const auto withLeftover = Snapshot(home());
-    EXPECT_EQ(DeleteProject(folders, "ab\ncd.bwk").status, DeleteOutcome::NotAProject);
+    EXPECT_EQ(Status(DeleteProject(folders, "ab\ncd.bwk")), Deleted::NotAProject);
     EXPECT_EQ(Snapshot(home()), withLeftover);
-    EXPECT_EQ(Open(p, projects() / "ab\ncd.bwk").status, OpenOutcome::Rejected);
+    EXPECT_EQ(Status(Open(p, projects() / "ab\ncd.bwk")), Opened::Rejected);
     EXPECT_FALSE(IsProjectOpen(p));
 }
 
@@ -880,10 +905,10 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     // Open (and so compose) and delete refuse the project whose folder links out.
     ReadMeProject p = Filled();
     const ReadMeProject filled = p;
-    EXPECT_EQ(Open(p, projects() / "Evil.bwk").status, OpenOutcome::Rejected);
+    EXPECT_EQ(Status(Open(p, projects() / "Evil.bwk")), Opened::Rejected);
     p.SavePending = filled.SavePending;
     EXPECT_EQ(p, filled);
-    EXPECT_EQ(DeleteProject(folders, "Evil.bwk").status, DeleteOutcome::NotAProject);
+    EXPECT_EQ(Status(DeleteProject(folders, "Evil.bwk")), Deleted::NotAProject);
     EXPECT_TRUE(fs::exists(projects() / "Evil.bwk"));
 
     // The wizard refuses the name whose folder or project file links out, and creating under
@@ -908,8 +933,8 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
         fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
         fs::create_symlink(target, sectionFile("Foo", SectionIndex::ESCclause));
         ReadMeProject q = StartupDefaults();
-        EXPECT_EQ(Open(q, projects() / "Foo.bwk").status, OpenOutcome::Rejected) << target;
-        EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::NotAProject) << target;
+        EXPECT_EQ(Status(Open(q, projects() / "Foo.bwk")), Opened::Rejected) << target;
+        EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::NotAProject) << target;
     }
     EXPECT_FALSE(fs::exists(elsewhere.path() / "new.txt"));
     EXPECT_EQ(ReadBytes(elsewhere.path() / "victim.txt"), "outside");
@@ -920,13 +945,13 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
     TempFolder elsewhere;
     Create("Foo");
     ReadMeProject p = StartupDefaults();
-    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Foo", "Foo");
     const auto before = Snapshot(outside);
     p.SectionText[SectionIndex::introduction] = "new";
     const SaveOutcome s = SaveProject(p, folders);
-    EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, IniWriteFailedMessage(p.IniPath));
+    EXPECT_EQ(Status(s), Saved::Failed);
+    EXPECT_EQ(s.message(), IniWriteFailedMessage(p.IniPath));
     EXPECT_EQ(Snapshot(outside), before);
     EXPECT_TRUE(p.SavePending);
 }
@@ -941,10 +966,10 @@ TEST_F(StoreTest, LinksThatStayInsideWork) {
         WriteBytes(projects() / (name + ".bwk"), ProjectFileText(name));
         fs::rename(projects() / "Foo" / "Foo.ini", projects() / "Foo" / (name + ".ini"));
         ReadMeProject p = StartupDefaults();
-        ASSERT_EQ(Open(p, projects() / (name + ".bwk")).status, OpenOutcome::Loaded) << name;
+        ASSERT_EQ(Status(Open(p, projects() / (name + ".bwk"))), Opened::Loaded) << name;
         EXPECT_EQ(p.SectionText[SectionIndex::introduction], "Foo's") << name;
         p.SectionText[SectionIndex::install] = name;
-        EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved) << name;
+        EXPECT_EQ(Status(SaveProject(p, folders)), Saved::Saved) << name;
         EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::install)), name);
         EXPECT_EQ(CheckProjectName(name, folders).result, NameCheck::Exists) << name;
         fs::rename(projects() / "Foo" / (name + ".ini"), projects() / "Foo" / "Foo.ini");
@@ -953,10 +978,10 @@ TEST_F(StoreTest, LinksThatStayInsideWork) {
     fs::remove(sectionFile("Foo", SectionIndex::introduction));
     fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", SectionIndex::introduction));
     ReadMeProject p = StartupDefaults();
-    ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     EXPECT_EQ(p.SectionText[SectionIndex::introduction], "shared");
     // Deleting takes the link, never the file it points to.
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::Deleted);
     EXPECT_EQ(ReadBytes(projects() / "Shared" / "intro.dat"), "shared");
 }
 
@@ -970,10 +995,10 @@ TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
     ReadMeProject p = StartupDefaults();
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
     p.SectionText[SectionIndex::introduction] = "text";
-    ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     ReadMeProject q = StartupDefaults();
-    ASSERT_EQ(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk").status, OpenOutcome::Loaded);
+    ASSERT_EQ(Status(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk")), Opened::Loaded);
     EXPECT_EQ(q.SectionText[SectionIndex::introduction], "text");
-    EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
+    EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::Deleted);
     EXPECT_TRUE(fs::is_empty(tmp.path() / "data" / "projects"));
 }

@@ -328,10 +328,9 @@ TEST(ImportOwnReadMe, ShippedReadMeGivesBackTheSampleProject) {
     EXPECT_TRUE(r.ownReadMe);
 
     ReadMeProject sample = StartupDefaults();
-    ASSERT_EQ(OpenProject(sample, ProgramFolders{data / "sample"},
-                          data / "sample" / "project" / "Brindlewocket.bwk")
-                  .status,
-              OpenOutcome::Loaded);
+    ASSERT_TRUE(OpenProject(sample, ProgramFolders{data / "sample"},
+                            data / "sample" / "project" / "Brindlewocket.bwk")
+                    .ok());
     const ReadMeProject& p = r.project;
     auto items = [](const ReadMeProject& q) {
         return std::vector<std::string>{q.SoftName, q.Version,   q.ArcName,  q.ArcExt,
@@ -527,10 +526,9 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
     // brackets) and its "label : value" header are read like those of any other ReadMe.
     const fs::path data = BW_DATA_DIR;
     ReadMeProject sample = StartupDefaults();
-    ASSERT_EQ(OpenProject(sample, ProgramFolders{data / "sample"},
-                          data / "sample" / "project" / "Brindlewocket.bwk")
-                  .status,
-              OpenOutcome::Loaded);
+    ASSERT_TRUE(OpenProject(sample, ProgramFolders{data / "sample"},
+                            data / "sample" / "project" / "Brindlewocket.bwk")
+                    .ok());
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, sample, HeaderChoice::Layout("Box.txt"), data).ok());
     const ImportResult r = ImportReadMe(state.ReadMeLines.Joined("\r\n"));
@@ -567,4 +565,31 @@ TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
     EXPECT_EQ(summary.find(Sjis("見出し「Topic 30」")), std::string::npos);
     EXPECT_NE(summary.find(Sjis("ほか 10 個の見出し")), std::string::npos);
     EXPECT_EQ(TextLinesOf(r.project, SectionIndex::other3).back(), "text 39");
+}
+
+TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
+    TempFolder tmp;
+    const ProgramFolders folders{tmp.path()};
+    std::filesystem::create_directories(folders.ProjectFolder());
+    const ImportResult r = ImportReadMe("Notes\r\n[Topic]\r\ntext\r\n");
+    ASSERT_TRUE(r.ok);
+
+    ReadMeProject p = StartupDefaults();
+    const ImportCreateOutcome made =
+        CreateProjectFromImport(p, folders, "Imp", "me", "http://", "", r.project);
+    ASSERT_TRUE(made.ok()) << made.message();
+    EXPECT_FALSE(p.SavePending);
+    ReadMeProject back = StartupDefaults();
+    ASSERT_TRUE(OpenProject(back, folders, folders.ProjectFolder() / "Imp.bwk").ok());
+    EXPECT_EQ(back.SectionText, p.SectionText);
+    EXPECT_EQ(back.Producer, "me");
+
+    // A name the wizard cannot create: its own failure text, and no project made.
+    ReadMeProject q = StartupDefaults();
+    const ImportCreateOutcome refused =
+        CreateProjectFromImport(q, folders, "..", "me", "http://", "", r.project);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.failure().created);
+    ReadMeProject scratch = StartupDefaults();
+    EXPECT_EQ(refused.message(), CreateProject(scratch, folders, "..", "me", "http://", "").message());
 }

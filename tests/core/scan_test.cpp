@@ -1,11 +1,29 @@
 #include "text/scan.h"
 
+#include "text/cp932.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace bw;
+
+namespace {
+
+std::u16string FastDisplayUtf16(std::string_view cp932) {
+    std::u16string out(cp932.size(), u'\0');
+    out.resize(DisplayUtf16FromCp932(cp932, out.data()));
+    return out;
+}
+
+// The table decoding and the plain one give the same units for bytes.
+void ExpectSameDecoding(const std::string& bytes) {
+    ASSERT_EQ(FastDisplayUtf16(bytes), Cp932ToDisplayUtf16(bytes)) << testing::PrintToString(bytes);
+}
+
+} // namespace
 
 TEST(Scan, CrLfCheckCases) {
     struct Case {
@@ -78,5 +96,69 @@ TEST(Scan, BoundaryLookedForBackwardsAgreesWithSteppingOnRandomText) {
         for (std::size_t pos = 0; pos <= text.size() + 1; ++pos)
             ASSERT_EQ(BoundaryAtOrBefore(text, pos), BoundaryAtOrBeforePlain(text, pos))
                 << testing::PrintToString(text) << " at " << pos;
+
+TEST(Scan, DisplayDecodingCases) {
+    struct Case {
+        std::string bytes;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"abc\r\n\\", u"abc\r\n\\"},
+        {"\x82\xA0\xB1", u"あｱ"}, // a pair and a half-width katakana
+        {"a\x82", u"a\uF782"},    // a lead byte at the end
+        {"\x82\x20", u"\uF782 "}, // a lead byte before a byte that cannot trail
+        {std::string("\x81\x5C\0", 3),
+         std::u16string(u"\u2015\0", 2)}, // "―": a backslash as trail byte; a NUL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(Cp932ToDisplayUtf16(c.bytes), c.shown);
+        EXPECT_EQ(FastDisplayUtf16(c.bytes), c.shown);
+    }
+}
+
+TEST(Scan, TheTableDecodingAgreesWithThePlainOneOnEveryByteAndPair) {
+    // Each byte alone, then every two-byte sequence (pairs that decode, pairs that do not, and
+    // bytes that are no lead at all), each followed by a line break, and every byte at the end.
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        ExpectSameDecoding(std::string(1, static_cast<char>(b)));
+        ExpectSameDecoding("x" + std::string(1, static_cast<char>(b)));
+        for (int t = 0; t < 256; ++t) {
+            all += static_cast<char>(b);
+            all += static_cast<char>(t);
+            all += '\n';
+        }
+    }
+    ExpectSameDecoding(all);
+}
+
+TEST(Scan, TheTableDecodingAgreesWithThePlainOneOnRandomInput) {
+    std::mt19937 random(20261213);
+    // Valid characters of every kind: ASCII, half-width katakana and pairs that decode.
+    std::vector<std::string> valid;
+    for (int b = 0x20; b < 0x7F; ++b)
+        valid.emplace_back(1, static_cast<char>(b));
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        valid.emplace_back(1, static_cast<char>(b));
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            if (IsLeadByte(static_cast<unsigned char>(lead)) && Cp932ToUtf8(pair)) valid.push_back(pair);
+        }
+    ASSERT_GT(valid.size(), 7000u);
+    std::uniform_int_distribution<int> length(0, 200), byte(0, 255),
+        pick(0, static_cast<int>(valid.size()) - 1), kind(0, 2);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int n = length(random);
+        const int k = kind(random);
+        for (int i = 0; i < n; ++i)
+            // Random bytes, valid text, or valid text with now and then a random byte.
+            bytes += k == 0 || (k == 2 && byte(random) < 8) ? std::string(1, static_cast<char>(byte(random)))
+                                                            : valid[static_cast<std::size_t>(pick(random))];
+        if (round % 3 == 0) bytes += static_cast<char>(0x81 + round % 0x1F); // a lone lead byte at the end
+        ExpectSameDecoding(bytes);
     }
 }

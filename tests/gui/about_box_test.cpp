@@ -2,7 +2,7 @@
 // the address it opens, and the keys that close it.
 
 #include "app/MAINForm.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "shell/AboutForm.h"
 
 #include <QAction>
@@ -72,9 +72,7 @@ class AboutBoxTest : public QObject {
     }
 
     void escapeDoesNotCloseItButEnterAndOkDo() {
-        test::ProgramFolder folder;
-        test::ScriptedDialogs dialogs;
-        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        test::MainWindowFixture f;
         int rounds = 0;
         for (const char* how : {"Return", "OK"}) {
             test::WhenModal<gui::TAboutBox>([&rounds, how](gui::TAboutBox* d) {
@@ -86,7 +84,7 @@ class AboutBoxTest : public QObject {
                     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
                 ++rounds;
             });
-            window.findChild<QAction*>(QStringLiteral("mnAbout1"))->trigger();
+            f.window->findChild<QAction*>(QStringLiteral("mnAbout1"))->trigger();
         }
         QCOMPARE(rounds, 2);
     }

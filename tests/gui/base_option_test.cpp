@@ -4,7 +4,7 @@
 #include "app/BasicPage.h"
 #include "app/MAINForm.h"
 #include "controls/Cp932InputGuard.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "shell/BaseOptionForm.h"
 #include "shell/app_settings.h"
 #include "text/ini.h"
@@ -183,8 +183,7 @@ class BaseOptionTest : public QObject {
     }
 
     void theMainWindowTakesTheValuesAtItsNextStartOnly() {
-        test::ProgramFolder folder;
-        test::ScriptedDialogs dialogs;
+        test::MainWindowFixture program;
         auto confirm = [](bool createRead) {
             test::WhenModal<gui::TBaseOption>([createRead](gui::TBaseOption* d) {
                 Fields f(*d);
@@ -194,32 +193,27 @@ class BaseOptionTest : public QObject {
                 Click(*d, "OKBtn");
             });
         };
-        {
-            gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
-            confirm(true);
-            window.findChild<QAction*>(QStringLiteral("mnBaseOption1"))->trigger();
-            QVERIFY(fs::exists(folder.settingsFile()));
-            QVERIFY(window.record().Producer.empty());
-            QCOMPARE(window.record().HomePage, std::string("http://"));
-            QCOMPARE(window.basicPage()->findChild<QLineEdit*>(QStringLiteral("ProducerEdit"))->text(),
-                     QString());
-        }
-        {
-            gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
-            QCOMPARE(window.record().Producer, Sjis("作者さん"));
-            QCOMPARE(window.record().HomePage, std::string("http://home.example/"));
-            QVERIFY(window.record().Mailadrs.empty());
-            QCOMPARE(window.basicPage()->findChild<QLineEdit*>(QStringLiteral("ProducerEdit"))->text(),
-                     QStringLiteral("作者さん"));
-            // With the switch off the values stay in the file only.
-            confirm(false);
-            window.findChild<QAction*>(QStringLiteral("mnBaseOption1"))->trigger();
-        }
-        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
-        QVERIFY(window.record().Producer.empty());
-        QCOMPARE(window.record().HomePage, std::string("http://"));
-        QCOMPARE(ReadAppSettings(folder.settingsFile(), "").Producer, Sjis("作者さん"));
-        QCOMPARE(dialogs.unscriptedCount, 0);
+        confirm(true);
+        program.window->findChild<QAction*>(QStringLiteral("mnBaseOption1"))->trigger();
+        QVERIFY(fs::exists(program.folder.settingsFile()));
+        QVERIFY(program.window->record().Producer.empty());
+        QCOMPARE(program.window->record().HomePage, std::string("http://"));
+        QCOMPARE(program.window->basicPage()->findChild<QLineEdit*>(QStringLiteral("ProducerEdit"))->text(),
+                 QString());
+        program.start();
+        QCOMPARE(program.window->record().Producer, Sjis("作者さん"));
+        QCOMPARE(program.window->record().HomePage, std::string("http://home.example/"));
+        QVERIFY(program.window->record().Mailadrs.empty());
+        QCOMPARE(program.window->basicPage()->findChild<QLineEdit*>(QStringLiteral("ProducerEdit"))->text(),
+                 QStringLiteral("作者さん"));
+        // With the switch off the values stay in the file only.
+        confirm(false);
+        program.window->findChild<QAction*>(QStringLiteral("mnBaseOption1"))->trigger();
+        program.start();
+        QVERIFY(program.window->record().Producer.empty());
+        QCOMPARE(program.window->record().HomePage, std::string("http://"));
+        QCOMPARE(ReadAppSettings(program.folder.settingsFile(), "").Producer, Sjis("作者さん"));
+        QCOMPARE(program.dialogs.unscriptedCount, 0);
     }
 };
 

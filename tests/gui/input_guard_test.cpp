@@ -6,7 +6,7 @@
 #include "controls/Beep.h"
 #include "controls/Cp932InputGuard.h"
 #include "controls/ReadMeView.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -200,9 +200,8 @@ class InputGuardTest : public QObject {
     }
 
     void theMainWindowReportsRefusalsInItsStatusBar() {
-        ProgramFolder folder;
-        ScriptedDialogs dialogs;
-        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        MainWindowFixture f;
+        gui::TMAIN& window = *f.window;
         ShowEveryPage(window);
         auto* line = window.findChild<QLineEdit*>(QStringLiteral("HorizLine1Edit"));
         Type(line, kEmoji);
@@ -212,9 +211,8 @@ class InputGuardTest : public QObject {
     }
 
     void everySingleLineFieldOfTheMainWindowDropsLineBreaks() {
-        ProgramFolder folder;
-        ScriptedDialogs dialogs;
-        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        MainWindowFixture f;
+        gui::TMAIN& window = *f.window;
         ShowEveryPage(window);
         QSignalSpy refused(&window.inputGuard(), &Cp932InputGuard::controlRefused);
         for (const char* name :
@@ -261,9 +259,8 @@ class InputGuardTest : public QObject {
     }
 
     void undecodableBytesSurviveShowingAndEditing() {
-        ProgramFolder folder;
-        ScriptedDialogs dialogs;
-        gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+        MainWindowFixture f;
+        gui::TMAIN& window = *f.window;
         // 0x80 and 0xFD decode to nothing in CP932; 0x82 0xA0 is a lead byte with no character.
         const std::string raw = "\x80-\xFD-\x82\xA0";
         window.record().Preview.HorizLine1 = raw;

@@ -9,7 +9,7 @@
 #include "editing/SectionEditor.h"
 #include "editing/TemplateListBox.h"
 #include "editing/templates.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "text/ini.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -61,25 +61,27 @@ void PressEnter(QWidget* w) {
     QTest::keyClick(target, Qt::Key_Return);
 }
 
-struct Fixture {
-    ProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMAIN> window;
-
-    Fixture() {
-        // Two templates for every section folder, one more in other/.
-        for (const char* sub : {"introduction", "install", "uninstall", "files", "operate", "development",
-                                "howuse", "copyright", "reproduce", "ESCclause", "history", "other"}) {
-            writeTemplate(sub, "a.txt", "A of " + std::string(sub));
-            writeTemplate(sub, "b.txt", "B of " + std::string(sub));
-        }
-        window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
-        window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+struct Fixture : MainWindowFixture {
+    Fixture()
+        : MainWindowFixture([](const ProgramFolder& folder) {
+              // Two templates for every section folder, one more in other/.
+              for (const char* sub :
+                   {"introduction", "install", "uninstall", "files", "operate", "development", "howuse",
+                    "copyright", "reproduce", "ESCclause", "history", "other"}) {
+                  WriteTemplate(folder, sub, "a.txt", "A of " + std::string(sub));
+                  WriteTemplate(folder, sub, "b.txt", "B of " + std::string(sub));
+              }
+          }) {
+        pages()->setCurrentIndex(1);
     }
 
+    static void WriteTemplate(const ProgramFolder& folder, const std::string& sub, const std::string& name,
+                              const std::string& utf8) {
+        WriteBytes(folder.home() / "template" / sub / name, Sjis(utf8));
+    }
     fs::path templates() const { return folder.home() / "template"; }
     void writeTemplate(const std::string& sub, const std::string& name, const std::string& utf8) const {
-        WriteBytes(templates() / sub / name, Sjis(utf8));
+        WriteTemplate(folder, sub, name, utf8);
     }
 
     TLongTextPage* page() const { return window->longTextPage(); }
@@ -87,9 +89,6 @@ struct Fixture {
     TTemplateListBox* list() const { return page()->templateList(); }
     QListWidget* sections() const { return page()->sectionList(); }
     TSectionEditor* editor(int k) const { return page()->editor(k); }
-    template <typename T> T* child(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
     QAction* popupEntry(const char* name) const { return list()->findChild<QAction*>(QLatin1String(name)); }
     /// Chooses a popup entry the way the menu does: its enabling is worked out first.
     void popupRun(const char* name) const {
@@ -112,12 +111,6 @@ struct Fixture {
     }
     QString section(int k) const { return gui::FromCp932(record().SectionText[static_cast<std::size_t>(k)]); }
 
-    bool activate() {
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        return QTest::qWaitForWindowActive(window.get());
-    }
     /// Creates, saves and opens a project, so that IniPath is set.
     void openProject(const std::function<void(ReadMeProject&)>& edit = {}) {
         dialogs.files.push_back(Q(folder.makeProject("Foo", edit)));

@@ -4,7 +4,7 @@
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
 #include "controls/ReadMeView.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -32,33 +32,7 @@ Q_DECLARE_METATYPE(DialogService::Answer)
 
 namespace {
 
-struct Fixture {
-    ProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMAIN> window;
-
-    Fixture() { start(); }
-    void start() { window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs); }
-    QAction* action(const char* name) const { return Child<QAction>(window.get(), name); }
-    QMenu* menu(const char* name) const { return Child<QMenu>(window.get(), name); }
-    template <typename T> T* child(const char* name) const { return Child<T>(window.get(), name); }
-    void trigger(const char* name) const { TriggerAction(window.get(), name); }
-    QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
-    QString preview() const { return child<gui::TReadMeView>("PreviewMemo")->text(); }
-
-    /// Shows the window and makes it active, so that window shortcuts reach it.
-    bool activate() {
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        return QTest::qWaitForWindowActive(window.get());
-    }
-    /// Opens the project file at path through the File menu.
-    void open(const fs::path& path) {
-        dialogs.files.push_back(Q(path));
-        trigger("mnProjectOpen1");
-    }
-};
+using Fixture = MainWindowFixture;
 
 const QString kCloseQuestion = QStringLiteral("プロジェクトが開かれています。保存しますか？\n");
 

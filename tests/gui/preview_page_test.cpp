@@ -6,7 +6,7 @@
 #include "controls/Beep.h"
 #include "controls/ReadMeView.h"
 #include "controls/WinSpinEdit.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "text/ini.h"
 
 #include <QAction>
@@ -31,22 +31,12 @@ using bw::gui::TMAIN;
 
 namespace {
 
-struct Fixture {
-    ProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMAIN> window;
-
+struct Fixture : MainWindowFixture {
     Fixture() {
-        window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
         // The page is built when first shown, and refreshed after an open while it is shown.
-        window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+        pages()->setCurrentIndex(2);
     }
-    template <typename T> T* child(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    QAction* action(const char* name) const { return child<QAction>(name); }
     QComboBox* styles() const { return child<QComboBox>("FormatCmb"); }
-    QString preview() const { return child<gui::TReadMeView>("PreviewMemo")->text(); }
     void refresh() const { child<QPushButton>("RefreshBtn")->click(); }
     QStringList styleNames() const {
         QStringList names;
@@ -62,10 +52,6 @@ struct Fixture {
         std::string text = state.ReadMeLines.Joined("\n");
         if (!text.empty()) text.pop_back();
         return gui::FromCp932(text);
-    }
-    void open(const fs::path& path) {
-        dialogs.files.push_back(Q(path));
-        action("mnProjectOpen1")->trigger();
     }
 };
 

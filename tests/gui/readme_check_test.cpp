@@ -7,7 +7,7 @@
 #include "controls/ReadMeView.h"
 #include "editing/LongTextPage.h"
 #include "editing/SectionEditor.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "shell/ReadMeCheckForm.h"
 #include "text/ini.h"
 
@@ -31,13 +31,8 @@ using bw::gui::TReadMeCheck;
 
 namespace {
 
-struct Fixture {
-    ProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMAIN> window;
-
+struct Fixture : MainWindowFixture {
     Fixture() {
-        window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
         ReadMeProject& p = window->record();
         p.SoftName = "Tool";
         p.Version = "1.00";
@@ -48,12 +43,6 @@ struct Fixture {
         window->basicPage()->LoadFromRecord();
         window->longTextPage()->LoadFromRecord();
     }
-    template <typename T> T* child(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    QAction* action(const char* name) const { return child<QAction>(name); }
-    QTabWidget* pages() const { return child<QTabWidget>("PageControl1"); }
-
     TReadMeCheck* check() {
         action("mnCheckReadMe1")->trigger();
         TReadMeCheck* form = window->checkWindow();

@@ -2,7 +2,7 @@
 // through the main window's File menu, in a temporary program folder.
 
 #include "app/MAINForm.h"
-#include "gui_test_support.h"
+#include "main_window_fixture.h"
 #include "project/NewProjectForm.h"
 #include "text/ini.h"
 
@@ -33,24 +33,12 @@ Q_DECLARE_METATYPE(DialogService::Answer)
 
 namespace {
 
-struct Fixture {
-    ProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TMAIN> window = std::make_unique<TMAIN>(folder.home(), folder.settingsFile(), dialogs);
-
+struct Fixture : MainWindowFixture {
     fs::path projectFolder() const { return folder.folders().ProjectFolder(); }
     std::unique_ptr<TNewProject> dialog(TNewProject::Mode mode) {
         auto d = std::make_unique<TNewProject>(mode, window->pageContext(), window.get());
         d->show();
         return d;
-    }
-    QAction* action(const char* name) const { return Child<QAction>(window.get(), name); }
-    /// Shows the main window and makes it active, so that its shortcuts reach it.
-    bool activate() {
-        window->show();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        return QTest::qWaitForWindowActive(window.get());
     }
 };
 

@@ -159,7 +159,7 @@ class ProgramFolder {
         const CreateOutcome created = CreateProject(p, folders(), name, Sjis("作者"), "http://", "");
         if (!created) qFatal("cannot create the test project");
         if (edit) edit(p);
-        if (SaveProject(p, folders()).status != SaveOutcome::Saved) qFatal("cannot save the test project");
+        if (!SaveProject(p, folders())) qFatal("cannot save the test project");
         return folders().ProjectFolder() / (name + ".bwk");
     }
 
