@@ -96,6 +96,8 @@ TEST(Scan, BoundaryLookedForBackwardsAgreesWithSteppingOnRandomText) {
         for (std::size_t pos = 0; pos <= text.size() + 1; ++pos)
             ASSERT_EQ(BoundaryAtOrBefore(text, pos), BoundaryAtOrBeforePlain(text, pos))
                 << testing::PrintToString(text) << " at " << pos;
+    }
+}
 
 TEST(Scan, DisplayDecodingCases) {
     struct Case {
