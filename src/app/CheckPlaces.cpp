@@ -70,9 +70,10 @@ void SelectLine(QPlainTextEdit* editor, std::size_t line) {
 
 void ShowField(TMAIN& window, CheckField field) {
     const FieldControl& control = kFieldControls[static_cast<std::size_t>(field)];
-    if (control.page == kLongTextPage)
-        window.longTextPage()->sectionList()->setCurrentRow(SectionIndex::other1 + static_cast<int>(field) -
-                                                            static_cast<int>(CheckField::Other1Title));
+    // A free section's title: its section is shown first, since the edit is on its page.
+    for (const Section free : kFreeSections)
+        if (std::string_view(kSectionTable[free].titleEdit) == control.objectName)
+            window.longTextPage()->SelectSection(free);
     if (control.page == kPreviewPage) window.previewPage()->optionPanel()->setVisible(true);
     Pages(window)->setCurrentIndex(control.page);
     QWidget* widget = window.findChild<QWidget*>(QLatin1String(control.objectName));
@@ -96,7 +97,7 @@ void ShowCheckPlace(TMAIN& window, const CheckPlace& where) {
         return;
     case CheckPlace::Section:
         Pages(window)->setCurrentIndex(kLongTextPage);
-        window.longTextPage()->sectionList()->setCurrentRow(where.section);
+        window.longTextPage()->SelectSection(where.section);
         if (where.line > 0)
             SelectLine(window.longTextPage()->editor(where.section), where.line);
         else

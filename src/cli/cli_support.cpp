@@ -84,9 +84,9 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
     }
     const fs::path project = args.positional.at(0);
     const OpenOutcome open = OpenProject(out.record, folders, project);
-    for (const int k : open.missingSections)
+    for (const Section k : open.missingSections)
         Say("警告: " + Utf8(SectionCaption(k)) + " のファイルが存在しません。" + std::string(missingTail) +
-            " (" + out.record.SectionPath[static_cast<std::size_t>(k)].string() + ")");
+            " (" + out.record.SectionPath[k].string() + ")");
     if (open.status == OpenOutcome::Rejected) {
         Say(project.string() + ": " + Utf8(open.message));
         out.exitCode = kExitFailure;

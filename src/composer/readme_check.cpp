@@ -53,10 +53,6 @@ static_assert([] {
     return true;
 }());
 
-constexpr std::string_view kSectionKeys[kSectionCount] = {
-    "introduction", "install",   "uninstall", "files",   "operate", "development", "howuse",
-    "copyright",    "reproduce", "ESCclause", "history", "other1",  "other2",      "other3"};
-
 enum class Family { Nec, NecIbm, Ibm, User };
 constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
                                              "ユーザー定義文字（外字）"};
@@ -236,7 +232,7 @@ bool EndsWithBlank(std::string_view line) {
 }
 
 CheckPlace FieldPlace(CheckField f) {
-    return {CheckPlace::Field, f, 0, 0};
+    return {CheckPlace::Field, f, Section::introduction, 0};
 }
 
 void CheckFields(const ReadMeProject& p, Checker& check) {
@@ -254,9 +250,9 @@ void CheckFields(const ReadMeProject& p, Checker& check) {
     }
 }
 
-void CheckSection(const ReadMeProject& p, int k, Checker& check) {
-    const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
-    if (k == SectionIndex::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
+void CheckSection(const ReadMeProject& p, Section k, Checker& check) {
+    const std::string& text = p.SectionText[k];
+    if (k == Section::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
         check.Add(CheckCode::VersionHistory, {CheckPlace::Section, CheckField::SoftName, k, 0},
                   T().versionHead + p.Version + T().versionTail);
     std::size_t n = 0;
@@ -329,7 +325,7 @@ std::string PlaceKey(const CheckPlace& where) {
     case CheckPlace::Field:
         return std::string(kFields[static_cast<std::size_t>(where.field)].key);
     case CheckPlace::Section: {
-        std::string key(kSectionKeys[static_cast<std::size_t>(where.section)]);
+        std::string key(kSectionTable[where.section].key);
         return where.line == 0 ? key : key + ":" + std::to_string(where.line);
     }
     case CheckPlace::ReadMe:
@@ -372,18 +368,17 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
     Checker check(out);
     CheckFields(p, check);
 
-    std::array<bool, kSectionCount> done{};
+    SectionArray<bool> done;
     for (const std::string& entry : p.SectionOrder) {
-        const int k = FindSectionByCaption(entry);
+        const std::optional<Section> k = FindSectionByCaption(entry);
         // Only what the ReadMe holds counts, and a section listed twice is checked once.
-        if (k < 0 || p.SectionText[static_cast<std::size_t>(k)].empty() || done[static_cast<std::size_t>(k)])
-            continue;
-        done[static_cast<std::size_t>(k)] = true;
-        CheckSection(p, k, check);
+        if (!k || p.SectionText[*k].empty() || done[*k]) continue;
+        done[*k] = true;
+        CheckSection(p, *k, check);
     }
 
     for (std::size_t i = 0; i < readMe.size(); ++i) {
-        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, 0, i + 1};
+        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, Section::introduction, i + 1};
         // A layout's own text is checked here; what its placeholders bring in was checked
         // in the fields.
         if (i < layoutLines.size()) {

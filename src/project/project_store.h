@@ -59,7 +59,7 @@ struct OpenOutcome {
                     ///< before
     };
     Status status = Loaded;
-    std::vector<int> missingSections;
+    std::vector<Section> missingSections;
     std::string message; ///< for Rejected and ReadFailed: the message box text
 };
 
@@ -70,7 +70,7 @@ struct OpenOutcome {
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const std::filesystem::path& path);
 
 /// "インストール\r\n免責\r\n" + "のファイルが存在しません。このファイルは読み込みませんでした".
-std::string MissingSectionsMessage(const std::vector<int>& missing);
+std::string MissingSectionsMessage(const std::vector<Section>& missing);
 
 // ---- Save -----------------------------------------------------------------------------
 

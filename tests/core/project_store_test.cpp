@@ -22,10 +22,10 @@ using bw::test::WriteBytes;
 
 namespace {
 
-const char* const kSectionFilesUtf8[kSectionCount] = {
-    "はじめに.dat", "インストール.dat", "アンインストール.dat", "ファイル構成.dat", "動作環境.dat",
-    "開発環境.dat", "使い方.dat",       "著作権.dat",           "転載・再配布.dat", "免責.dat",
-    "開発履歴.dat", "その他１.dat",     "その他２.dat",         "その他３.dat"};
+const SectionArray<const char*> kSectionFilesUtf8{
+    {{"はじめに.dat", "インストール.dat", "アンインストール.dat", "ファイル構成.dat", "動作環境.dat",
+      "開発環境.dat", "使い方.dat", "著作権.dat", "転載・再配布.dat", "免責.dat", "開発履歴.dat",
+      "その他１.dat", "その他２.dat", "その他３.dat"}}};
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -56,8 +56,8 @@ ReadMeProject Filled() {
     p.Operate.W95 = true;
     p.Operated.WXP = true;
     p.Preview = {"[", "]", 3, "=", "~", BuiltinStyleName(2), false};
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "text " + std::to_string(k) + "\r\n";
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "text " + std::to_string(RowOfSection(row.id)) + "\r\n";
     return p;
 }
 
@@ -67,7 +67,7 @@ class StoreTest : public ::testing::Test {
 
     fs::path home() const { return tmp.path(); }
     fs::path projects() const { return folders.ProjectFolder(); }
-    fs::path sectionFile(const std::string& project, int k) const {
+    fs::path sectionFile(const std::string& project, Section k) const {
         return projects() / project / kSectionFilesUtf8[k];
     }
 
@@ -148,7 +148,7 @@ TEST(ProjectFile, SplitLines) {
 
 TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::introduction] = "kept";
+    p.SectionText[Section::introduction] = "kept";
     p.Version = "9";
     const CreateOutcome c = CreateProject(p, folders, "Foo", Sjis("作者"), "http://x.jp/", "a@b.c");
     ASSERT_TRUE(c.ok());
@@ -157,9 +157,9 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               "[OneLine]\r\nSoftName=Foo\r\nProducer=" + Sjis("作者") +
                   "\r\nHomePage=http://x.jp/\r\nMailadrs=a@b.c\r\n");
-    for (int k = 0; k < kSectionCount; ++k) {
-        EXPECT_EQ(fs::file_size(sectionFile("Foo", k)), 0u) << k;
-        EXPECT_EQ(p.SectionPath[static_cast<std::size_t>(k)], sectionFile("Foo", k));
+    for (const SectionInfo& row : kSectionTable) {
+        EXPECT_EQ(fs::file_size(sectionFile("Foo", row.id)), 0u) << row.key;
+        EXPECT_EQ(p.SectionPath[row.id], sectionFile("Foo", row.id));
     }
     EXPECT_EQ(p.ProjectName, "Foo");
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
@@ -170,7 +170,7 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     EXPECT_TRUE(p.SavePending);
     EXPECT_TRUE(IsProjectOpen(p));
     // Nothing else is cleared or read.
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "kept");
+    EXPECT_EQ(p.SectionText[Section::introduction], "kept");
     EXPECT_EQ(p.Version, "9");
 }
 
@@ -181,20 +181,20 @@ TEST_F(StoreTest, CreateOverAnExistingProjectKeepsTheOtherIniKeys) {
         projects() / "Foo" / "Foo.ini",
         otherKeys +
             "[OneLine]\r\nSoftName=Old\r\nVersion=3.0\r\nProducer=old\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    WriteBytes(sectionFile("Foo", SectionIndex::history), "old history");
+    WriteBytes(sectionFile("Foo", Section::history), "old history");
     WriteBytes(projects() / "Foo.bwk", "damaged");
 
     EXPECT_EQ(CheckProjectName("Foo", folders).result, NameCheck::Exists);
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::history] = "still in memory";
+    p.SectionText[Section::history] = "still in memory";
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "new", "http://n/", "m@n").ok());
 
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               otherKeys + "[OneLine]\r\nSoftName=Foo\r\nVersion=3.0\r\nProducer=new\r\nHomePage=http://n/\r\n"
                           "Mailadrs=m@n\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::history)), "");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::history)), "");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
-    EXPECT_EQ(p.SectionText[SectionIndex::history], "still in memory");
+    EXPECT_EQ(p.SectionText[Section::history], "still in memory");
 
     // A project file without its folder is no existing project: no question, replaced.
     WriteBytes(projects() / "Bar.bwk", "old");
@@ -218,12 +218,12 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     EXPECT_TRUE(fs::is_empty(home()));
 
     // A folder where the fourth section file should go: the first three are made and bound.
-    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[SectionIndex::files]);
+    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[Section::files]);
     p = StartupDefaults();
     c = CreateProject(p, folders, "Foo", "me", "http://", "");
     EXPECT_FALSE(c.ok());
-    EXPECT_EQ(p.SectionPath[SectionIndex::uninstall], sectionFile("Foo", SectionIndex::uninstall));
-    EXPECT_TRUE(p.SectionPath[SectionIndex::files].empty());
+    EXPECT_EQ(p.SectionPath[Section::uninstall], sectionFile("Foo", Section::uninstall));
+    EXPECT_TRUE(p.SectionPath[Section::files].empty());
     EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
     EXPECT_TRUE(p.SavePending);
 
@@ -298,11 +298,11 @@ TEST_F(StoreTest, NameChecks) {
 
 TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     Create();
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "from the project folder");
+    WriteBytes(sectionFile("Foo", Section::introduction), "from the project folder");
     // A copy of the project file elsewhere, beside a decoy folder of the same layout.
     const fs::path elsewhere = home() / "elsewhere";
     WriteBytes(elsewhere / "別名.v2.bwk", ProjectFileText("Foo"));
-    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[SectionIndex::introduction], "decoy");
+    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[Section::introduction], "decoy");
     WriteBytes(elsewhere / "Foo" / "Foo.ini", "[OneLine]\r\nSoftName=decoy\r\n");
 
     ReadMeProject p = StartupDefaults();
@@ -311,8 +311,8 @@ TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     EXPECT_TRUE(o.missingSections.empty());
     EXPECT_EQ(p.ProjectName, Sjis("別名.v2"));
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
-    EXPECT_EQ(p.SectionPath[SectionIndex::other3], sectionFile("Foo", SectionIndex::other3));
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "from the project folder");
+    EXPECT_EQ(p.SectionPath[Section::other3], sectionFile("Foo", Section::other3));
+    EXPECT_EQ(p.SectionText[Section::introduction], "from the project folder");
     EXPECT_EQ(p.SoftName, "Foo");
     EXPECT_TRUE(p.SavePending);
 }
@@ -455,7 +455,7 @@ TEST_F(StoreTest, MissingKeysTakeTheOpenDefaults) {
     EXPECT_EQ(p.Preview, defaults);
     EXPECT_EQ(p.LastUpDate, "2001/02/03"); // never stored
     // The sections were read (they are empty files).
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "");
+    EXPECT_EQ(p.SectionText[Section::introduction], "");
 }
 
 TEST_F(StoreTest, StoredIndentIsFittedIntoItsRange) {
@@ -533,53 +533,53 @@ TEST_F(StoreTest, SectionFilesReadWithCrLf) {
         {x15 + "\r\n" + std::string(1, '\0') + x15, x15 + "\r\n"},
     };
     for (const auto& c : cases) {
-        WriteBytes(sectionFile("Foo", SectionIndex::howuse), c.file);
+        WriteBytes(sectionFile("Foo", Section::howuse), c.file);
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
-        EXPECT_EQ(p.SectionText[SectionIndex::howuse], c.text) << c.file;
+        EXPECT_EQ(p.SectionText[Section::howuse], c.text) << c.file;
         // The next save writes the CR LF form.
         ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::howuse)), c.text);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::howuse)), c.text);
     }
 }
 
 TEST_F(StoreTest, MissingSectionFilesAreListedAndKeepTheirText) {
     Create();
-    for (int k = 0; k < kSectionCount; ++k)
-        WriteBytes(sectionFile("Foo", k), "file " + std::to_string(k));
-    fs::remove(sectionFile("Foo", SectionIndex::install));
-    fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
-    fs::create_directory(sectionFile("Foo", SectionIndex::ESCclause)); // a folder is no file
+    for (const SectionInfo& row : kSectionTable)
+        WriteBytes(sectionFile("Foo", row.id), "file " + std::to_string(RowOfSection(row.id)));
+    fs::remove(sectionFile("Foo", Section::install));
+    fs::remove(sectionFile("Foo", Section::ESCclause));
+    fs::create_directory(sectionFile("Foo", Section::ESCclause)); // a folder is no file
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::install] = "in memory";
-    p.SectionText[SectionIndex::ESCclause] = "also in memory";
+    p.SectionText[Section::install] = "in memory";
+    p.SectionText[Section::ESCclause] = "also in memory";
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     ASSERT_EQ(o.status, OpenOutcome::Loaded);
-    EXPECT_EQ(o.missingSections, (std::vector<int>{SectionIndex::install, SectionIndex::ESCclause}));
-    EXPECT_EQ(p.SectionText[SectionIndex::install], "in memory");
-    EXPECT_EQ(p.SectionText[SectionIndex::ESCclause], "also in memory");
-    EXPECT_EQ(p.SectionText[SectionIndex::uninstall], "file 2");
-    EXPECT_EQ(p.SectionText[SectionIndex::other3], "file 13");
+    EXPECT_EQ(o.missingSections, (std::vector<Section>{Section::install, Section::ESCclause}));
+    EXPECT_EQ(p.SectionText[Section::install], "in memory");
+    EXPECT_EQ(p.SectionText[Section::ESCclause], "also in memory");
+    EXPECT_EQ(p.SectionText[Section::uninstall], "file 2");
+    EXPECT_EQ(p.SectionText[Section::other3], "file 13");
     EXPECT_EQ(MissingSectionsMessage(o.missingSections),
               Sjis("インストール\r\n免責\r\nのファイルが存在しません。このファイルは読み込みませんでした"));
 }
 
 TEST_F(StoreTest, ASectionThatCannotBeReadEndsTheOpen) {
     Create();
-    fs::remove(sectionFile("Foo", SectionIndex::install));
-    fs::remove(sectionFile("Foo", SectionIndex::development));
-    fs::create_symlink(kSectionFilesUtf8[SectionIndex::development],
-                       sectionFile("Foo", SectionIndex::development)); // a link to itself
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "read first");
-    WriteBytes(sectionFile("Foo", SectionIndex::other3), "never read");
+    fs::remove(sectionFile("Foo", Section::install));
+    fs::remove(sectionFile("Foo", Section::development));
+    fs::create_symlink(kSectionFilesUtf8[Section::development],
+                       sectionFile("Foo", Section::development)); // a link to itself
+    WriteBytes(sectionFile("Foo", Section::introduction), "read first");
+    WriteBytes(sectionFile("Foo", Section::other3), "never read");
     ReadMeProject p = StartupDefaults();
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     EXPECT_EQ(o.status, OpenOutcome::ReadFailed);
-    EXPECT_EQ(o.missingSections, std::vector<int>{SectionIndex::install});
-    EXPECT_EQ(o.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::development).string()) +
+    EXPECT_EQ(o.missingSections, std::vector<Section>{Section::install});
+    EXPECT_EQ(o.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::development).string()) +
                              Sjis(" は開けません"));
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "read first");
-    EXPECT_EQ(p.SectionText[SectionIndex::other3], "");
+    EXPECT_EQ(p.SectionText[Section::introduction], "read first");
+    EXPECT_EQ(p.SectionText[Section::other3], "");
 }
 
 // ---- Save -----------------------------------------------------------------------------
@@ -591,9 +591,9 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     filled.ProjectName = p.ProjectName;
     filled.IniPath = p.IniPath;
     filled.SectionPath = p.SectionPath;
-    filled.SectionText[SectionIndex::copyright] = "a\r\nb";
-    filled.SectionText[SectionIndex::reproduce] = "";
-    filled.SectionText[SectionIndex::ESCclause] = "end\r\n";
+    filled.SectionText[Section::copyright] = "a\r\nb";
+    filled.SectionText[Section::reproduce] = "";
+    filled.SectionText[Section::ESCclause] = "end\r\n";
     const SaveOutcome s = SaveProject(filled, folders);
     ASSERT_EQ(s.status, SaveOutcome::Saved);
     EXPECT_EQ(s.message, Sjis("　　保存しました　　  "));
@@ -603,22 +603,23 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
                       "\r\nVersion=1.2\r\nArcName=soft\r\nArcExt=.zip\r\nKind=" + Sjis("シェアウェア") +
                       "\r\nValue=500\r\nDevLang=C++\r\nCopyRight=holder\r\nRunTime=" + Sjis("ランタイム") +
                       "\r\nHomePage=http://example.jp/\r\nMailadrs=a@b.c\r\n";
-    for (int k = 0; k < kBasicItemCount; ++k)
-        ini +=
-            "WriteOrder" + std::to_string(k + 1) + "=" + BasicItemCaption(kBasicItemCount - 1 - k) + "\r\n";
+    for (std::size_t k = 0; k < kBasicItemCount; ++k)
+        ini += "WriteOrder" + std::to_string(k + 1) + "=" + DefaultBasicOrder()[kBasicItemCount - 1 - k] +
+               "\r\n";
     ini += "\r\n[Operate]\r\nW95=1\r\nW98=0\r\nWMe=0\r\nWNT=0\r\nW2k=0\r\nWXP=0\r\n"
            "\r\n[Operated]\r\nW95=0\r\nW98=0\r\nWMe=0\r\nWNT=0\r\nW2k=0\r\nWXP=1\r\n"
            "\r\n[LongWord]\r\nOther1Title=T1\r\nOther2Title=" +
            Sjis("表題") + "\r\nOther3Title=T3\r\n";
-    for (int k = 0; k < kSectionCount; ++k)
-        ini += "WriteOrder" + std::to_string(k + 1) + "=" + SectionCaption((k + 3) % kSectionCount) + "\r\n";
+    for (std::size_t k = 0; k < kSectionCount; ++k)
+        ini += "WriteOrder" + std::to_string(k + 1) + "=" + DefaultSectionOrder()[(k + 3) % kSectionCount] +
+               "\r\n";
     ini += "\r\n[Preview]\r\nLeftBracket=[\r\nRightBracket=]\r\nIndent=3\r\nHorizLine1==\r\nHorizLine2=~\r\n"
            "Style=" +
            Sjis("シンプル２") + "\r\nPopUserCheck=0\r\n";
     EXPECT_EQ(ReadBytes(p.IniPath), ini);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::copyright)), 4u);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::reproduce)), 0u);
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::ESCclause)), "end\r\n");
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", Section::copyright)), 4u);
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", Section::reproduce)), 0u);
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::ESCclause)), "end\r\n");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
 
     // Reader and writer agree: every stored field comes back.
@@ -637,7 +638,7 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     WriteBytes(p.IniPath, verInput + ReadBytes(p.IniPath) + inputHis);
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
     p.Version = "2.0";
-    p.SectionText[SectionIndex::introduction] = Sjis("はじめ\r\n");
+    p.SectionText[Section::introduction] = Sjis("はじめ\r\n");
     p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     const auto first = Snapshot(home());
@@ -689,12 +690,12 @@ TEST_F(StoreTest, SaveWithNoProjectOpen) {
 
 TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     ReadMeProject p = Create();
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "old " + std::to_string(k);
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "old " + std::to_string(RowOfSection(row.id));
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     const auto saved = Snapshot(home());
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "new " + std::to_string(k);
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "new " + std::to_string(RowOfSection(row.id));
     p.Version = "new";
 
     // The INI file cannot be written: no file changes at all.
@@ -718,34 +719,34 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     EXPECT_EQ(Snapshot(home()), saved);
 
     // The fourth section file cannot be made: the INI and the first three are written.
-    fs::remove(sectionFile("Foo", SectionIndex::files));
-    fs::create_directory(sectionFile("Foo", SectionIndex::files));
+    fs::remove(sectionFile("Foo", Section::files));
+    fs::create_directory(sectionFile("Foo", Section::files));
     p.SavePending = true;
     SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::files).string()) +
+    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::files).string()) +
                              Sjis(" を作成できません"));
     EXPECT_TRUE(p.SavePending);
     EXPECT_NE(ReadBytes(p.IniPath).find("Version=new\r\n"), std::string::npos);
-    for (int k = 0; k < kSectionCount; ++k) {
-        if (k == SectionIndex::files) continue;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", k)),
-                  (k < SectionIndex::files ? "new " : "old ") + std::to_string(k))
-            << k;
+    for (const SectionInfo& row : kSectionTable) {
+        if (row.id == Section::files) continue;
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", row.id)),
+                  (row.id < Section::files ? "new " : "old ") + std::to_string(RowOfSection(row.id)))
+            << row.key;
     }
 
     // A section write that breaks off leaves that file's old bytes.
-    fs::remove(sectionFile("Foo", SectionIndex::files));
-    WriteBytes(sectionFile("Foo", SectionIndex::files), "old 3");
-    p.SectionText[SectionIndex::introduction] = std::string(5000, 'x');
+    fs::remove(sectionFile("Foo", Section::files));
+    WriteBytes(sectionFile("Foo", Section::files), "old 3");
+    p.SectionText[Section::introduction] = std::string(5000, 'x');
     {
         FileSizeLimit limit(3000);
         s = SaveProject(p, folders);
     }
     EXPECT_EQ(s.status, SaveOutcome::Failed);
-    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::introduction).string()) +
+    EXPECT_EQ(s.message, Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::introduction).string()) +
                              Sjis(" を作成できません"));
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::introduction)), "new 0");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::introduction)), "new 0");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "Foo"), fs::directory_iterator()),
               15); // no temporaries
 }
@@ -848,7 +849,7 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     // nothing of cd.
     WriteBytes(projects() / "ab\ncd.bwk", ProjectFileText("ab\ncd"));
     const std::vector<std::string> lines = SplitLines(ProjectFileText("ab\ncd"));
-    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(SectionIndex::introduction)),
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(Section::introduction)),
               lines.end());
     const auto withLeftover = Snapshot(home());
     EXPECT_EQ(DeleteProject(folders, "ab\ncd.bwk").status, DeleteOutcome::NotAProject);
@@ -874,7 +875,7 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     Create("Foo");
     Create("Evil");
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Evil", "Evil");
-    WriteBytes(outside / kSectionFilesUtf8[SectionIndex::introduction], "someone else's");
+    WriteBytes(outside / kSectionFilesUtf8[Section::introduction], "someone else's");
     const auto outsideBefore = Snapshot(outside);
 
     // Open (and so compose) and delete refuse the project whose folder links out.
@@ -905,8 +906,8 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     // One file linking out is enough, even a link to a file that does not exist yet.
     const auto fooBefore = Snapshot(projects() / "Foo");
     for (const fs::path& target : {elsewhere.path() / "victim.txt", elsewhere.path() / "new.txt"}) {
-        fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
-        fs::create_symlink(target, sectionFile("Foo", SectionIndex::ESCclause));
+        fs::remove(sectionFile("Foo", Section::ESCclause));
+        fs::create_symlink(target, sectionFile("Foo", Section::ESCclause));
         ReadMeProject q = StartupDefaults();
         EXPECT_EQ(Open(q, projects() / "Foo.bwk").status, OpenOutcome::Rejected) << target;
         EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::NotAProject) << target;
@@ -923,7 +924,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Foo", "Foo");
     const auto before = Snapshot(outside);
-    p.SectionText[SectionIndex::introduction] = "new";
+    p.SectionText[Section::introduction] = "new";
     const SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(s.status, SaveOutcome::Failed);
     EXPECT_EQ(s.message, IniWriteFailedMessage(p.IniPath));
@@ -933,7 +934,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
 
 TEST_F(StoreTest, LinksThatStayInsideWork) {
     Create("Foo");
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "Foo's");
+    WriteBytes(sectionFile("Foo", Section::introduction), "Foo's");
     WriteBytes(projects() / "Shared" / "intro.dat", "shared");
     fs::create_directory_symlink("Foo", projects() / "Alias");            // relative
     fs::create_directory_symlink(projects() / "Foo", projects() / "Abs"); // absolute, still inside
@@ -942,19 +943,19 @@ TEST_F(StoreTest, LinksThatStayInsideWork) {
         fs::rename(projects() / "Foo" / "Foo.ini", projects() / "Foo" / (name + ".ini"));
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Open(p, projects() / (name + ".bwk")).status, OpenOutcome::Loaded) << name;
-        EXPECT_EQ(p.SectionText[SectionIndex::introduction], "Foo's") << name;
-        p.SectionText[SectionIndex::install] = name;
+        EXPECT_EQ(p.SectionText[Section::introduction], "Foo's") << name;
+        p.SectionText[Section::install] = name;
         EXPECT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved) << name;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::install)), name);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::install)), name);
         EXPECT_EQ(CheckProjectName(name, folders).result, NameCheck::Exists) << name;
         fs::rename(projects() / "Foo" / (name + ".ini"), projects() / "Foo" / "Foo.ini");
     }
     // A section file linking to another file of the project folder.
-    fs::remove(sectionFile("Foo", SectionIndex::introduction));
-    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", SectionIndex::introduction));
+    fs::remove(sectionFile("Foo", Section::introduction));
+    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", Section::introduction));
     ReadMeProject p = StartupDefaults();
     ASSERT_EQ(Open(p, projects() / "Foo.bwk").status, OpenOutcome::Loaded);
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "shared");
+    EXPECT_EQ(p.SectionText[Section::introduction], "shared");
     // Deleting takes the link, never the file it points to.
     EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
     EXPECT_EQ(ReadBytes(projects() / "Shared" / "intro.dat"), "shared");
@@ -969,11 +970,11 @@ TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
     const ProgramFolders folders{tmp.path() / "linked-prog"};
     ReadMeProject p = StartupDefaults();
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
-    p.SectionText[SectionIndex::introduction] = "text";
+    p.SectionText[Section::introduction] = "text";
     ASSERT_EQ(SaveProject(p, folders).status, SaveOutcome::Saved);
     ReadMeProject q = StartupDefaults();
     ASSERT_EQ(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk").status, OpenOutcome::Loaded);
-    EXPECT_EQ(q.SectionText[SectionIndex::introduction], "text");
+    EXPECT_EQ(q.SectionText[Section::introduction], "text");
     EXPECT_EQ(DeleteProject(folders, "Foo.bwk").status, DeleteOutcome::Deleted);
     EXPECT_TRUE(fs::is_empty(tmp.path() / "data" / "projects"));
 }

@@ -297,7 +297,8 @@ class MainWindowTest : public QObject {
 
     void showingThePreviewRefreshes() {
         Fixture f;
-        QVERIFY(!f.window->findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"))); // built when first shown
+        QVERIFY(
+            !f.window->findChild<QPlainTextEdit*>(QStringLiteral("PreviewMemo"))); // built when first shown
         f.window->record().SoftName = Sjis("ソフトＡ");
         f.trigger("mnPreview1");
         QVERIFY(f.preview().startsWith(QString(80, u'*')));
@@ -361,7 +362,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject(
-            "Foo", [](ReadMeProject& p) { p.SectionText[SectionIndex::introduction] = Sjis("はじめの文"); });
+            "Foo", [](ReadMeProject& p) { p.SectionText[Section::introduction] = Sjis("はじめの文"); });
         fs::remove(f.folder.home() / "project" / "Foo" / "インストール.dat");
         fs::remove(f.folder.home() / "project" / "Foo" / "免責.dat");
         f.open(bwk);
@@ -429,7 +430,7 @@ class MainWindowTest : public QObject {
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.SoftName = Sjis("ぶりんどる");
-            p.SectionText[SectionIndex::howuse] = Sjis("使い方の文");
+            p.SectionText[Section::howuse] = Sjis("使い方の文");
             p.Preview.HorizLine1 = "=";
         });
         f.open(bwk);
@@ -455,7 +456,8 @@ class MainWindowTest : public QObject {
             p.Preview.Style = "big.txt";
         }));
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
-        QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(layout)));
+        QCOMPARE(f.dialogs.messages()[0].text,
+                 QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(layout)));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
