@@ -185,12 +185,13 @@ void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, Tex
 
 std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
                                               const ComposerSettings* layout) {
+    // The order of the passes matters: a value that holds a later placeholder is expanded too.
+    constexpr BasicItem kPasses[] = {BasicItem::soft,     BasicItem::author,  BasicItem::version,
+                                     BasicItem::update,   BasicItem::archive, BasicItem::kind,
+                                     BasicItem::language, BasicItem::holder,  BasicItem::runtime,
+                                     BasicItem::homepage, BasicItem::mail};
+    static_assert(std::size(kPasses) == kBasicItemCount);
     const std::string archive = p.ArcName + p.ArcExt;
-    const std::pair<std::string_view, std::string_view> basic[] = {
-        {"[%AppTitle]", p.SoftName},   {"[%Producer]", p.Producer},  {"[%xVersion]", p.Version},
-        {"[%LstUpDat]", p.LastUpDate}, {"[%ArchName]", archive},     {"[%WareKind]", p.Kind},
-        {"[%DvlpLang]", p.DevLang},    {"[%Cpyright]", p.CopyRight}, {"[%nRuntime]", p.RunTime},
-        {"[%HomePage]", p.HomePage},   {"[%MailAdrs]", p.Mailadrs}};
     std::string out(line);
     // The size is checked before each pass allocates it.
     auto replace = [&out](std::string_view name, std::string_view value) {
@@ -206,8 +207,10 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
         return true;
     };
     if (out.size() > kMaxExpandedLine) return std::nullopt;
-    for (const auto& [name, value] : basic)
-        if (!replace(name, value)) return std::nullopt;
+    for (const BasicItem item : kPasses) {
+        const std::string& value = item == BasicItem::archive ? archive : p.*kBasicItemTable[item].field;
+        if (!replace(kBasicItemTable[item].placeholder, value)) return std::nullopt;
+    }
     if (layout) {
         const std::pair<std::string_view, std::string_view> extra[] = {{"[$LBracket]", layout->LBracket},
                                                                        {"[$RBracket]", layout->RBracket},

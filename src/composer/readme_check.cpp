@@ -38,9 +38,9 @@ constexpr FieldRow kFields[kCheckFieldCount] = {
     {CheckField::CopyRight, "CopyRight", "著作権者名"},
     {CheckField::HomePage, "HomePage", "ホームページ"},
     {CheckField::Mailadrs, "Mailadrs", "連絡先"},
-    {CheckField::Other1Title, "Other1Title", "その他１の項目名"},
-    {CheckField::Other2Title, "Other2Title", "その他２の項目名"},
-    {CheckField::Other3Title, "Other3Title", "その他３の項目名"},
+    {CheckField::Other1Title, kSectionTable[Section::other1].titleKey, "その他１の項目名"},
+    {CheckField::Other2Title, kSectionTable[Section::other2].titleKey, "その他２の項目名"},
+    {CheckField::Other3Title, kSectionTable[Section::other3].titleKey, "その他３の項目名"},
     {CheckField::LeftBracket, "LeftBracket", "カッコ（左）"},
     {CheckField::RightBracket, "RightBracket", "カッコ（右）"},
     {CheckField::HorizLine1, "HorizLine1", "横線１"},
@@ -152,11 +152,13 @@ std::string Hex(unsigned code, int digits) {
     return buf;
 }
 
-// The eleven placeholders that templates and layouts replace.
-constexpr std::string_view kPlaceholders[] = {"[%AppTitle]", "[%Producer]", "[%xVersion]", "[%LstUpDat]",
-                                              "[%ArchName]", "[%WareKind]", "[%DvlpLang]", "[%Cpyright]",
-                                              "[%nRuntime]", "[%HomePage]", "[%MailAdrs]"};
 constexpr std::size_t kMaxPlaceholderName = 32;
+
+// One of the eleven placeholders that templates and layouts replace.
+bool IsKnownPlaceholder(std::string_view text) {
+    return std::any_of(kBasicItemTable.begin(), kBasicItemTable.end(),
+                       [text](const BasicItemInfo& row) { return text == row.placeholder; });
+}
 
 // ---- Scans ------------------------------------------------------------------------------
 
@@ -197,8 +199,7 @@ class Checker {
             if (close == std::string_view::npos) return;
             const std::string_view name = line.substr(at + 2, close - at - 2);
             const std::string_view whole = line.substr(at, close + 1 - at);
-            const bool known = std::find(std::begin(kPlaceholders), std::end(kPlaceholders), whole) !=
-                               std::end(kPlaceholders);
+            const bool known = IsKnownPlaceholder(whole);
             if (line[close] == ']' && !name.empty() && name.size() <= kMaxPlaceholderName &&
                 name.find_first_of(" \t") == std::string_view::npos && !(knownExpand && known))
                 Add(CheckCode::Placeholder, where,

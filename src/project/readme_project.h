@@ -148,9 +148,9 @@ struct ReadMeProject {
     bool operator==(const ReadMeProject&) const = default;
 };
 
-/// One basic item: its caption, the record's field that holds it and its labels in the
-/// labelled built-in styles. Texts are UTF-8 here; BasicItemCaption and the composer's texts
-/// hold them as CP932, converted once.
+/// One basic item: its caption, the record's field that holds it, its labels in the labelled
+/// built-in styles and its placeholder in templates and layouts. Texts are UTF-8 here;
+/// BasicItemCaption and the composer's texts hold them as CP932, converted once.
 struct BasicItemInfo {
     BasicItem id;
     const char* caption;
@@ -158,21 +158,25 @@ struct BasicItemInfo {
     std::string ReadMeProject::*field;
     const char* tamaraskLabel; ///< 12 bytes as CP932
     const char* generalLabel;  ///< "" where the general style writes no line for the item
+    const char* placeholder;   ///< "[%AppTitle]" ...
 };
 
 /// The basic items in table order.
 inline constexpr BasicItemArray<BasicItemInfo> kBasicItemTable{{{
-    {BasicItem::soft, "ソフト名", &ReadMeProject::SoftName, "  ソフト名  ", "  ソフト名  "},
-    {BasicItem::version, "バージョン", &ReadMeProject::Version, " バージョン ", ""},
-    {BasicItem::archive, "アーカイブ名", &ReadMeProject::ArcName, "アーカイブ名", ""},
-    {BasicItem::update, "最終更新日", &ReadMeProject::LastUpDate, " 最終更新日 ", ""},
-    {BasicItem::kind, "種別", &ReadMeProject::Kind, "    種別    ", "    種別    "},
-    {BasicItem::language, "開発言語", &ReadMeProject::DevLang, "　開発言語　", ""},
-    {BasicItem::runtime, "必要ランタイム", &ReadMeProject::RunTime, " 必要ﾗﾝﾀｲﾑ  ", " 必要ﾗﾝﾀｲﾑ  "},
-    {BasicItem::author, "作者名", &ReadMeProject::Producer, "   作者名   ", ""},
-    {BasicItem::holder, "著作権者名", &ReadMeProject::CopyRight, "  著作権者  ", "   著作権   "},
-    {BasicItem::homepage, "ホームページ", &ReadMeProject::HomePage, "ホームページ", "ホームページ"},
-    {BasicItem::mail, "連絡先", &ReadMeProject::Mailadrs, "   連絡先   ", "   連絡先   "},
+    {BasicItem::soft, "ソフト名", &ReadMeProject::SoftName, "  ソフト名  ", "  ソフト名  ", "[%AppTitle]"},
+    {BasicItem::version, "バージョン", &ReadMeProject::Version, " バージョン ", "", "[%xVersion]"},
+    {BasicItem::archive, "アーカイブ名", &ReadMeProject::ArcName, "アーカイブ名", "", "[%ArchName]"},
+    {BasicItem::update, "最終更新日", &ReadMeProject::LastUpDate, " 最終更新日 ", "", "[%LstUpDat]"},
+    {BasicItem::kind, "種別", &ReadMeProject::Kind, "    種別    ", "    種別    ", "[%WareKind]"},
+    {BasicItem::language, "開発言語", &ReadMeProject::DevLang, "　開発言語　", "", "[%DvlpLang]"},
+    {BasicItem::runtime, "必要ランタイム", &ReadMeProject::RunTime, " 必要ﾗﾝﾀｲﾑ  ", " 必要ﾗﾝﾀｲﾑ  ",
+     "[%nRuntime]"},
+    {BasicItem::author, "作者名", &ReadMeProject::Producer, "   作者名   ", "", "[%Producer]"},
+    {BasicItem::holder, "著作権者名", &ReadMeProject::CopyRight, "  著作権者  ", "   著作権   ",
+     "[%Cpyright]"},
+    {BasicItem::homepage, "ホームページ", &ReadMeProject::HomePage, "ホームページ", "ホームページ",
+     "[%HomePage]"},
+    {BasicItem::mail, "連絡先", &ReadMeProject::Mailadrs, "   連絡先   ", "   連絡先   ", "[%MailAdrs]"},
 }}};
 
 /// One long-text section: its caption (also its file's name), its key in the check's places,

@@ -533,9 +533,10 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
     EXPECT_FALSE(r.ownReadMe);
     EXPECT_EQ(r.project.Producer, sample.Producer);
     EXPECT_EQ(r.project.HomePage, sample.HomePage);
-    for (const SectionInfo& row : kSectionTable)
-        if (row.id != Section::introduction && !IsFreeSection(row.id))
-            EXPECT_EQ(TextLinesOf(r.project, row.id), SplitLines(sample.SectionText[row.id])) << row.key;
+    for (const SectionInfo& row : kSectionTable) {
+        if (row.id == Section::introduction || IsFreeSection(row.id)) continue;
+        EXPECT_EQ(TextLinesOf(r.project, row.id), SplitLines(sample.SectionText[row.id])) << row.key;
+    }
     // The layout's box before the first title is text before the first title: the introduction
     // follows it under its own title line.
     const Lines intro = TextLinesOf(r.project, Section::introduction),

@@ -167,8 +167,10 @@ class LongTextPageTest : public QObject {
         QVERIFY(!f.list()->FolderLocked());
         // Fixed-pitch editors: 20 px on the introduction, 12 px elsewhere.
         QCOMPARE(f.editor(0)->font().pixelSize(), 20);
-        for (const SectionInfo& row : kSectionTable)
-            if (row.id != Section::introduction) QCOMPARE(f.page()->editor(row.id)->font().pixelSize(), 12);
+        for (const SectionInfo& row : kSectionTable) {
+            if (row.id == Section::introduction) continue;
+            QCOMPARE(f.page()->editor(row.id)->font().pixelSize(), 12);
+        }
     }
 
     void arrowKeysStepThroughThePages() {
