@@ -222,8 +222,8 @@ std::vector<fs::path> MakeProject(const fs::path& home, std::size_t totalBytes, 
         << "[LongWord]\r\nOther1Title=One\r\nOther2Title=Two\r\nOther3Title=Three\r\n";
     TextMaker maker(wrapHeavy);
     std::vector<fs::path> files;
-    for (int k = 0; k < bw::kSectionCount; ++k) {
-        const fs::path path = folder / *bw::Cp932ToUtf8(bw::SectionFileName(k));
+    for (const bw::SectionInfo& row : bw::kSectionTable) {
+        const fs::path path = folder / *bw::Cp932ToUtf8(bw::SectionFileName(row.id));
         std::string text;
         text.reserve(totalBytes / bw::kSectionCount + 256);
         while (text.size() < totalBytes / bw::kSectionCount)

@@ -28,9 +28,8 @@ int Make(const fs::path& home, double sizeMb) {
     const bw::ProgramFolders folders{home};
     fs::create_directories(folders.ProjectFolder());
     // The template folders the long-text page lists, so that showing it reports nothing.
-    for (const char* sub : {"introduction", "install", "uninstall", "files", "operate", "development", "howuse",
-                            "copyright", "reproduce", "ESCclause", "history", "other"})
-        fs::create_directories(home / "template" / sub);
+    for (const bw::SectionInfo& row : bw::kSectionTable)
+        fs::create_directories(home / "template" / row.templateFolder);
     bw::ReadMeProject p = bw::StartupDefaults();
     if (!bw::CreateProject(p, folders, "Bench", bw::Sjis("作者"), "http://", "").ok()) return 1;
     std::mt19937 rng(4);
@@ -77,8 +76,8 @@ int main(int argc, char* argv[]) {
     const double afterOpen = bench::PeakResidentMb();
 
     window.findChild<QAction*>(QStringLiteral("mnLongText1"))->trigger();
-    for (int s = 0; s < bw::kSectionCount; ++s) {
-        window.longTextPage()->sectionList()->setCurrentRow(s);
+    for (const bw::SectionInfo& row : bw::kSectionTable) {
+        window.longTextPage()->SelectSection(row.id);
         Settle();
     }
     const double afterSections = bench::ResidentMb();

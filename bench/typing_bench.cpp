@@ -80,13 +80,13 @@ int main(int argc, char* argv[]) {
     bw::gui::TMAIN window(home.path().toStdString(), (home.path() + QStringLiteral("/bw.ini")).toStdString(),
                           dialogs);
     std::mt19937 rng(4);
-    std::string& field = window.record().SectionText[0];
+    std::string& field = window.record().SectionText[bw::Section::introduction];
     field = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024), rng);
     window.show();
     window.findChild<QAction*>(QStringLiteral("mnLongText1"))->trigger();
     window.longTextPage()->LoadFromRecord();
-    window.longTextPage()->sectionList()->setCurrentRow(0);
-    QPlainTextEdit* editor = window.longTextPage()->editor(0);
+    window.longTextPage()->SelectSection(bw::Section::introduction);
+    QPlainTextEdit* editor = window.longTextPage()->editor(bw::Section::introduction);
 
     QPlainTextEdit bare;
     bare.setFont(editor->font());
@@ -111,7 +111,8 @@ int main(int argc, char* argv[]) {
          [](QPlainTextEdit* e) { return PressMs(e, Qt::Key_V, Qt::ControlModifier, QString()); }},
     };
     QApplication::clipboard()->setText(hundredLines);
-    std::printf("section of %.1f MB, %d presses each; p99 (median) in ms\n", field.size() / 1048576.0, presses);
+    std::printf("section of %.1f MB, %d presses each; p99 (median) in ms\n", field.size() / 1048576.0,
+                presses);
     bool allMet = true;
     for (const Operation& op : operations) {
         if (only && std::strcmp(only, op.key)) continue;
@@ -136,8 +137,8 @@ int main(int argc, char* argv[]) {
             }
         }
         const double a = bench::Quantile(program, 0.99), b = bench::Quantile(baseline, 0.99);
-        std::printf("%-26s program %7.3f (%6.3f)  bare QPlainTextEdit %7.3f (%6.3f)  ratio %5.2f\n", op.name, a,
-                    bench::Quantile(program, 0.5), b, bench::Quantile(baseline, 0.5), a / b);
+        std::printf("%-26s program %7.3f (%6.3f)  bare QPlainTextEdit %7.3f (%6.3f)  ratio %5.2f\n", op.name,
+                    a, bench::Quantile(program, 0.5), b, bench::Quantile(baseline, 0.5), a / b);
         allMet = allMet && a <= 2 * b;
     }
     std::printf("target: p99 ratio <= 2 for each: %s\n", allMet ? "met" : "not met");

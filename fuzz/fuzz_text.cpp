@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bw::ReadMeProject p = bw::StartupDefaults();
     p.SoftName = bytes.substr(0, 16);
     p.Version = bytes.substr(0, size % 8);
-    p.SectionText[bw::SectionIndex::install] = bytes;
-    p.SectionText[bw::SectionIndex::history] = bytes;
+    p.SectionText[bw::Section::install] = bytes;
+    p.SectionText[bw::Section::history] = bytes;
     bw::ComposerState state;
     state.Settings.Kinsoku = kinsoku;
     bw::ComposeSections(state, p);

@@ -39,9 +39,9 @@ constexpr FieldControl kFieldControls[kCheckFieldCount] = {
     {CheckField::CopyRight, kBasicPage, "CopyRightEdit"},
     {CheckField::HomePage, kBasicPage, "HomePageEdit"},
     {CheckField::Mailadrs, kBasicPage, "MailAdrsEdit"},
-    {CheckField::Other1Title, kLongTextPage, "Other1Edit"},
-    {CheckField::Other2Title, kLongTextPage, "Other2Edit"},
-    {CheckField::Other3Title, kLongTextPage, "Other3Edit"},
+    {CheckField::Other1Title, kLongTextPage, kSectionTable[Section::other1].titleEdit},
+    {CheckField::Other2Title, kLongTextPage, kSectionTable[Section::other2].titleEdit},
+    {CheckField::Other3Title, kLongTextPage, kSectionTable[Section::other3].titleEdit},
     {CheckField::LeftBracket, kPreviewPage, "LeftBracketCmb"},
     {CheckField::RightBracket, kPreviewPage, "RightBracketCmb"},
     {CheckField::HorizLine1, kPreviewPage, "HorizLine1Edit"},
@@ -71,9 +71,10 @@ void SelectLine(QPlainTextEdit* editor, std::size_t line) {
 
 void ShowField(TMAIN& window, CheckField field) {
     const FieldControl& control = kFieldControls[static_cast<std::size_t>(field)];
-    if (control.page == kLongTextPage)
-        window.longTextPage()->sectionList()->setCurrentRow(SectionIndex::other1 + static_cast<int>(field) -
-                                                            static_cast<int>(CheckField::Other1Title));
+    // A free section's title: its section is shown first, since the edit is on its page.
+    for (const Section free : kFreeSections)
+        if (std::string_view(kSectionTable[free].titleEdit) == control.objectName)
+            window.longTextPage()->SelectSection(free);
     if (control.page == kPreviewPage) window.previewPage()->optionPanel()->setVisible(true);
     Pages(window)->setCurrentIndex(control.page);
     QWidget* widget = window.findChild<QWidget*>(QLatin1String(control.objectName));
@@ -97,7 +98,7 @@ void ShowCheckPlace(TMAIN& window, const CheckPlace& where) {
         return;
     case CheckPlace::Section:
         Pages(window)->setCurrentIndex(kLongTextPage);
-        window.longTextPage()->sectionList()->setCurrentRow(where.section);
+        window.longTextPage()->SelectSection(where.section);
         if (where.line > 0)
             SelectLine(window.longTextPage()->editor(where.section), where.line);
         else

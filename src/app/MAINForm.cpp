@@ -401,7 +401,7 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
     // Fields read before a failure stay read: show them.
     ProjectBound();
     if (outcome) RememberRecent(path);
-    if (const std::vector<int>& missing = MissingSections(outcome); !missing.empty())
+    if (const std::vector<Section>& missing = MissingSections(outcome); !missing.empty())
         dialogs_.message(this, FromCp932(MissingSectionsMessage(missing)), QStringLiteral("読み込みエラー"),
                          DialogService::Buttons::Ok, DialogService::Icon::Warning);
     if (outcome)

@@ -84,9 +84,9 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
     }
     const fs::path project = args.positional.at(0);
     const OpenOutcome open = OpenProject(out.record, folders, project);
-    for (const int k : MissingSections(open))
+    for (const Section k : MissingSections(open))
         Say("警告: " + Utf8(SectionCaption(k)) + " のファイルが存在しません。" + std::string(missingTail) +
-            " (" + out.record.SectionPath[static_cast<std::size_t>(k)].string() + ")");
+            " (" + out.record.SectionPath[k].string() + ")");
     if (!open) {
         // A refused file is named, since its message does not name it.
         Say((open.failure().rejected ? project.string() + ": " : std::string()) + Utf8(open.message()));

@@ -43,15 +43,15 @@ void ComposeLabelled(const ReadMeProject& p, const ComposerSettings& s, bool gen
     const auto& labels = general ? T().general : T().tamarask;
     out.push_back(s.HrzLine1);
     for (const std::string& entry : p.BasicOrder) {
-        const int item = FindBasicItemByCaption(entry);
-        if (item < 0 || labels[static_cast<std::size_t>(item)].empty()) continue;
-        const std::string& label = labels[static_cast<std::size_t>(item)];
+        const std::optional<BasicItem> item = FindBasicItemByCaption(entry);
+        if (!item || labels[*item].empty()) continue;
+        const std::string& label = labels[*item];
         // The general style writes the version with the name and any copyright holder.
-        if (general && item == kSoft) {
+        if (general && item == BasicItem::soft) {
             if (!p.SoftName.empty()) LabelLine(s, label, p.SoftName + "  " + p.Version, out);
-        } else if (general && item == kHolder) {
+        } else if (general && item == BasicItem::holder) {
             if (!CopyrightHolder(p).empty()) LabelLine(s, label, CopyrightHolder(p), out);
-        } else if (const std::optional<ItemValue> value = TamaraskItemValue(p, item)) {
+        } else if (const std::optional<ItemValue> value = TamaraskItemValue(p, *item)) {
             LabelLine(s, label, value->Joined("\x5C"), out);
         }
     }
@@ -61,39 +61,47 @@ void ComposeLabelled(const ReadMeProject& p, const ComposerSettings& s, bool gen
 
 } // namespace
 
-std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item) {
+std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, BasicItem item) {
     auto unless = [](bool empty, std::string text) -> std::optional<ItemValue> {
         if (empty) return std::nullopt;
         return ItemValue{std::move(text), std::nullopt};
     };
     switch (item) {
-    case kSoft:
+    case BasicItem::soft:
         return unless(p.SoftName.empty(), p.SoftName);
-    case kVersion:
+    case BasicItem::version:
         return unless(p.Version.empty(), p.Version);
-    case kArchive:
+    case BasicItem::archive:
         return unless(p.ArcName.empty() || p.ArcExt.empty(), p.ArcName + p.ArcExt);
-    case kUpdate:
+    case BasicItem::update:
         return unless(p.LastUpDate.empty(), p.LastUpDate);
-    case kKind:
+    case BasicItem::kind:
         if (p.Kind.empty()) return std::nullopt;
         if (p.Kind != T().shareware) return ItemValue{p.Kind, std::nullopt};
         return ItemValue{p.Kind + T().priceOpen, p.Value + T().priceClose};
-    case kLang:
+    case BasicItem::language:
         return unless(p.DevLang.empty(), p.DevLang);
-    case kRuntime:
+    case BasicItem::runtime:
         return unless(p.RunTime.empty(), p.RunTime);
-    case kAuthor:
+    case BasicItem::author:
         return unless(p.Producer.empty(), p.Producer);
-    case kHolder:
+    case BasicItem::holder:
         return unless(p.CopyRight.empty(), p.CopyRight);
-    case kHome:
+    case BasicItem::homepage:
         return unless(!HasHomePage(p), p.HomePage);
-    case kMail:
+    case BasicItem::mail:
         return unless(p.Mailadrs.empty(), p.Mailadrs);
-    default:
-        return std::nullopt;
     }
+    return std::nullopt;
+}
+
+ComposerTexts::ComposerTexts() {
+    for (const BasicItemInfo& row : kBasicItemTable) {
+        tamarask[row.id] = Sjis(row.tamaraskLabel);
+        general[row.id] = Sjis(row.generalLabel);
+    }
+    for (const SectionInfo& row : kSectionTable)
+        sectionTitles[row.id] = Sjis(row.heading);
 }
 
 const ComposerTexts& BuiltinTexts() {
@@ -177,12 +185,13 @@ void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, Tex
 
 std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
                                               const ComposerSettings* layout) {
+    // The order of the passes matters: a value that holds a later placeholder is expanded too.
+    constexpr BasicItem kPasses[] = {BasicItem::soft,     BasicItem::author,  BasicItem::version,
+                                     BasicItem::update,   BasicItem::archive, BasicItem::kind,
+                                     BasicItem::language, BasicItem::holder,  BasicItem::runtime,
+                                     BasicItem::homepage, BasicItem::mail};
+    static_assert(std::size(kPasses) == kBasicItemCount);
     const std::string archive = p.ArcName + p.ArcExt;
-    const std::pair<std::string_view, std::string_view> basic[] = {
-        {"[%AppTitle]", p.SoftName},   {"[%Producer]", p.Producer},  {"[%xVersion]", p.Version},
-        {"[%LstUpDat]", p.LastUpDate}, {"[%ArchName]", archive},     {"[%WareKind]", p.Kind},
-        {"[%DvlpLang]", p.DevLang},    {"[%Cpyright]", p.CopyRight}, {"[%nRuntime]", p.RunTime},
-        {"[%HomePage]", p.HomePage},   {"[%MailAdrs]", p.Mailadrs}};
     std::string out(line);
     // The size is checked before each pass allocates it.
     auto replace = [&out](std::string_view name, std::string_view value) {
@@ -198,8 +207,10 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
         return true;
     };
     if (out.size() > kMaxExpandedLine) return std::nullopt;
-    for (const auto& [name, value] : basic)
-        if (!replace(name, value)) return std::nullopt;
+    for (const BasicItem item : kPasses) {
+        const std::string& value = item == BasicItem::archive ? archive : p.*kBasicItemTable[item].field;
+        if (!replace(kBasicItemTable[item].placeholder, value)) return std::nullopt;
+    }
     if (layout) {
         const std::pair<std::string_view, std::string_view> extra[] = {{"[$LBracket]", layout->LBracket},
                                                                        {"[$RBracket]", layout->RBracket},
@@ -249,9 +260,9 @@ RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSet
     return {};
 }
 
-std::string SectionTitleLine(const ComposerSettings& s, const ReadMeProject& p, int k) {
-    const std::string title = k >= SectionIndex::other1 ? PadSectionTitle(TrimBlanks(FreeTitle(p, k)))
-                                                        : T().sectionTitles[static_cast<std::size_t>(k)];
+std::string SectionTitleLine(const ComposerSettings& s, const ReadMeProject& p, Section section) {
+    const std::string title = IsFreeSection(section) ? PadSectionTitle(TrimBlanks(FreeTitle(p, section)))
+                                                     : T().sectionTitles[section];
     return s.LBracket + title + s.RBracket;
 }
 

@@ -16,23 +16,8 @@
 
 namespace bw {
 
-/// Basic items by their position in the table of captions.
-enum BasicItem : int {
-    kSoft,
-    kVersion,
-    kArchive,
-    kUpdate,
-    kKind,
-    kLang,
-    kRuntime,
-    kAuthor,
-    kHolder,
-    kHome,
-    kMail
-};
-
-/// The fixed texts of the built-in styles and of the section titles, CP932 (written as UTF-8
-/// here, converted once). The importer reads ReadMes back through the same texts.
+/// The fixed texts of the built-in styles and of the section titles, CP932 (written as UTF-8,
+/// converted once). The importer reads ReadMes back through the same texts.
 struct ComposerTexts {
     std::string fullSpace = Sjis("　");
     std::string shareware = Sjis("シェアウェア");
@@ -40,37 +25,11 @@ struct ComposerTexts {
     std::string yen = "\x5C";
     std::string priceClose = " ]";
     std::string copyrightPrefix = "Copyright(C) ";
-    // Labels of the labelled styles, by basic item; empty: no line in that style.
-    std::array<std::string, kBasicItemCount> tamarask = {
-        Sjis("  ソフト名  "), Sjis(" バージョン "), Sjis("アーカイブ名"), Sjis(" 最終更新日 "),
-        Sjis("    種別    "), Sjis("　開発言語　"), Sjis(" 必要ﾗﾝﾀｲﾑ  "), Sjis("   作者名   "),
-        Sjis("  著作権者  "), Sjis("ホームページ"), Sjis("   連絡先   ")};
-    std::array<std::string, kBasicItemCount> general = {Sjis("  ソフト名  "),
-                                                        "",
-                                                        "",
-                                                        "",
-                                                        Sjis("    種別    "),
-                                                        "",
-                                                        Sjis(" 必要ﾗﾝﾀｲﾑ  "),
-                                                        "",
-                                                        Sjis("   著作権   "),
-                                                        Sjis("ホームページ"),
-                                                        Sjis("   連絡先   ")};
-    // Title fields of the fixed sections (free sections are padded from their titles).
-    std::array<std::string, kSectionCount> sectionTitles = {Sjis("　はじめに　"),
-                                                            Sjis("インストール"),
-                                                            Sjis("　ｱﾝｲﾝｽﾄｰﾙ　"),
-                                                            Sjis("ファイル構成"),
-                                                            Sjis("　動作環境　"),
-                                                            Sjis("　開発環境　"),
-                                                            Sjis("　 使い方 　"),
-                                                            Sjis("　 著作権 　"),
-                                                            Sjis("再配布・転載"),
-                                                            Sjis("　　免責　　"),
-                                                            Sjis("　開発履歴　"),
-                                                            "",
-                                                            "",
-                                                            ""};
+    // Labels of the labelled styles (empty: no line in that style) and the title fields of
+    // the fixed sections (free sections are padded from their titles), from the tables.
+    BasicItemArray<std::string> tamarask, general;
+    SectionArray<std::string> sectionTitles;
+    ComposerTexts();
 };
 
 const ComposerTexts& BuiltinTexts();
@@ -139,9 +98,9 @@ struct ItemValue {
     }
 };
 
-/// The value the "Tamaraskスタイル" header writes for basic item k (0-10, in the order of the
-/// captions), or nullopt when it writes no line for it (empty, or a home page of "http://").
-std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, int item);
+/// The value the "Tamaraskスタイル" header writes for a basic item, or nullopt when it writes no
+/// line for it (empty, or a home page of "http://").
+std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, BasicItem item);
 
 /// The lines of template/UserLayout/<name> as they stand (CR LF or LF ends; a final break
 /// makes no empty last line); fails with "File not found", "File access denied" or the
@@ -178,8 +137,8 @@ void ComposeSections(ComposerState& state, const ReadMeProject& p);
 template <typename Emit>
 void ForEachReadMeLine(const ComposerState& state, const ReadMeProject& p, Emit&& emit);
 
-/// The title line of section k: brackets around its title field.
-std::string SectionTitleLine(const ComposerSettings& s, const ReadMeProject& p, int k);
+/// The title line of a section: brackets around its title field.
+std::string SectionTitleLine(const ComposerSettings& s, const ReadMeProject& p, Section section);
 
 /// The refresh up to the sections: settings from the options, then the chosen header.
 /// When the layout cannot be read, settings are updated and HeaderLines is empty.

@@ -152,10 +152,10 @@ std::string KeepSpaceRuns(std::string_view utf8) {
 constexpr std::string_view kTableHead = "| 項目 | 内容 |\n| --- | --- |\n";
 
 // Decodes cp932 for publishing; records caption as a place of undecodable bytes.
-std::string Decode(std::string_view cp932, int captionOf, bool section, MarkdownText& md) {
+std::string Decode(std::string_view cp932, const std::string& caption, MarkdownText& md) {
     std::size_t bad = 0;
     std::string utf8 = Cp932ToUtf8Replacing(cp932, bad);
-    const UndecodablePlace place{section ? SectionCaption(captionOf) : BasicItemCaption(captionOf), 0};
+    const UndecodablePlace place{caption, 0};
     if (bad > 0 && std::find(md.undecodable.begin(), md.undecodable.end(), place) == md.undecodable.end())
         md.undecodable.push_back(place);
     return utf8;
@@ -164,13 +164,14 @@ std::string Decode(std::string_view cp932, int captionOf, bool section, Markdown
 std::string BasicTable(const ReadMeProject& p, MarkdownText& md) {
     std::string rows;
     for (const std::string& entry : p.BasicOrder) {
-        const int item = FindBasicItemByCaption(entry);
-        if (item < 0) continue;
-        const std::optional<ItemValue> value = TamaraskItemValue(p, item);
+        const std::optional<BasicItem> item = FindBasicItemByCaption(entry);
+        if (!item) continue;
+        const std::optional<ItemValue> value = TamaraskItemValue(p, *item);
         if (!value) continue;
-        std::string text = Decode(value->text, item, false, md);
-        if (value->afterYen) text += std::string(kYen) + Decode(*value->afterYen, item, false, md);
-        rows += "| " + Escape(Decode(entry, item, false, md), false) + " | " + Escape(text, false) + " |\n";
+        const std::string& caption = BasicItemCaption(*item);
+        std::string text = Decode(value->text, caption, md);
+        if (value->afterYen) text += std::string(kYen) + Decode(*value->afterYen, caption, md);
+        rows += "| " + Escape(Decode(entry, caption, md), false) + " | " + Escape(text, false) + " |\n";
     }
     return rows.empty() ? rows : std::string(kTableHead) + rows;
 }
@@ -227,26 +228,26 @@ MarkdownText ComposeMarkdown(const ReadMeProject& p) {
     MarkdownText md;
     std::vector<std::string> blocks;
     if (!p.SoftName.empty()) {
-        std::string title = Decode(p.SoftName, 0, false, md);
-        if (!p.Version.empty()) title += " " + Decode(p.Version, 1, false, md);
+        std::string title = Decode(p.SoftName, BasicItemCaption(BasicItem::soft), md);
+        if (!p.Version.empty()) title += " " + Decode(p.Version, BasicItemCaption(BasicItem::version), md);
         blocks.push_back("# " + Escape(title, true) + "\n");
     }
     if (std::string table = BasicTable(p, md); !table.empty()) blocks.push_back(std::move(table));
     for (const std::string& entry : p.SectionOrder) {
-        const int k = FindSectionByCaption(entry);
-        if (k < 0) continue;
-        const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+        const std::optional<Section> k = FindSectionByCaption(entry);
+        if (!k) continue;
+        const std::string& text = p.SectionText[*k];
         if (text.empty()) continue;
         const std::string_view freeTitle =
-            k >= SectionIndex::other1 ? TrimBlanks(FreeTitle(p, k)) : std::string_view();
+            IsFreeSection(*k) ? TrimBlanks(FreeTitle(p, *k)) : std::string_view();
         const std::string title =
-            Decode(freeTitle.empty() ? SectionCaption(k) : std::string(freeTitle), k, true, md);
+            Decode(freeTitle.empty() ? SectionCaption(*k) : std::string(freeTitle), SectionCaption(*k), md);
         blocks.push_back("## " + Escape(title, true) + "\n");
         std::vector<std::size_t> badLines;
         if (std::string body = SectionMarkdown(text, badLines); !body.empty())
             blocks.push_back(std::move(body));
         for (const std::size_t line : badLines)
-            md.undecodable.push_back({SectionCaption(k), line});
+            md.undecodable.push_back({SectionCaption(*k), line});
     }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0) md.utf8 += '\n';

@@ -38,9 +38,9 @@ constexpr FieldRow kFields[kCheckFieldCount] = {
     {CheckField::CopyRight, "CopyRight", "著作権者名"},
     {CheckField::HomePage, "HomePage", "ホームページ"},
     {CheckField::Mailadrs, "Mailadrs", "連絡先"},
-    {CheckField::Other1Title, "Other1Title", "その他１の項目名"},
-    {CheckField::Other2Title, "Other2Title", "その他２の項目名"},
-    {CheckField::Other3Title, "Other3Title", "その他３の項目名"},
+    {CheckField::Other1Title, kSectionTable[Section::other1].titleKey, "その他１の項目名"},
+    {CheckField::Other2Title, kSectionTable[Section::other2].titleKey, "その他２の項目名"},
+    {CheckField::Other3Title, kSectionTable[Section::other3].titleKey, "その他３の項目名"},
     {CheckField::LeftBracket, "LeftBracket", "カッコ（左）"},
     {CheckField::RightBracket, "RightBracket", "カッコ（右）"},
     {CheckField::HorizLine1, "HorizLine1", "横線１"},
@@ -52,10 +52,6 @@ static_assert([] {
         if (kFields[i].field != static_cast<CheckField>(i)) return false;
     return true;
 }());
-
-constexpr std::string_view kSectionKeys[kSectionCount] = {
-    "introduction", "install",   "uninstall", "files",   "operate", "development", "howuse",
-    "copyright",    "reproduce", "ESCclause", "history", "other1",  "other2",      "other3"};
 
 enum class Family { Nec, NecIbm, Ibm, User };
 constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
@@ -156,11 +152,13 @@ std::string Hex(unsigned code, int digits) {
     return buf;
 }
 
-// The eleven placeholders that templates and layouts replace.
-constexpr std::string_view kPlaceholders[] = {"[%AppTitle]", "[%Producer]", "[%xVersion]", "[%LstUpDat]",
-                                              "[%ArchName]", "[%WareKind]", "[%DvlpLang]", "[%Cpyright]",
-                                              "[%nRuntime]", "[%HomePage]", "[%MailAdrs]"};
 constexpr std::size_t kMaxPlaceholderName = 32;
+
+// One of the eleven placeholders that templates and layouts replace.
+bool IsKnownPlaceholder(std::string_view text) {
+    return std::any_of(kBasicItemTable.begin(), kBasicItemTable.end(),
+                       [text](const BasicItemInfo& row) { return text == row.placeholder; });
+}
 
 // ---- Scans ------------------------------------------------------------------------------
 
@@ -201,8 +199,7 @@ class Checker {
             if (close == std::string_view::npos) return;
             const std::string_view name = line.substr(at + 2, close - at - 2);
             const std::string_view whole = line.substr(at, close + 1 - at);
-            const bool known = std::find(std::begin(kPlaceholders), std::end(kPlaceholders), whole) !=
-                               std::end(kPlaceholders);
+            const bool known = IsKnownPlaceholder(whole);
             if (line[close] == ']' && !name.empty() && name.size() <= kMaxPlaceholderName &&
                 name.find_first_of(" \t") == std::string_view::npos && !(knownExpand && known))
                 Add(CheckCode::Placeholder, where,
@@ -236,7 +233,7 @@ bool EndsWithBlank(std::string_view line) {
 }
 
 CheckPlace FieldPlace(CheckField f) {
-    return {CheckPlace::Field, f, 0, 0};
+    return {CheckPlace::Field, f, Section::introduction, 0};
 }
 
 void CheckFields(const ReadMeProject& p, Checker& check) {
@@ -254,9 +251,9 @@ void CheckFields(const ReadMeProject& p, Checker& check) {
     }
 }
 
-void CheckSection(const ReadMeProject& p, int k, Checker& check) {
-    const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
-    if (k == SectionIndex::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
+void CheckSection(const ReadMeProject& p, Section k, Checker& check) {
+    const std::string& text = p.SectionText[k];
+    if (k == Section::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
         check.Add(CheckCode::VersionHistory, {CheckPlace::Section, CheckField::SoftName, k, 0},
                   T().versionHead + p.Version + T().versionTail);
     std::size_t n = 0;
@@ -329,7 +326,7 @@ std::string PlaceKey(const CheckPlace& where) {
     case CheckPlace::Field:
         return std::string(kFields[static_cast<std::size_t>(where.field)].key);
     case CheckPlace::Section: {
-        std::string key(kSectionKeys[static_cast<std::size_t>(where.section)]);
+        std::string key(kSectionTable[where.section].key);
         return where.line == 0 ? key : key + ":" + std::to_string(where.line);
     }
     case CheckPlace::ReadMe:
@@ -372,18 +369,17 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
     Checker check(out);
     CheckFields(p, check);
 
-    std::array<bool, kSectionCount> done{};
+    SectionArray<bool> done;
     for (const std::string& entry : p.SectionOrder) {
-        const int k = FindSectionByCaption(entry);
+        const std::optional<Section> k = FindSectionByCaption(entry);
         // Only what the ReadMe holds counts, and a section listed twice is checked once.
-        if (k < 0 || p.SectionText[static_cast<std::size_t>(k)].empty() || done[static_cast<std::size_t>(k)])
-            continue;
-        done[static_cast<std::size_t>(k)] = true;
-        CheckSection(p, k, check);
+        if (!k || p.SectionText[*k].empty() || done[*k]) continue;
+        done[*k] = true;
+        CheckSection(p, *k, check);
     }
 
     for (std::size_t i = 0; i < readMe.size(); ++i) {
-        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, 0, i + 1};
+        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, Section::introduction, i + 1};
         // A layout's own text is checked here; what its placeholders bring in was checked
         // in the fields.
         if (i < layoutLines.size()) {

@@ -63,8 +63,8 @@ const std::string& CheckFieldText(const ReadMeProject& p, CheckField f);
 struct CheckPlace {
     enum Kind { Field, Section, ReadMe };
     Kind kind = ReadMe;
-    CheckField field = CheckField::SoftName; ///< for Field
-    int section = 0;                         ///< for Section: 0-13
+    CheckField field = CheckField::SoftName;         ///< for Field
+    bw::Section section = bw::Section::introduction; ///< for Section
     std::size_t line = 0; ///< Section: line of its text from 1 (0: the whole section); ReadMe: line from 1
     bool operator==(const CheckPlace&) const = default;
 };

@@ -21,53 +21,55 @@ using Lines = std::vector<std::string>;
 // What a title or a header label may say for each section and basic item, written as UTF-8
 // and compared after NormaliseTitle (ASCII letters without regard to case). The captions
 // themselves always count.
-struct Synonyms {
-    int index;
+template <class Id> struct Synonyms {
+    Id id;
     std::array<const char*, 16> words;
 };
 
-constexpr Synonyms kSectionSynonyms[] = {
-    {SectionIndex::introduction,
+constexpr Synonyms<Section> kSectionSynonyms[] = {
+    {Section::introduction,
      {"はじめに", "始めに", "初めに", "概要", "紹介", "ソフト紹介", "ソフトの紹介", "説明", "ソフト説明",
       "まえがき", "前書き", "特長", "特徴", "introduction", "about", "overview"}},
-    {SectionIndex::install,
+    {Section::install,
      {"インストール", "インストール方法", "インストールの方法", "導入", "導入方法", "セットアップ", "install",
       "installation", "setup"}},
-    {SectionIndex::uninstall,
+    {Section::uninstall,
      {"アンインストール", "ｱﾝｲﾝｽﾄｰﾙ", "アンインストール方法", "削除方法", "uninstall", "uninstallation"}},
-    {SectionIndex::files,
+    {Section::files,
      {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容",
       "内容物", "files"}},
-    {SectionIndex::operate,
+    {Section::operate,
      {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "必要なもの", "システム要件", "動作確認環境",
       "requirements", "system requirements"}},
-    {SectionIndex::development, {"開発環境", "作成環境", "開発ツール", "development"}},
-    {SectionIndex::howuse,
+    {Section::development, {"開発環境", "作成環境", "開発ツール", "development"}},
+    {Section::howuse,
      {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "usage", "how to use"}},
-    {SectionIndex::copyright,
+    {Section::copyright,
      {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
-    {SectionIndex::reproduce,
+    {Section::reproduce,
      {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
-    {SectionIndex::ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
-    {SectionIndex::history,
+    {Section::ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
+    {Section::history,
      {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history",
       "changelog", "change log", "changes"}},
 };
 
-constexpr Synonyms kBasicSynonyms[] = {
-    {kSoft,
+constexpr Synonyms<BasicItem> kBasicSynonyms[] = {
+    {BasicItem::soft,
      {"ソフト名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名", "プログラム名",
       "タイトル", "name", "software", "title"}},
-    {kVersion, {"バージョン", "version", "ver", "ver."}},
-    {kArchive, {"アーカイブ名", "アーカイブ", "ファイル名", "書庫名", "archive", "file"}},
-    {kUpdate, {"最終更新日", "最終更新", "更新日", "公開日", "作成日", "リリース日", "日付", "date"}},
-    {kKind, {"種別", "種類", "ソフト種別", "配布形態", "type"}},
-    {kLang, {"開発言語", "言語", "使用言語", "language"}},
-    {kRuntime, {"必要ランタイム", "ランタイム", "必要ﾗﾝﾀｲﾑ", "ﾗﾝﾀｲﾑ", "runtime"}},
-    {kAuthor, {"作者名", "作者", "製作者", "制作者", "開発者", "author"}},
-    {kHolder, {"著作権者名", "著作権者", "著作権", "copyright"}},
-    {kHome, {"ホームページ", "hp", "url", "web", "webサイト", "ウェブサイト", "サイト", "homepage", "www"}},
-    {kMail, {"連絡先", "メール", "メールアドレス", "e-mail", "email", "mail"}},
+    {BasicItem::version, {"バージョン", "version", "ver", "ver."}},
+    {BasicItem::archive, {"アーカイブ名", "アーカイブ", "ファイル名", "書庫名", "archive", "file"}},
+    {BasicItem::update,
+     {"最終更新日", "最終更新", "更新日", "公開日", "作成日", "リリース日", "日付", "date"}},
+    {BasicItem::kind, {"種別", "種類", "ソフト種別", "配布形態", "type"}},
+    {BasicItem::language, {"開発言語", "言語", "使用言語", "language"}},
+    {BasicItem::runtime, {"必要ランタイム", "ランタイム", "必要ﾗﾝﾀｲﾑ", "ﾗﾝﾀｲﾑ", "runtime"}},
+    {BasicItem::author, {"作者名", "作者", "製作者", "制作者", "開発者", "author"}},
+    {BasicItem::holder, {"著作権者名", "著作権者", "著作権", "copyright"}},
+    {BasicItem::homepage,
+     {"ホームページ", "hp", "url", "web", "webサイト", "ウェブサイト", "サイト", "homepage", "www"}},
+    {BasicItem::mail, {"連絡先", "メール", "メールアドレス", "e-mail", "email", "mail"}},
 };
 
 // Title brackets an author may have used: the pairs the preview page offers and a few more.
@@ -91,7 +93,8 @@ std::string LowerAscii(std::string_view s) {
 
 struct Texts {
     std::string fullColon = Sjis("："), about = Sjis("について");
-    std::vector<std::pair<std::string, int>> sectionWords, basicWords;
+    std::vector<std::pair<std::string, Section>> sectionWords;
+    std::vector<std::pair<std::string, BasicItem>> basicWords;
     std::vector<std::pair<std::string, std::string>> brackets;
     std::vector<std::string> marks, ruleChars, fieldMarks;
     // Summary lines.
@@ -112,15 +115,15 @@ struct Texts {
     std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
 
     Texts() {
-        for (const Synonyms& s : kSectionSynonyms) {
-            sectionWords.emplace_back(SectionCaption(s.index), s.index);
+        for (const Synonyms<Section>& s : kSectionSynonyms) {
+            sectionWords.emplace_back(SectionCaption(s.id), s.id);
             for (const char* w : s.words)
-                if (w) sectionWords.emplace_back(LowerAscii(Sjis(w)), s.index);
+                if (w) sectionWords.emplace_back(LowerAscii(Sjis(w)), s.id);
         }
-        for (const Synonyms& s : kBasicSynonyms) {
-            basicWords.emplace_back(BasicItemCaption(s.index), s.index);
+        for (const Synonyms<BasicItem>& s : kBasicSynonyms) {
+            basicWords.emplace_back(BasicItemCaption(s.id), s.id);
             for (const char* w : s.words)
-                if (w) basicWords.emplace_back(LowerAscii(Sjis(w)), s.index);
+                if (w) basicWords.emplace_back(LowerAscii(Sjis(w)), s.id);
         }
         for (const auto& [l, r] : kTitleBrackets)
             brackets.emplace_back(Sjis(l), Sjis(r));
@@ -214,20 +217,21 @@ std::string NormaliseTitle(std::string_view title) {
     return LowerAscii(t);
 }
 
-int FindWord(const std::vector<std::pair<std::string, int>>& table, std::string_view title) {
+template <class Id>
+std::optional<Id> FindWord(const std::vector<std::pair<std::string, Id>>& table, std::string_view title) {
     const std::string key = NormaliseTitle(title);
-    if (key.empty()) return -1;
-    for (const auto& [word, index] : table)
-        if (word == key) return index;
+    if (key.empty()) return std::nullopt;
+    for (const auto& [word, id] : table)
+        if (word == key) return id;
     if (EndsWithText(key, T().about))
         return FindWord(table, std::string_view(key).substr(0, key.size() - T().about.size()));
-    return -1;
+    return std::nullopt;
 }
 
-int FindSectionWord(std::string_view title) {
+std::optional<Section> FindSectionWord(std::string_view title) {
     return FindWord(T().sectionWords, title);
 }
-int FindBasicWord(std::string_view label) {
+std::optional<BasicItem> FindBasicWord(std::string_view label) {
     return FindWord(T().basicWords, label);
 }
 
@@ -239,61 +243,34 @@ std::string TextOfLines(const Lines& lines) {
     return text;
 }
 
-template <typename Record> auto& FieldOf(Record& p, int item) {
-    switch (item) {
-    case kSoft:
-        return p.SoftName;
-    case kVersion:
-        return p.Version;
-    case kUpdate:
-        return p.LastUpDate;
-    case kKind:
-        return p.Kind;
-    case kLang:
-        return p.DevLang;
-    case kRuntime:
-        return p.RunTime;
-    case kAuthor:
-        return p.Producer;
-    case kHolder:
-        return p.CopyRight;
-    case kHome:
-        return p.HomePage;
-    case kMail:
-        return p.Mailadrs;
-    default:
-        return p.ArcName;
-    }
-}
-
 // Sets the basic item from the text a header shows for it (archive and kind are split).
-void SetBasicItem(ReadMeProject& p, int item, const std::string& shown) {
+void SetBasicItem(ReadMeProject& p, BasicItem item, const std::string& shown) {
     const ComposerTexts& c = BuiltinTexts();
-    if (item == kArchive) {
+    if (item == BasicItem::archive) {
         SplitArchiveName(shown, p.ArcName, p.ArcExt);
     } else if (const std::string open = c.shareware + c.priceOpen + c.yen;
-               item == kKind && shown.starts_with(open) &&
+               item == BasicItem::kind && shown.starts_with(open) &&
                shown.size() >= open.size() + c.priceClose.size() && EndsWithText(shown, c.priceClose)) {
         p.Kind = c.shareware;
         p.Value = shown.substr(open.size(), shown.size() - open.size() - c.priceClose.size());
     } else {
-        FieldOf(p, item) = shown;
+        p.*kBasicItemTable[item].field = shown;
     }
 }
 
 // The text the header shows for an item of p (for the summary).
-std::string ShownItem(const ReadMeProject& p, int item) {
-    if (item == kArchive) return p.ArcName + p.ArcExt;
-    if (item == kKind && !p.Value.empty())
+std::string ShownItem(const ReadMeProject& p, BasicItem item) {
+    if (item == BasicItem::archive) return p.ArcName + p.ArcExt;
+    if (item == BasicItem::kind && !p.Value.empty())
         return p.Kind + BuiltinTexts().priceOpen + BuiltinTexts().yen + p.Value + BuiltinTexts().priceClose;
-    return FieldOf(p, item);
+    return p.*kBasicItemTable[item].field;
 }
 
 // A record with every basic item empty and the start-up orders and options.
 ReadMeProject EmptyRecord() {
     ReadMeProject p = StartupDefaults();
-    for (int k = 0; k < kBasicItemCount; ++k)
-        FieldOf(p, k).clear();
+    for (const BasicItemInfo& row : kBasicItemTable)
+        (p.*row.field).clear();
     p.ArcExt.clear();
     p.Value.clear();
     return p;
@@ -341,8 +318,8 @@ std::optional<std::string> UnpadTitle(std::string_view field) {
 }
 
 struct TitleHit {
-    int fixed = -1;    ///< the fixed section whose title field this is, or -1
-    std::string title; ///< the free title the field pads (also set for a fixed field)
+    std::optional<Section> fixed; ///< the fixed section whose title field this is
+    std::string title;            ///< the free title the field pads (also set for a fixed field)
 };
 
 class OwnReader {
@@ -410,17 +387,18 @@ class OwnReader {
     // The label of the labelled styles that line holds right after left, as (item, general
     // only, tamarask only).
     struct LabelHit {
-        int item = -1;
+        BasicItem item = BasicItem::soft;
         bool generalOnly = false, tamaraskOnly = false;
         std::size_t end = 0; ///< byte after the label
     };
     std::optional<LabelHit> LabelAt(std::string_view line, std::size_t at) const {
         const ComposerTexts& c = BuiltinTexts();
-        for (int k = 0; k < kBasicItemCount; ++k) {
-            const std::string& t = c.tamarask[static_cast<std::size_t>(k)];
-            const std::string& g = c.general[static_cast<std::size_t>(k)];
-            if (line.substr(at).starts_with(t)) return LabelHit{k, false, g != t, at + t.size()};
-            if (!g.empty() && line.substr(at).starts_with(g)) return LabelHit{k, true, false, at + g.size()};
+        for (const BasicItemInfo& row : kBasicItemTable) {
+            const std::string& t = c.tamarask[row.id];
+            const std::string& g = c.general[row.id];
+            if (line.substr(at).starts_with(t)) return LabelHit{row.id, false, g != t, at + t.size()};
+            if (!g.empty() && line.substr(at).starts_with(g))
+                return LabelHit{row.id, true, false, at + g.size()};
         }
         return std::nullopt;
     }
@@ -437,8 +415,9 @@ class OwnReader {
         const ComposerTexts& c = BuiltinTexts();
         if (!body_.empty()) {
             const std::string& first = body_[0];
-            for (int k = 0; k < SectionIndex::other1; ++k) {
-                const std::string& field = c.sectionTitles[static_cast<std::size_t>(k)];
+            for (const SectionInfo& row : kSectionTable) {
+                if (IsFreeSection(row.id)) continue;
+                const std::string& field = c.sectionTitles[row.id];
                 for (std::size_t at = FindText(first, field); at != std::string::npos;
                      at = FindText(first, field, at + 1))
                     add(first.substr(0, at), first.substr(at + field.size()));
@@ -566,28 +545,27 @@ class OwnReader {
         const std::string& left = p.Preview.LeftBracket;
         const std::string& right = p.Preview.RightBracket;
         std::vector<std::string> order;
-        std::array<std::optional<std::string>, kBasicItemCount> seen;
+        BasicItemArray<std::optional<std::string>> seen;
         for (const std::string& line : header_) {
             if (!line.starts_with(left)) return false;
             const std::optional<LabelHit> hit = LabelAt(line, left.size());
             if (!hit || (general ? hit->tamaraskOnly : hit->generalOnly)) return false;
             // The same label text means the same item in both styles except for the holder.
-            const std::string& label = general ? c.general[static_cast<std::size_t>(hit->item)]
-                                               : c.tamarask[static_cast<std::size_t>(hit->item)];
+            const std::string& label = general ? c.general[hit->item] : c.tamarask[hit->item];
             if (label.empty() || line.compare(left.size(), label.size(), label) != 0) return false;
             const std::string tail = right + c.fullSpace;
             if (line.compare(hit->end, tail.size(), tail) != 0) return false;
             std::string value = line.substr(hit->end + tail.size());
             // Each item is written once at most; a repeated label is no header of ours.
-            auto& slot = seen[static_cast<std::size_t>(hit->item)];
+            auto& slot = seen[hit->item];
             if (slot) return false;
             slot = value;
             order.push_back(BasicItemCaption(hit->item));
         }
-        for (int k = 0; k < kBasicItemCount; ++k) {
-            const auto& value = seen[static_cast<std::size_t>(k)];
+        for (const BasicItemInfo& row : kBasicItemTable) {
+            const auto& value = seen[row.id];
             if (!value) continue;
-            if (general && k == kSoft) {
+            if (general && row.id == BasicItem::soft) {
                 // SoftName + two spaces + Version: a software name with two spaces in it cannot
                 // be told apart; the version is taken from behind the last two spaces.
                 const std::size_t at = FindLastText(*value, "  ");
@@ -595,7 +573,7 @@ class OwnReader {
                 p.SoftName = value->substr(0, at);
                 p.Version = value->substr(at + 2);
             } else {
-                SetBasicItem(p, k, *value);
+                SetBasicItem(p, row.id, *value);
             }
         }
         // A header of the labels both styles share is read as the general style, which never
@@ -603,7 +581,8 @@ class OwnReader {
         // Only a label of its own or a software line without the general style's two spaces
         // before the version shows the first style.
         if (!general) {
-            bool own = seen[kSoft] && FindText(*seen[kSoft], "  ") == std::string::npos;
+            const auto& soft = seen[BasicItem::soft];
+            bool own = soft && FindText(*soft, "  ") == std::string::npos;
             for (const std::string& line : header_) {
                 const std::optional<LabelHit> hit = LabelAt(line, left.size());
                 own = own || (hit && hit->tamaraskOnly);
@@ -622,19 +601,19 @@ class OwnReader {
         const std::string_view field = line.substr(left.size(), line.size() - left.size() - right.size());
         const std::optional<std::string> title = UnpadTitle(field);
         if (!title) return std::nullopt;
-        TitleHit hit{-1, *title};
+        TitleHit hit{std::nullopt, *title};
         const ComposerTexts& c = BuiltinTexts();
-        for (int k = 0; k < SectionIndex::other1; ++k)
-            if (field == c.sectionTitles[static_cast<std::size_t>(k)]) hit.fixed = k;
+        for (const SectionInfo& row : kSectionTable)
+            if (!IsFreeSection(row.id) && field == c.sectionTitles[row.id]) hit.fixed = row.id;
         return hit;
     }
 
     bool ReadBody(ReadMeProject& p) const {
-        struct Section {
+        struct TitledLines {
             TitleHit title;
             Lines lines;
         };
-        std::vector<Section> sections;
+        std::vector<TitledLines> sections;
         for (std::size_t i = 0; i < body_.size();) {
             std::optional<TitleHit> title = TitleOf(p, body_[i]);
             if (!title) return false;
@@ -649,26 +628,24 @@ class OwnReader {
             i = end + 1;
         }
         // Assign: a fixed title to its section the first time, any other title to the next free one.
-        std::vector<int> target;
-        int nextFree = SectionIndex::other1;
-        std::array<bool, kSectionCount> used{};
-        for (const Section& s : sections) {
-            int k = s.title.fixed;
-            if (k < 0 || used[static_cast<std::size_t>(k)]) {
-                if (nextFree > SectionIndex::other3) return false;
-                k = nextFree++;
-                (k == SectionIndex::other1   ? p.Other1Title
-                 : k == SectionIndex::other2 ? p.Other2Title
-                                             : p.Other3Title) = s.title.title;
+        std::vector<Section> target;
+        std::size_t freeUsed = 0;
+        SectionArray<bool> used;
+        for (const TitledLines& s : sections) {
+            std::optional<Section> k = s.title.fixed;
+            if (!k || used[*k]) {
+                if (freeUsed == kFreeSections.size()) return false;
+                k = kFreeSections[freeUsed++];
+                p.*kSectionTable[*k].freeTitle = s.title.title;
             }
-            used[static_cast<std::size_t>(k)] = true;
-            target.push_back(k);
+            used[*k] = true;
+            target.push_back(*k);
         }
         // The indent: the spaces every line of every indented section starts with.
         std::size_t indent = 10;
         bool anyIndented = false;
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            if (target[i] == SectionIndex::history) continue;
+            if (target[i] == Section::history) continue;
             anyIndented = true;
             for (const std::string& line : sections[i].lines)
                 indent = std::min(indent, LeadingSpaces(line));
@@ -677,14 +654,14 @@ class OwnReader {
 
         std::vector<std::string> order;
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            const int k = target[i];
-            const std::size_t cut = k == SectionIndex::history ? 0 : indent;
+            const Section k = target[i];
+            const std::size_t cut = k == Section::history ? 0 : indent;
             // A line the composer wrapped comes back as the lines it was shown in: an author's own
             // line that just fills the width looks the same, and joining it would change the text.
             Lines text;
             for (const std::string& shown : sections[i].lines)
                 text.push_back(shown.substr(cut));
-            p.SectionText[static_cast<std::size_t>(k)] = TextOfLines(text);
+            p.SectionText[k] = TextOfLines(text);
             order.push_back(SectionCaption(k));
         }
         p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
@@ -715,8 +692,8 @@ bool IsBlankLine(std::string_view line) {
 // A header line naming a basic item: "label : value", "label：value", "【label】value", with
 // an optional mark in front.
 struct FieldLine {
-    int item = -1;    ///< the basic item the label names, or -1
-    int section = -1; ///< otherwise the section it names ("動作環境：Windows 11")
+    std::optional<BasicItem> item;  ///< the basic item the label names
+    std::optional<Section> section; ///< otherwise the section it names ("動作環境：Windows 11")
     std::string value;
 };
 std::optional<FieldLine> ReadFieldLine(std::string_view line) {
@@ -748,9 +725,9 @@ std::optional<FieldLine> ReadFieldLine(std::string_view line) {
     if (value.starts_with(":")) value = TrimAll(value.substr(1));
     if (value.starts_with(T().fullColon)) value = TrimAll(value.substr(T().fullColon.size()));
     if (value.empty()) return std::nullopt;
-    const int item = FindBasicWord(label);
-    const int section = item < 0 ? FindSectionWord(label) : -1;
-    if (item < 0 && section < 0) return std::nullopt;
+    const std::optional<BasicItem> item = FindBasicWord(label);
+    const std::optional<Section> section = item ? std::nullopt : FindSectionWord(label);
+    if (!item && !section) return std::nullopt;
     return FieldLine{item, section, std::string(value)};
 }
 
@@ -847,26 +824,26 @@ class OtherReader {
         // section gives that section its first line.
         Lines intro;
         std::vector<std::string> order;
-        std::array<bool, kSectionCount> used{};
-        std::array<bool, kBasicItemCount> filled{};
+        SectionArray<bool> used;
+        BasicItemArray<bool> filled;
         int leftOver = 0;
         for (std::size_t i = 0; i < firstTitle; ++i) {
             const std::string& line = L_[i];
             if (IsRuleLine(line)) continue;
             const std::optional<FieldLine> field = ReadFieldLine(line);
-            if (field && field->item >= 0 && !filled[static_cast<std::size_t>(field->item)]) {
-                filled[static_cast<std::size_t>(field->item)] = true;
-                SetBasicItem(p, field->item, field->value);
-                summary_.push_back(T().field + BasicItemCaption(field->item) + T().arrow + field->value);
+            if (field && field->item && !filled[*field->item]) {
+                filled[*field->item] = true;
+                SetBasicItem(p, *field->item, field->value);
+                summary_.push_back(T().field + BasicItemCaption(*field->item) + T().arrow + field->value);
                 continue;
             }
-            if (field && field->section >= 0 && field->section != SectionIndex::introduction) {
-                const std::size_t k = static_cast<std::size_t>(field->section);
+            if (field && field->section && field->section != Section::introduction) {
+                const Section k = *field->section;
                 p.SectionText[k] += field->value + "\r\n";
-                if (!used[k]) order.push_back(SectionCaption(field->section));
+                if (!used[k]) order.push_back(SectionCaption(k));
                 used[k] = true;
                 summary_.push_back(T().headerLine + std::string(TrimAll(line)) + T().titleClose + T().to +
-                                   SectionCaption(field->section));
+                                   SectionCaption(k));
                 continue;
             }
             if (field) ++leftOver;
@@ -874,16 +851,16 @@ class OtherReader {
         }
         intro = TidySection(intro);
         if (!intro.empty()) {
-            p.SectionText[SectionIndex::introduction] = TextOfLines(intro);
-            used[SectionIndex::introduction] = true;
-            order.insert(order.begin(), SectionCaption(SectionIndex::introduction));
-            summary_.push_back(T().before + T().to + SectionCaption(SectionIndex::introduction) + T().open +
+            p.SectionText[Section::introduction] = TextOfLines(intro);
+            used[Section::introduction] = true;
+            order.insert(order.begin(), SectionCaption(Section::introduction));
+            summary_.push_back(T().before + T().to + SectionCaption(Section::introduction) + T().open +
                                std::to_string(intro.size()) + T().lines);
         }
         if (leftOver > 0) summary_.push_back(T().notField + std::to_string(leftOver) + T().notFieldTail);
 
         // The sections.
-        int nextFree = SectionIndex::other1;
+        std::size_t freeUsed = 0;
         std::vector<std::string> unknown;
         for (std::size_t t = 0; t < titles.size(); ++t) {
             const Candidate& title = titles[t];
@@ -893,23 +870,22 @@ class OtherReader {
                 if (!IsRuleLine(L_[i])) body.push_back(L_[i]);
             body = TidySection(body);
 
-            int k = FindSectionWord(title.title);
+            const std::optional<Section> named = FindSectionWord(title.title);
+            Section k = named.value_or(kFreeSections.back());
             bool keepTitle = false;
-            if (k < 0) {
+            if (!named) {
                 unknown.push_back(title.title);
-                if (nextFree <= SectionIndex::other3) {
-                    k = nextFree++;
-                    (k == SectionIndex::other1   ? p.Other1Title
-                     : k == SectionIndex::other2 ? p.Other2Title
-                                                 : p.Other3Title) = title.title;
+                // Past the free sections, the title goes into the last one with its text.
+                if (freeUsed < kFreeSections.size()) {
+                    k = kFreeSections[freeUsed++];
+                    p.*kSectionTable[k].freeTitle = title.title;
                 } else {
-                    k = SectionIndex::other3;
                     keepTitle = true;
                 }
-            } else if (used[static_cast<std::size_t>(k)]) {
+            } else if (used[k]) {
                 keepTitle = true;
             }
-            std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+            std::string& text = p.SectionText[k];
             if (keepTitle) {
                 Lines added;
                 if (!text.empty()) added.push_back("");
@@ -919,14 +895,14 @@ class OtherReader {
             } else {
                 text = TextOfLines(body);
             }
-            if (!used[static_cast<std::size_t>(k)]) order.push_back(SectionCaption(k));
-            used[static_cast<std::size_t>(k)] = true;
+            if (!used[k]) order.push_back(SectionCaption(k));
+            used[k] = true;
             // A message box holds a screenful: past that the titles are only counted.
             if (t < kSummaryTitles)
                 summary_.push_back(T().titleOpen + title.title + T().titleClose + T().to + SectionCaption(k) +
-                                   (keepTitle                   ? T().appended
-                                    : k >= SectionIndex::other1 ? T().freeTail
-                                                                : std::string()) +
+                                   (keepTitle          ? T().appended
+                                    : IsFreeSection(k) ? T().freeTail
+                                                       : std::string()) +
                                    T().open + std::to_string(body.size()) + T().lines);
         }
         if (titles.size() > kSummaryTitles)
@@ -964,7 +940,7 @@ class OtherReader {
             for (const Candidate& c : all)
                 if (c.kind == kind) {
                     ++score.second;
-                    if (FindSectionWord(c.title) >= 0) ++score.first;
+                    if (FindSectionWord(c.title)) ++score.first;
                 }
             if (score > bestScore) {
                 bestScore = score;
@@ -980,7 +956,7 @@ class OtherReader {
         std::size_t firstText = 0;
         while (firstText < L_.size() && (IsBlankLine(L_[firstText]) || IsRuleLine(L_[firstText])))
             ++firstText;
-        if (!out.empty() && out[0].line == firstText && FindSectionWord(out[0].title) < 0)
+        if (!out.empty() && out[0].line == firstText && !FindSectionWord(out[0].title))
             out.erase(out.begin());
         return out;
     }
@@ -1047,17 +1023,17 @@ ImportResult ImportReadMe(std::string_view bytes) {
         const ReadMeProject& p = own->project;
         summary.push_back(T().own + p.Preview.Style + T().ownTail);
         for (const std::string& caption : p.BasicOrder) {
-            const int k = FindBasicItemByCaption(caption);
-            if (k < 0 || k == kUpdate) continue;
-            const std::string shown = ShownItem(p, k);
+            const std::optional<BasicItem> k = FindBasicItemByCaption(caption);
+            if (!k || k == BasicItem::update) continue;
+            const std::string shown = ShownItem(p, *k);
             if (!shown.empty()) summary.push_back(T().field + caption + T().arrow + shown);
         }
         if (!p.LastUpDate.empty()) summary.push_back(T().date + p.LastUpDate);
         for (const std::string& caption : p.SectionOrder) {
-            const int k = FindSectionByCaption(caption);
-            const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
-            if (text.empty()) continue;
-            const std::string title = k >= SectionIndex::other1 ? FreeTitle(p, k) : caption;
+            const std::optional<Section> k = FindSectionByCaption(caption);
+            if (!k || p.SectionText[*k].empty()) continue;
+            const std::string& text = p.SectionText[*k];
+            const std::string title = IsFreeSection(*k) ? FreeTitle(p, *k) : caption;
             summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
                               std::to_string(SplitLines(text).size()) + T().lines);
         }

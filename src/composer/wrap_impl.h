@@ -59,14 +59,14 @@ void ForEachReadMeLine(const ComposerState& state, const ReadMeProject& p, Emit&
     for (std::size_t i = 0; i < state.HeaderLines.size(); ++i)
         emit(state.HeaderLines[i], std::string_view());
     for (const std::string& entry : p.SectionOrder) {
-        const int k = FindSectionByCaption(entry);
-        if (k < 0) continue;
-        const std::string& text = p.SectionText[static_cast<std::size_t>(k)];
+        const std::optional<Section> k = FindSectionByCaption(entry);
+        if (!k) continue;
+        const std::string& text = p.SectionText[*k];
         if (text.empty()) continue;
-        emit(SectionTitleLine(state.Settings, p, k), std::string_view());
+        emit(SectionTitleLine(state.Settings, p, *k), std::string_view());
         // The history dialog indents its entries itself.
         const std::string_view indent =
-            k == SectionIndex::history ? std::string_view() : std::string_view(state.Settings.IndentText);
+            k == Section::history ? std::string_view() : std::string_view(state.Settings.IndentText);
         ForEachDisplayLine(text, kWrapWidth, state.Settings.Kinsoku,
                            [&](std::string_view line) { emit(indent, line); });
         emit(std::string_view(), std::string_view());

@@ -74,11 +74,6 @@ void ShowFlags(const std::array<QCheckBox*, 6>& boxes, const OsFlags& f) {
         boxes[i]->setChecked(f.*kOsTable[i].flag);
 }
 
-std::string* FreeTitleField(ReadMeProject& p, int free) {
-    std::string* const fields[] = {&p.Other1Title, &p.Other2Title, &p.Other3Title};
-    return fields[free];
-}
-
 } // namespace
 
 TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(parent), ctx_(context) {
@@ -92,8 +87,8 @@ TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(pa
     LongWordListBox->setUniformItemSizes(true);
     LongWordListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     LongWordListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int k = 0; k < kSectionCount; ++k)
-        LongWordListBox->addItem(FromCp932(SectionCaption(k)));
+    for (const SectionInfo& row : kSectionTable)
+        LongWordListBox->addItem(FromCp932(SectionCaption(row.id)));
     LongWordListBox->setCurrentRow(-1);
     LongWordListBox->clearSelection();
     auto* sectionLayout = new QVBoxLayout(sectionGroup);
@@ -156,8 +151,8 @@ TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(pa
     auto* noneLayout = new QVBoxLayout(none);
     noneLayout->addWidget(hint);
     SectionPages->addWidget(none);
-    for (int k = 0; k < kSectionCount; ++k)
-        SectionPages->addWidget(BuildSectionPage(k));
+    for (const SectionInfo& row : kSectionTable)
+        SectionPages->addWidget(BuildSectionPage(row.id));
     SectionPages->setCurrentIndex(0);
 
     auto* layout = new QVBoxLayout(this);
@@ -173,15 +168,16 @@ TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(pa
     connect(Button3, &QPushButton::clicked, St2ListBox, &TOrderListBox::MoveDown);
 }
 
-QWidget* TLongTextPage::BuildSectionPage(int index) {
+QWidget* TLongTextPage::BuildSectionPage(Section section) {
+    const int index = RowOfSection(section);
     auto* page = new QWidget(SectionPages);
     page->setObjectName(QStringLiteral("SectionSheet%1").arg(index));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    if (index == SectionIndex::operate) layout->addWidget(BuildOperateBar());
-    if (index == SectionIndex::history) {
+    if (section == Section::operate) layout->addWidget(BuildOperateBar());
+    if (section == Section::history) {
         InputHistorySpdBtn = new QToolButton(page);
         InputHistorySpdBtn->setObjectName(QStringLiteral("InputHistorySpdBtn"));
         InputHistorySpdBtn->setText(QStringLiteral("開発履歴入力フォーム表示"));
@@ -192,12 +188,11 @@ QWidget* TLongTextPage::BuildSectionPage(int index) {
         layout->addWidget(InputHistorySpdBtn);
         connect(InputHistorySpdBtn, &QToolButton::clicked, this, [this] { InputHistorySpdBtnClick(); });
     }
-    if (index >= SectionIndex::other1) {
-        const int free = index - SectionIndex::other1;
+    if (const SectionInfo& info = kSectionTable[section]; info.freeTitle) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("項目名"), page);
         auto* edit = new QLineEdit(page);
-        edit->setObjectName(QStringLiteral("Other%1Edit").arg(free + 1));
+        edit->setObjectName(QLatin1String(info.titleEdit));
         edit->setFixedWidth(157);
         ctx_.guard.attach(edit);
         label->setBuddy(edit);
@@ -205,22 +200,22 @@ QWidget* TLongTextPage::BuildSectionPage(int index) {
         row->addWidget(edit);
         row->addStretch(1);
         layout->addLayout(row);
-        otherEdits_[static_cast<std::size_t>(free)] = edit;
-        connect(edit, &QLineEdit::textEdited, this, [this, free](const QString& text) {
+        titleEdits_[section] = edit;
+        connect(edit, &QLineEdit::textEdited, this, [this, field = info.freeTitle](const QString& text) {
             if (const std::optional<std::string> bytes = ToCp932(text)) {
-                *FreeTitleField(ctx_.record, free) = *bytes;
+                ctx_.record.*field = *bytes;
                 emit edited();
             }
         });
     }
 
     auto* editor = new TSectionEditor(
-        ctx_.record.SectionText[static_cast<std::size_t>(index)],
-        index == SectionIndex::introduction ? kIntroductionFontPixels : kEditorFontPixels, page);
+        ctx_.record.SectionText[section],
+        section == Section::introduction ? kIntroductionFontPixels : kEditorFontPixels, page);
     editor->setObjectName(QStringLiteral("SectionMemo%1").arg(index));
     ctx_.guard.attach(editor);
     layout->addWidget(editor, 1);
-    editors_[static_cast<std::size_t>(index)] = editor;
+    editors_[section] = editor;
     connect(editor, &TSectionEditor::edited, this, &TLongTextPage::edited);
     return page;
 }
@@ -258,27 +253,32 @@ QWidget* TLongTextPage::BuildOperateBar() {
     return bar;
 }
 
-TSectionEditor* TLongTextPage::editor(int section) const {
-    TSectionEditor* e = editors_[static_cast<std::size_t>(section)];
+TSectionEditor* TLongTextPage::editor(Section section) const {
+    TSectionEditor* e = editors_[section];
     e->EnsureLoaded();
     return e;
+}
+
+void TLongTextPage::SelectSection(Section section) {
+    LongWordListBox->setCurrentRow(RowOfSection(section));
 }
 
 void TLongTextPage::LoadFromRecord() {
     for (TSectionEditor* editor : editors_)
         editor->LoadFromRecord();
-    for (int free = 0; free < 3; ++free)
-        otherEdits_[static_cast<std::size_t>(free)]->setText(FromCp932(*FreeTitleField(ctx_.record, free)));
+    for (const Section free : kFreeSections)
+        titleEdits_[free]->setText(FromCp932(FreeTitle(ctx_.record, free)));
     ShowFlags(operateBoxes_, ctx_.record.Operate);
     ShowFlags(operatedBoxes_, ctx_.record.Operated);
     St2ListBox->LoadFromOrder();
 }
 
-void TLongTextPage::ShowSection(int index) {
-    if (index < 0 || index >= kSectionCount) return;
-    SectionPages->setCurrentIndex(index + 1);
-    shownSection_ = index;
-    LWTemplateFLBox->FollowSection(index);
+void TLongTextPage::ShowSection(int row) {
+    const std::optional<Section> section = SectionAtRow(row);
+    if (!section) return;
+    SectionPages->setCurrentIndex(row + 1);
+    shownSection_ = section;
+    LWTemplateFLBox->FollowSection(*section);
 }
 
 void TLongTextPage::InsertTemplate() {
@@ -295,8 +295,8 @@ void TLongTextPage::InsertTemplate() {
             QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok, DialogService::Icon::Warning);
         return;
     }
-    if (shownSection_ < 0) return;
-    editor(shownSection_)->ReplaceAllText(*text);
+    if (!shownSection_) return;
+    editor(*shownSection_)->ReplaceAllText(*text);
 }
 
 void TLongTextPage::OperateBoxClicked() {
@@ -306,7 +306,7 @@ void TLongTextPage::OperateBoxClicked() {
 }
 
 void TLongTextPage::GetOperateSpdBtnClick() {
-    editor(SectionIndex::operate)
+    editor(Section::operate)
         ->ReplaceAllText(JoinLines(BuildOperatingPhrase(ctx_.record.Operate, ctx_.record.Operated)));
 }
 
@@ -323,9 +323,8 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
     const Outcome<> stored = RememberHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath, insertFirst);
-    editor(SectionIndex::history)
-        ->ReplaceAllText(
-            ApplyHistoryBlock(ctx_.record.SectionText[SectionIndex::history], block, insertFirst));
+    editor(Section::history)
+        ->ReplaceAllText(ApplyHistoryBlock(ctx_.record.SectionText[Section::history], block, insertFirst));
     ShowError(ctx_.dialogs, window(), stored);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,12 @@ class TLongTextPage : public QWidget {
   public:
     explicit TLongTextPage(PageContext& context, QWidget* parent = nullptr);
 
-    /// The section whose page is shown, or -1 (none since start-up).
-    int ShownSection() const { return shownSection_; }
+    /// The section whose page is shown (none since start-up).
+    std::optional<Section> ShownSection() const { return shownSection_; }
     /// Section's editor, its document read from the record.
-    TSectionEditor* editor(int section) const;
+    TSectionEditor* editor(Section section) const;
+    /// Selects the section in the section list, which shows its page.
+    void SelectSection(Section section);
     TTemplateListBox* templateList() const { return LWTemplateFLBox; }
     QListWidget* sectionList() const { return LongWordListBox; }
 
@@ -41,9 +44,9 @@ class TLongTextPage : public QWidget {
     /// Shows the record's sections, titles, order and flags (after an open or a new project).
     void LoadFromRecord();
 
-    /// Shows the page of section index (0-13) and lets the template list follow it; any
-    /// other index does nothing.
-    void ShowSection(int index);
+    /// Shows the page of the section at row of the section list and lets the template list
+    /// follow it; any other row does nothing.
+    void ShowSection(int row);
     /// Replaces the shown section's text by the selected template, expanded.
     void InsertTemplate();
     /// "Enter": the operating-environment section becomes the phrase of the ticked boxes.
@@ -58,12 +61,12 @@ class TLongTextPage : public QWidget {
     void edited();
 
   private:
-    QWidget* BuildSectionPage(int index);
+    QWidget* BuildSectionPage(Section section);
     QWidget* BuildOperateBar();
     void OperateBoxClicked();
 
     PageContext& ctx_;
-    int shownSection_ = -1;
+    std::optional<Section> shownSection_;
 
     QListWidget* LongWordListBox;
     TTemplateListBox* LWTemplateFLBox;
@@ -71,8 +74,8 @@ class TLongTextPage : public QWidget {
     QPushButton* Button1;
     QPushButton* Button3;
     QStackedWidget* SectionPages;
-    std::array<TSectionEditor*, kSectionCount> editors_{};
-    std::array<QLineEdit*, 3> otherEdits_{};    // Other1Edit .. Other3Edit
+    SectionArray<TSectionEditor*> editors_;
+    SectionArray<QLineEdit*> titleEdits_;       // Other1Edit .. Other3Edit, for the free sections
     std::array<QCheckBox*, 6> operateBoxes_{};  // OprtW95ChkBox .. OprtWXPChkBox
     std::array<QCheckBox*, 6> operatedBoxes_{}; // OprtOKW95ChkBox .. OprtOKWXPChkBox
     QToolButton* GetOperateSpdBtn = nullptr;

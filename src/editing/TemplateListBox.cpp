@@ -98,9 +98,9 @@ bool TTemplateListBox::ShowFolder(const std::filesystem::path& folder) {
     return true;
 }
 
-void TTemplateListBox::FollowSection(int index) {
+void TTemplateListBox::FollowSection(Section section) {
     if (locked_) return;
-    const std::filesystem::path folder = (root_ / TemplateSubFolder(index)).lexically_normal();
+    const std::filesystem::path folder = (root_ / TemplateSubFolder(section)).lexically_normal();
     if (folder == folder_) return;
     ShowFolder(folder);
 }

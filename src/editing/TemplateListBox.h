@@ -2,6 +2,8 @@
 // The template list (LWTemplateFLBox): the files of one template folder, following the
 // section shown unless its folder is locked, with the popup LWTemplatePopup.
 
+#include "project/readme_project.h"
+
 #include <QListWidget>
 
 #include <filesystem>
@@ -28,9 +30,9 @@ class TTemplateListBox : public QListWidget {
     bool FolderLocked() const { return locked_; }
     void SetFolderLocked(bool locked);
 
-    /// Unless the folder is locked, shows the template folder of section index. A folder that
-    /// cannot be listed is reported and the list stays as it was.
-    void FollowSection(int index);
+    /// Unless the folder is locked, shows the template folder of section. A folder that cannot
+    /// be listed is reported and the list stays as it was.
+    void FollowSection(Section section);
     /// Shows folder and lists it; false (after a message) when it cannot be listed.
     bool ShowFolder(const std::filesystem::path& folder);
 

@@ -4,15 +4,10 @@
 #include "editing/phrases.h"
 #include "text/files.h"
 
-#include <array>
-
 namespace bw {
 
-std::string TemplateSubFolder(int section) {
-    static const std::array<const char*, kSectionCount> folders = {
-        "introduction", "install",   "uninstall", "files",   "operate", "development", "howuse",
-        "copyright",    "reproduce", "ESCclause", "history", "other",   "other",       "other"};
-    return folders.at(static_cast<std::size_t>(section));
+std::string TemplateSubFolder(Section section) {
+    return kSectionTable[section].templateFolder;
 }
 
 std::vector<std::string> TemplateLines(const std::string& bytes) {

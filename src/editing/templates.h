@@ -11,8 +11,8 @@
 
 namespace bw {
 
-/// Sub-folder of the template root for section index (the three free sections share "other").
-std::string TemplateSubFolder(int section);
+/// Sub-folder of the template root for a section (the three free sections share "other").
+std::string TemplateSubFolder(Section section);
 
 /// Lines of a template file: a line ends at LF or CR LF, a lone CR is dropped, a final break
 /// makes no empty last line, and 0x1A at the start of a line ends the file.

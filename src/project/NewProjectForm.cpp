@@ -325,8 +325,8 @@ void TNewProject::RebuildTree() {
     new QTreeWidgetItem(root, {name + QStringLiteral(".bwk")});
     auto* folder = new QTreeWidgetItem(root, {FolderText(name)});
     new QTreeWidgetItem(folder, {name + QStringLiteral(".ini")});
-    for (int k = 0; k < kSectionCount; ++k)
-        new QTreeWidgetItem(folder, {FromCp932(SectionFileName(k))});
+    for (const SectionInfo& row : kSectionTable)
+        new QTreeWidgetItem(folder, {FromCp932(SectionFileName(row.id))});
     FileTreeView->expandAll();
 }
 

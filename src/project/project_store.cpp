@@ -138,7 +138,7 @@ std::string SectionTextFromBytes(std::string bytes) {
     return HasOnlyCrLfBreaks(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes);
 }
 
-std::string WriteOrderKey(int n) {
+std::string WriteOrderKey(std::size_t n) {
     return "WriteOrder" + std::to_string(n);
 }
 
@@ -156,21 +156,20 @@ void ReadIni(ReadMeProject& p, const IniFile& ini) {
     const Texts& t = T();
     for (auto& [key, field] : OneLineFields(p))
         *field = ini.ReadString(t.oneLine, key, "");
-    p.BasicOrder.resize(kBasicItemCount);
-    for (int k = 0; k < kBasicItemCount; ++k)
-        p.BasicOrder[static_cast<std::size_t>(k)] =
-            ini.ReadString(t.oneLine, WriteOrderKey(k + 1), BasicItemCaption(k));
+    p.BasicOrder.clear();
+    for (const BasicItemInfo& row : kBasicItemTable)
+        p.BasicOrder.push_back(
+            ini.ReadString(t.oneLine, WriteOrderKey(p.BasicOrder.size() + 1), BasicItemCaption(row.id)));
     for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
         for (const OsInfo& os : kOsTable)
             (*flags).*os.flag = ini.ReadBool(section, os.key, false);
     }
-    p.Other1Title = ini.ReadString(t.longWord, "Other1Title", "");
-    p.Other2Title = ini.ReadString(t.longWord, "Other2Title", "");
-    p.Other3Title = ini.ReadString(t.longWord, "Other3Title", "");
-    p.SectionOrder.resize(kSectionCount);
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionOrder[static_cast<std::size_t>(k)] =
-            ini.ReadString(t.longWord, WriteOrderKey(k + 1), SectionCaption(k));
+    for (const Section free : kFreeSections)
+        p.*kSectionTable[free].freeTitle = ini.ReadString(t.longWord, kSectionTable[free].titleKey, "");
+    p.SectionOrder.clear();
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionOrder.push_back(
+            ini.ReadString(t.longWord, WriteOrderKey(p.SectionOrder.size() + 1), SectionCaption(row.id)));
     PreviewOptions& o = p.Preview;
     o.LeftBracket = ini.ReadString(t.preview, "LeftBracket", Sjis("【"));
     o.RightBracket = ini.ReadString(t.preview, "RightBracket", Sjis("】"));
@@ -188,23 +187,24 @@ std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
     std::vector<IniWrite> w;
     for (const auto& [key, field] : OneLineFields(p))
         w.push_back({t.oneLine, key, *field});
-    for (int k = 0; k < kBasicItemCount; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k);
+    std::size_t i = 0;
+    for (const BasicItemInfo& row : kBasicItemTable) {
         // An order shorter than eleven entries stores the default caption for the rest.
-        w.push_back({t.oneLine, WriteOrderKey(k + 1),
-                     i < p.BasicOrder.size() ? p.BasicOrder[i] : BasicItemCaption(k)});
+        w.push_back({t.oneLine, WriteOrderKey(i + 1),
+                     i < p.BasicOrder.size() ? p.BasicOrder[i] : BasicItemCaption(row.id)});
+        ++i;
     }
     for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
         for (const OsInfo& os : kOsTable)
             w.push_back({section, os.key, (*flags).*os.flag ? "1" : "0"});
     }
-    w.push_back({t.longWord, "Other1Title", p.Other1Title});
-    w.push_back({t.longWord, "Other2Title", p.Other2Title});
-    w.push_back({t.longWord, "Other3Title", p.Other3Title});
-    for (int k = 0; k < kSectionCount; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k);
-        w.push_back({t.longWord, WriteOrderKey(k + 1),
-                     i < p.SectionOrder.size() ? p.SectionOrder[i] : SectionCaption(k)});
+    for (const Section free : kFreeSections)
+        w.push_back({t.longWord, kSectionTable[free].titleKey, FreeTitle(p, free)});
+    i = 0;
+    for (const SectionInfo& row : kSectionTable) {
+        w.push_back({t.longWord, WriteOrderKey(i + 1),
+                     i < p.SectionOrder.size() ? p.SectionOrder[i] : SectionCaption(row.id)});
+        ++i;
     }
     const PreviewOptions& o = p.Preview;
     w.push_back({t.preview, "LeftBracket", o.LeftBracket});
@@ -228,8 +228,8 @@ const std::string& ProjectFileMark() {
 
 std::string ProjectFileText(const std::string& name) {
     std::string out = T().mark + "\r\n\r\n" + name + "\\" + name + ".ini\r\n\r\n";
-    for (int k = 0; k < kSectionCount; ++k)
-        out += name + "\\" + SectionFileName(k) + "\r\n";
+    for (const SectionInfo& row : kSectionTable)
+        out += name + "\\" + SectionFileName(row.id) + "\r\n";
     return out;
 }
 
@@ -269,9 +269,9 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     p.UnsavedEdits = false;
     p.ProjectName = WithoutLastExtension(FileNameToCp932(path.filename().string()));
     p.IniPath = StoredPathToDisk(projectFolder, lines[kIniLine]);
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionPath[static_cast<std::size_t>(k)] =
-            StoredPathToDisk(projectFolder, lines[kFirstSectionLine + static_cast<std::size_t>(k)]);
+    std::size_t line = kFirstSectionLine;
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionPath[row.id] = StoredPathToDisk(projectFolder, lines[line++]);
 
     const IniLoad ini = LoadProjectIni(folders, p.IniPath);
     if (!ini.ok)
@@ -281,8 +281,9 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
     OpenReport out;
-    for (int k = 0; k < kSectionCount; ++k) {
-        const fs::path& sectionPath = p.SectionPath[static_cast<std::size_t>(k)];
+    for (const SectionInfo& row : kSectionTable) {
+        const Section k = row.id;
+        const fs::path& sectionPath = p.SectionPath[k];
         std::error_code ec;
         // Only a file counts as there; a folder of that name is a missing file.
         if (fs::is_directory(sectionPath, ec)) {
@@ -296,18 +297,18 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
         }
         if (!section.ok())
             return OpenFailure{{0, CannotOpenMessage(sectionPath)}, false, std::move(out.missingSections)};
-        p.SectionText[static_cast<std::size_t>(k)] = SectionTextFromBytes(std::move(section.bytes));
+        p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
     }
     return out;
 }
 
-const std::vector<int>& MissingSections(const OpenOutcome& outcome) {
+const std::vector<Section>& MissingSections(const OpenOutcome& outcome) {
     return outcome ? outcome->missingSections : outcome.failure().missingSections;
 }
 
-std::string MissingSectionsMessage(const std::vector<int>& missing) {
+std::string MissingSectionsMessage(const std::vector<Section>& missing) {
     std::string text;
-    for (const int k : missing)
+    for (const Section k : missing)
         text += SectionCaption(k) + "\r\n";
     return text + T().missingTail;
 }
@@ -340,9 +341,8 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
         if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path)}, false};
     if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
         return SaveFailure{ini.failure(), false};
-    for (int k = 0; k < kSectionCount; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k);
-        if (Outcome<> written = WriteFileAtomic(p.SectionPath[i], p.SectionText[i]); !written)
+    for (const SectionInfo& row : kSectionTable) {
+        if (Outcome<> written = WriteFileAtomic(p.SectionPath[row.id], p.SectionText[row.id]); !written)
             return SaveFailure{written.failure(), false};
     }
     p.SavePending = false;
@@ -406,10 +406,10 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
     std::error_code ec;
     fs::create_directory(folder, ec); // an existing folder is fine; a failure shows at the first file
 
-    for (int k = 0; k < kSectionCount; ++k) {
-        const fs::path path = StoredPathToDisk(projectFolder, name + "\\" + SectionFileName(k));
+    for (const SectionInfo& row : kSectionTable) {
+        const fs::path path = StoredPathToDisk(projectFolder, name + "\\" + SectionFileName(row.id));
         if (!WriteFileAtomic(path, "")) return failed;
-        p.SectionPath[static_cast<std::size_t>(k)] = path;
+        p.SectionPath[row.id] = path;
     }
     if (!WriteFileAtomic(projectFolder / (*onDisk + ".bwk"), ProjectFileText(name))) return failed;
 

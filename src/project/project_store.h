@@ -49,7 +49,7 @@ std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolde
 
 /// What an open found: the sections whose file was missing (their text stays empty).
 struct OpenReport {
-    std::vector<int> missingSections;
+    std::vector<Section> missingSections;
 };
 
 /// Why an open stopped. Its message is "不正ファイルの為、読み込みを中断しました。" for a refused
@@ -59,7 +59,7 @@ struct OpenReport {
 /// 大きすぎて開けません" for a project file or INI file over kSmallFileLimit).
 struct OpenFailure : Failure {
     bool rejected = false;            ///< a refused file rather than a failed read
-    std::vector<int> missingSections; ///< the sections found missing before the failed read
+    std::vector<Section> missingSections; ///< the sections found missing before the failed read
 };
 
 using OpenOutcome = Outcome<OpenReport, OpenFailure>;
@@ -71,10 +71,10 @@ using OpenOutcome = Outcome<OpenReport, OpenFailure>;
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const std::filesystem::path& path);
 
 /// The sections an open found missing, whether it got to the end or stopped at a failed read.
-const std::vector<int>& MissingSections(const OpenOutcome& outcome);
+const std::vector<Section>& MissingSections(const OpenOutcome& outcome);
 
 /// "インストール\r\n免責\r\n" + "のファイルが存在しません。このファイルは読み込みませんでした".
-std::string MissingSectionsMessage(const std::vector<int>& missing);
+std::string MissingSectionsMessage(const std::vector<Section>& missing);
 
 // ---- Save -----------------------------------------------------------------------------
 

@@ -15,17 +15,20 @@ template <std::size_t N> std::array<std::string, N> ToCp932(const std::array<con
     return out;
 }
 
-const std::array<std::string, kBasicItemCount>& BasicCaptions() {
-    static const auto captions =
-        ToCp932<kBasicItemCount>({"ソフト名", "バージョン", "アーカイブ名", "最終更新日", "種別", "開発言語",
-                                  "必要ランタイム", "作者名", "著作権者名", "ホームページ", "連絡先"});
-    return captions;
-}
+// The captions of the tables as CP932, converted once.
+struct Captions {
+    BasicItemArray<std::string> basic;
+    SectionArray<std::string> section;
+    Captions() {
+        for (const BasicItemInfo& row : kBasicItemTable)
+            basic[row.id] = Sjis(row.caption);
+        for (const SectionInfo& row : kSectionTable)
+            section[row.id] = Sjis(row.caption);
+    }
+};
 
-const std::array<std::string, kSectionCount>& SectionCaptions() {
-    static const auto captions = ToCp932<kSectionCount>(
-        {"はじめに", "インストール", "アンインストール", "ファイル構成", "動作環境", "開発環境", "使い方",
-         "著作権", "転載・再配布", "免責", "開発履歴", "その他１", "その他２", "その他３"});
+const Captions& Cp932Captions() {
+    static const Captions captions;
     return captions;
 }
 
@@ -46,33 +49,35 @@ std::string FormatToday(const char* pattern) {
 
 } // namespace
 
-const std::string& BasicItemCaption(int k) {
-    return BasicCaptions().at(static_cast<std::size_t>(k));
+const std::string& BasicItemCaption(BasicItem item) {
+    return Cp932Captions().basic[item];
 }
-const std::string& SectionCaption(int k) {
-    return SectionCaptions().at(static_cast<std::size_t>(k));
+const std::string& SectionCaption(Section section) {
+    return Cp932Captions().section[section];
 }
-std::string SectionFileName(int k) {
-    return SectionCaption(k) + ".dat";
-}
-
-int FindBasicItemByCaption(const std::string& caption) {
-    for (int k = 0; k < kBasicItemCount; ++k)
-        if (BasicItemCaption(k) == caption) return k;
-    return -1;
+std::string SectionFileName(Section section) {
+    return SectionCaption(section) + ".dat";
 }
 
-int FindSectionByCaption(const std::string& caption) {
-    for (int k = 0; k < kSectionCount; ++k)
-        if (SectionCaption(k) == caption) return k;
-    return -1;
+std::optional<BasicItem> FindBasicItemByCaption(const std::string& caption) {
+    for (const BasicItemInfo& row : kBasicItemTable)
+        if (BasicItemCaption(row.id) == caption) return row.id;
+    return std::nullopt;
+}
+
+std::optional<Section> FindSectionByCaption(const std::string& caption) {
+    for (const SectionInfo& row : kSectionTable)
+        if (SectionCaption(row.id) == caption) return row.id;
+    return std::nullopt;
 }
 
 std::vector<std::string> DefaultBasicOrder() {
-    return {BasicCaptions().begin(), BasicCaptions().end()};
+    const auto& captions = Cp932Captions().basic;
+    return {captions.begin(), captions.end()};
 }
 std::vector<std::string> DefaultSectionOrder() {
-    return {SectionCaptions().begin(), SectionCaptions().end()};
+    const auto& captions = Cp932Captions().section;
+    return {captions.begin(), captions.end()};
 }
 
 const std::string& BuiltinStyleName(int position) {
@@ -110,17 +115,15 @@ ReadMeProject StartupDefaults() {
 }
 
 bool IsProjectOpen(const ReadMeProject& p) {
-    return !p.IniPath.empty() && !p.ProjectName.empty() && !p.SectionPath[SectionIndex::introduction].empty();
+    return !p.IniPath.empty() && !p.ProjectName.empty() && !p.SectionPath[Section::introduction].empty();
 }
 
 bool AnyProjectBinding(const ReadMeProject& p) {
-    return !p.IniPath.empty() || !p.ProjectName.empty() || !p.SectionPath[SectionIndex::introduction].empty();
+    return !p.IniPath.empty() || !p.ProjectName.empty() || !p.SectionPath[Section::introduction].empty();
 }
 
-const std::string& FreeTitle(const ReadMeProject& p, int k) {
-    return k == SectionIndex::other1   ? p.Other1Title
-           : k == SectionIndex::other2 ? p.Other2Title
-                                       : p.Other3Title;
+const std::string& FreeTitle(const ReadMeProject& p, Section free) {
+    return p.*kSectionTable[free].freeTitle;
 }
 
 std::string WindowCaption(const ReadMeProject& p) {

@@ -89,12 +89,12 @@ class CliTest : public ::testing::Test {
                  "[LongWord]\r\nOther1Title=  FAQ \r\nWriteOrder1=開発履歴\r\nWriteOrder11=はじめに\r\n"
                  "[Preview]\r\nLeftBracket=[\r\nRightBracket=]\r\nIndent=4\r\nHorizLine1==\r\nHorizLine2="
                  "ab\r\n"));
-        const char* sections[kSectionCount] = {
-            "はじめに", "インストール", "アンインストール", "ファイル構成", "動作環境",
-            "開発環境", "使い方",       "著作権",           "転載・再配布", "免責",
-            "開発履歴", "その他１",     "その他２",         "その他３"};
-        for (int k = 0; k < kSectionCount; ++k)
-            if (k != SectionIndex::copyright) WriteBytes(demo() / (std::string(sections[k]) + ".dat"), "");
+        const SectionArray<const char*> sections{
+            {{"はじめに", "インストール", "アンインストール", "ファイル構成", "動作環境", "開発環境",
+              "使い方", "著作権", "転載・再配布", "免責", "開発履歴", "その他１", "その他２", "その他３"}}};
+        for (const SectionInfo& row : kSectionTable)
+            if (row.id != Section::copyright)
+                WriteBytes(demo() / (std::string(sections[row.id]) + ".dat"), "");
         std::string longWords;
         for (int i = 0; i < 13; ++i)
             longWords += "abcd ";

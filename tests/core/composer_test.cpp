@@ -109,6 +109,22 @@ TEST(PadSectionTitle, CentresIn12Bytes) {
     EXPECT_EQ(PadSectionTitle(std::string(14, 'T')), " " + std::string(14, 'T') + " ");
 }
 
+// The header lines line up only while every label and fixed title field is 12 bytes, and a
+// stored order finds each item and section only by its own caption.
+TEST(BuiltinTexts, TableTextsFillTheirFieldsAndCaptionsFindTheirRows) {
+    const ComposerTexts& t = BuiltinTexts();
+    for (const BasicItemInfo& row : kBasicItemTable) {
+        EXPECT_EQ(t.tamarask[row.id].size(), 12u) << row.caption;
+        EXPECT_TRUE(t.general[row.id].empty() || t.general[row.id].size() == 12u) << row.caption;
+        EXPECT_EQ(FindBasicItemByCaption(BasicItemCaption(row.id)), row.id) << row.caption;
+    }
+    for (const SectionInfo& row : kSectionTable) {
+        EXPECT_EQ(t.sectionTitles[row.id].size(), IsFreeSection(row.id) ? 0u : 12u) << row.caption;
+        EXPECT_EQ(FindSectionByCaption(SectionCaption(row.id)), row.id) << row.caption;
+    }
+    EXPECT_FALSE(FindSectionByCaption(Sjis("はじめに ")));
+    EXPECT_FALSE(FindBasicItemByCaption(""));
+}
 TEST(BuiltinHeaders, TamaraskExample) {
     ReadMeProject p = EmptyItems();
     p.SoftName = Sjis("テスト");
@@ -260,7 +276,7 @@ TEST(ComposeSections, Layout) {
     // all empty: the header alone
     EXPECT_EQ(Sections(p, DefaultSettings(), {"H"}), Lines{"H"});
 
-    p.SectionText[SectionIndex::introduction] = "a\r\nb";
+    p.SectionText[Section::introduction] = "a\r\nb";
     EXPECT_EQ(Sections(p, DefaultSettings(), {"H"}),
               (Lines{"H", Sjis("【　はじめに　】"), six + "a", six + "b", ""}));
 
@@ -276,7 +292,7 @@ TEST(ComposeSections, Layout) {
     };
     for (const auto& c : cases) {
         ReadMeProject q = StartupDefaults();
-        q.SectionText[SectionIndex::install] = c.text;
+        q.SectionText[Section::install] = c.text;
         Lines expected{Sjis("【インストール】")};
         expected.insert(expected.end(), c.body.begin(), c.body.end());
         expected.push_back("");
@@ -286,9 +302,9 @@ TEST(ComposeSections, Layout) {
 
 TEST(ComposeSections, HistoryIsNotIndentedAndOrderIsFollowed) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::history] = "2004/07/28 v1\r\n\r\n";
-    p.SectionText[SectionIndex::uninstall] = "x";
-    p.SectionText[SectionIndex::reproduce] = "y";
+    p.SectionText[Section::history] = "2004/07/28 v1\r\n\r\n";
+    p.SectionText[Section::uninstall] = "x";
+    p.SectionText[Section::reproduce] = "y";
     p.SectionOrder = {Sjis("開発履歴"), "nothing", Sjis("転載・再配布"), Sjis("アンインストール"),
                       Sjis("開発履歴")};
     ComposerSettings s = DefaultSettings();
@@ -323,7 +339,7 @@ TEST(ComposeSections, FreeSectionTitles) {
     for (const auto& c : cases) {
         ReadMeProject p = StartupDefaults();
         p.Other2Title = c.title;
-        p.SectionText[SectionIndex::other2] = "t";
+        p.SectionText[Section::other2] = "t";
         ComposerSettings s = DefaultSettings();
         s.IndentText.clear();
         EXPECT_EQ(Sections(p, s), (Lines{Sjis("【") + c.field + Sjis("】"), "t", ""})) << c.title;
@@ -542,7 +558,7 @@ TEST_F(UserLayoutTest, ALayoutNamedInCp932OnDiskIsFoundByItsBytes) {
 
 TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::introduction] = "x";
+    p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
@@ -567,7 +583,7 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
 
 TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::introduction] = "x";
+    p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
     const TextLines before = state.ReadMeLines;
@@ -619,7 +635,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     ReadMeProject p = StartupDefaults();
     p.SoftName = "App";
-    p.SectionText[SectionIndex::howuse] = "go";
+    p.SectionText[Section::howuse] = "go";
     p.Preview.LeftBracket = "[";
     p.Preview.RightBracket = "]";
     p.Preview.Indent = 0;
@@ -644,7 +660,7 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
 TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
     ReadMeProject p = StartupDefaults();
     p.Preview.Indent = 0;
-    p.SectionText[SectionIndex::introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
+    p.SectionText[Section::introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
     EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made

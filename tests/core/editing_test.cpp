@@ -152,9 +152,9 @@ TEST(Templates, LinesExpansionAndRenames) {
     for (const auto& c : cases)
         EXPECT_EQ(TemplateLines(c.bytes), c.lines);
 
-    EXPECT_EQ(TemplateSubFolder(0), "introduction");
-    EXPECT_EQ(TemplateSubFolder(9), "ESCclause");
-    EXPECT_EQ(TemplateSubFolder(13), "other");
+    EXPECT_EQ(TemplateSubFolder(Section::introduction), "introduction");
+    EXPECT_EQ(TemplateSubFolder(Section::ESCclause), "ESCclause");
+    EXPECT_EQ(TemplateSubFolder(Section::other3), "other");
 
     const fs::path dir = "/t/intro";
     EXPECT_EQ(RenamedTemplatePath(dir / "intro.txt", "start"), dir / "start.txt");

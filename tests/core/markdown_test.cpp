@@ -214,10 +214,10 @@ ReadMeProject SmallProject() {
     p.Mailadrs = "a_b@example.jp";
     p.BasicOrder.push_back(Sjis("未知の項目"));
     p.BasicOrder.push_back(Sjis("作者名")); // twice: two rows, as the header writes it twice
-    p.SectionText[SectionIndex::introduction] = Sjis("はじめの行");
-    p.SectionText[SectionIndex::history] = Sjis("2024/05/06 初版\r\n");
-    p.SectionText[SectionIndex::other1] = Sjis("自由な項目");
-    p.SectionText[SectionIndex::other2] = "\r\n"; // not empty: its heading alone
+    p.SectionText[Section::introduction] = Sjis("はじめの行");
+    p.SectionText[Section::history] = Sjis("2024/05/06 初版\r\n");
+    p.SectionText[Section::other1] = Sjis("自由な項目");
+    p.SectionText[Section::other2] = "\r\n"; // not empty: its heading alone
     p.Other1Title = Sjis("  よくある質問 #  ");
     p.SectionOrder = {Sjis("その他２"), Sjis("はじめに"), Sjis("存在しない"),
                       Sjis("その他１"), Sjis("開発履歴"), Sjis("インストール")};
@@ -271,14 +271,14 @@ TEST(Markdown, EmptyProjectAndUndecodablePlaces) {
 
     p.SoftName = "A\x80";
     p.Producer = "\xFD";
-    p.SectionText[SectionIndex::install] = "ok\r\n\x82";
+    p.SectionText[Section::install] = "ok\r\n\x82";
     p.Other3Title = "T\x80";
-    p.SectionText[SectionIndex::other3] = "x";
+    p.SectionText[Section::other3] = "x";
     const MarkdownText md = ComposeMarkdown(p);
     EXPECT_EQ(md.utf8.substr(0, 7), "# A\xEF\xBF\xBD\n");
     // Each place once, though the name is in the title and in the table.
-    EXPECT_EQ(md.undecodable, (std::vector<UndecodablePlace>{{BasicItemCaption(0), 0},
-                                                             {BasicItemCaption(7), 0},
-                                                             {SectionCaption(SectionIndex::install), 2},
-                                                             {SectionCaption(SectionIndex::other3), 0}}));
+    EXPECT_EQ(md.undecodable, (std::vector<UndecodablePlace>{{BasicItemCaption(BasicItem::soft), 0},
+                                                             {BasicItemCaption(BasicItem::author), 0},
+                                                             {SectionCaption(Section::install), 2},
+                                                             {SectionCaption(Section::other3), 0}}));
 }

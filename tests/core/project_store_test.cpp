@@ -22,10 +22,10 @@ using bw::test::WriteBytes;
 
 namespace {
 
-const char* const kSectionFilesUtf8[kSectionCount] = {
-    "はじめに.dat", "インストール.dat", "アンインストール.dat", "ファイル構成.dat", "動作環境.dat",
-    "開発環境.dat", "使い方.dat",       "著作権.dat",           "転載・再配布.dat", "免責.dat",
-    "開発履歴.dat", "その他１.dat",     "その他２.dat",         "その他３.dat"};
+const SectionArray<const char*> kSectionFilesUtf8{
+    {{"はじめに.dat", "インストール.dat", "アンインストール.dat", "ファイル構成.dat", "動作環境.dat",
+      "開発環境.dat", "使い方.dat", "著作権.dat", "転載・再配布.dat", "免責.dat", "開発履歴.dat",
+      "その他１.dat", "その他２.dat", "その他３.dat"}}};
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -56,8 +56,8 @@ ReadMeProject Filled() {
     p.Operate.W95 = true;
     p.Operated.WXP = true;
     p.Preview = {"[", "]", 3, "=", "~", BuiltinStyleName(2), false};
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "text " + std::to_string(k) + "\r\n";
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "text " + std::to_string(RowOfSection(row.id)) + "\r\n";
     return p;
 }
 
@@ -91,7 +91,7 @@ class StoreTest : public ::testing::Test {
 
     fs::path home() const { return tmp.path(); }
     fs::path projects() const { return folders.ProjectFolder(); }
-    fs::path sectionFile(const std::string& project, int k) const {
+    fs::path sectionFile(const std::string& project, Section k) const {
         return projects() / project / kSectionFilesUtf8[k];
     }
 
@@ -172,7 +172,7 @@ TEST(ProjectFile, SplitLines) {
 
 TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::introduction] = "kept";
+    p.SectionText[Section::introduction] = "kept";
     p.Version = "9";
     const CreateOutcome c = CreateProject(p, folders, "Foo", Sjis("作者"), "http://x.jp/", "a@b.c");
     ASSERT_TRUE(c.ok());
@@ -181,9 +181,9 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               "[OneLine]\r\nSoftName=Foo\r\nProducer=" + Sjis("作者") +
                   "\r\nHomePage=http://x.jp/\r\nMailadrs=a@b.c\r\n");
-    for (int k = 0; k < kSectionCount; ++k) {
-        EXPECT_EQ(fs::file_size(sectionFile("Foo", k)), 0u) << k;
-        EXPECT_EQ(p.SectionPath[static_cast<std::size_t>(k)], sectionFile("Foo", k));
+    for (const SectionInfo& row : kSectionTable) {
+        EXPECT_EQ(fs::file_size(sectionFile("Foo", row.id)), 0u) << row.key;
+        EXPECT_EQ(p.SectionPath[row.id], sectionFile("Foo", row.id));
     }
     EXPECT_EQ(p.ProjectName, "Foo");
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
@@ -194,7 +194,7 @@ TEST_F(StoreTest, CreateMakesTheFilesAndBindsTheRecord) {
     EXPECT_TRUE(p.SavePending);
     EXPECT_TRUE(IsProjectOpen(p));
     // Nothing else is cleared or read.
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "kept");
+    EXPECT_EQ(p.SectionText[Section::introduction], "kept");
     EXPECT_EQ(p.Version, "9");
 }
 
@@ -205,20 +205,20 @@ TEST_F(StoreTest, CreateOverAnExistingProjectKeepsTheOtherIniKeys) {
         projects() / "Foo" / "Foo.ini",
         otherKeys +
             "[OneLine]\r\nSoftName=Old\r\nVersion=3.0\r\nProducer=old\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    WriteBytes(sectionFile("Foo", SectionIndex::history), "old history");
+    WriteBytes(sectionFile("Foo", Section::history), "old history");
     WriteBytes(projects() / "Foo.bwk", "damaged");
 
     EXPECT_EQ(CheckProjectName("Foo", folders).result, NameCheck::Exists);
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::history] = "still in memory";
+    p.SectionText[Section::history] = "still in memory";
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "new", "http://n/", "m@n").ok());
 
     EXPECT_EQ(ReadBytes(projects() / "Foo" / "Foo.ini"),
               otherKeys + "[OneLine]\r\nSoftName=Foo\r\nVersion=3.0\r\nProducer=new\r\nHomePage=http://n/\r\n"
                           "Mailadrs=m@n\r\n\r\n[InputHis]\r\nSelect=Ins\r\n");
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::history)), "");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::history)), "");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
-    EXPECT_EQ(p.SectionText[SectionIndex::history], "still in memory");
+    EXPECT_EQ(p.SectionText[Section::history], "still in memory");
 
     // A project file without its folder is no existing project: no question, replaced.
     WriteBytes(projects() / "Bar.bwk", "old");
@@ -242,12 +242,12 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     EXPECT_TRUE(fs::is_empty(home()));
 
     // A folder where the fourth section file should go: the first three are made and bound.
-    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[SectionIndex::files]);
+    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[Section::files]);
     p = StartupDefaults();
     c = CreateProject(p, folders, "Foo", "me", "http://", "");
     EXPECT_FALSE(c.ok());
-    EXPECT_EQ(p.SectionPath[SectionIndex::uninstall], sectionFile("Foo", SectionIndex::uninstall));
-    EXPECT_TRUE(p.SectionPath[SectionIndex::files].empty());
+    EXPECT_EQ(p.SectionPath[Section::uninstall], sectionFile("Foo", Section::uninstall));
+    EXPECT_TRUE(p.SectionPath[Section::files].empty());
     EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
     EXPECT_TRUE(p.SavePending);
 
@@ -322,11 +322,11 @@ TEST_F(StoreTest, NameChecks) {
 
 TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     Create();
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "from the project folder");
+    WriteBytes(sectionFile("Foo", Section::introduction), "from the project folder");
     // A copy of the project file elsewhere, beside a decoy folder of the same layout.
     const fs::path elsewhere = home() / "elsewhere";
     WriteBytes(elsewhere / "別名.v2.bwk", ProjectFileText("Foo"));
-    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[SectionIndex::introduction], "decoy");
+    WriteBytes(elsewhere / "Foo" / kSectionFilesUtf8[Section::introduction], "decoy");
     WriteBytes(elsewhere / "Foo" / "Foo.ini", "[OneLine]\r\nSoftName=decoy\r\n");
 
     ReadMeProject p = StartupDefaults();
@@ -335,8 +335,8 @@ TEST_F(StoreTest, OpenReadsBelowTheProjectFolderWhereverTheFileWasPicked) {
     EXPECT_TRUE(MissingSections(o).empty());
     EXPECT_EQ(p.ProjectName, Sjis("別名.v2"));
     EXPECT_EQ(p.IniPath, projects() / "Foo" / "Foo.ini");
-    EXPECT_EQ(p.SectionPath[SectionIndex::other3], sectionFile("Foo", SectionIndex::other3));
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "from the project folder");
+    EXPECT_EQ(p.SectionPath[Section::other3], sectionFile("Foo", Section::other3));
+    EXPECT_EQ(p.SectionText[Section::introduction], "from the project folder");
     EXPECT_EQ(p.SoftName, "Foo");
     EXPECT_TRUE(p.SavePending);
 }
@@ -479,7 +479,7 @@ TEST_F(StoreTest, MissingKeysTakeTheOpenDefaults) {
     EXPECT_EQ(p.Preview, defaults);
     EXPECT_EQ(p.LastUpDate, "2001/02/03"); // never stored
     // The sections were read (they are empty files).
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "");
+    EXPECT_EQ(p.SectionText[Section::introduction], "");
 }
 
 TEST_F(StoreTest, StoredIndentIsFittedIntoItsRange) {
@@ -557,53 +557,53 @@ TEST_F(StoreTest, SectionFilesReadWithCrLf) {
         {x15 + "\r\n" + std::string(1, '\0') + x15, x15 + "\r\n"},
     };
     for (const auto& c : cases) {
-        WriteBytes(sectionFile("Foo", SectionIndex::howuse), c.file);
+        WriteBytes(sectionFile("Foo", Section::howuse), c.file);
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
-        EXPECT_EQ(p.SectionText[SectionIndex::howuse], c.text) << c.file;
+        EXPECT_EQ(p.SectionText[Section::howuse], c.text) << c.file;
         // The next save writes the CR LF form.
         ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::howuse)), c.text);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::howuse)), c.text);
     }
 }
 
 TEST_F(StoreTest, MissingSectionFilesAreListedAndKeepTheirText) {
     Create();
-    for (int k = 0; k < kSectionCount; ++k)
-        WriteBytes(sectionFile("Foo", k), "file " + std::to_string(k));
-    fs::remove(sectionFile("Foo", SectionIndex::install));
-    fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
-    fs::create_directory(sectionFile("Foo", SectionIndex::ESCclause)); // a folder is no file
+    for (const SectionInfo& row : kSectionTable)
+        WriteBytes(sectionFile("Foo", row.id), "file " + std::to_string(RowOfSection(row.id)));
+    fs::remove(sectionFile("Foo", Section::install));
+    fs::remove(sectionFile("Foo", Section::ESCclause));
+    fs::create_directory(sectionFile("Foo", Section::ESCclause)); // a folder is no file
     ReadMeProject p = StartupDefaults();
-    p.SectionText[SectionIndex::install] = "in memory";
-    p.SectionText[SectionIndex::ESCclause] = "also in memory";
+    p.SectionText[Section::install] = "in memory";
+    p.SectionText[Section::ESCclause] = "also in memory";
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     ASSERT_EQ(Status(o), Opened::Loaded);
-    EXPECT_EQ(MissingSections(o), (std::vector<int>{SectionIndex::install, SectionIndex::ESCclause}));
-    EXPECT_EQ(p.SectionText[SectionIndex::install], "in memory");
-    EXPECT_EQ(p.SectionText[SectionIndex::ESCclause], "also in memory");
-    EXPECT_EQ(p.SectionText[SectionIndex::uninstall], "file 2");
-    EXPECT_EQ(p.SectionText[SectionIndex::other3], "file 13");
+    EXPECT_EQ(MissingSections(o), (std::vector<Section>{Section::install, Section::ESCclause}));
+    EXPECT_EQ(p.SectionText[Section::install], "in memory");
+    EXPECT_EQ(p.SectionText[Section::ESCclause], "also in memory");
+    EXPECT_EQ(p.SectionText[Section::uninstall], "file 2");
+    EXPECT_EQ(p.SectionText[Section::other3], "file 13");
     EXPECT_EQ(MissingSectionsMessage(MissingSections(o)),
               Sjis("インストール\r\n免責\r\nのファイルが存在しません。このファイルは読み込みませんでした"));
 }
 
 TEST_F(StoreTest, ASectionThatCannotBeReadEndsTheOpen) {
     Create();
-    fs::remove(sectionFile("Foo", SectionIndex::install));
-    fs::remove(sectionFile("Foo", SectionIndex::development));
-    fs::create_symlink(kSectionFilesUtf8[SectionIndex::development],
-                       sectionFile("Foo", SectionIndex::development)); // a link to itself
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "read first");
-    WriteBytes(sectionFile("Foo", SectionIndex::other3), "never read");
+    fs::remove(sectionFile("Foo", Section::install));
+    fs::remove(sectionFile("Foo", Section::development));
+    fs::create_symlink(kSectionFilesUtf8[Section::development],
+                       sectionFile("Foo", Section::development)); // a link to itself
+    WriteBytes(sectionFile("Foo", Section::introduction), "read first");
+    WriteBytes(sectionFile("Foo", Section::other3), "never read");
     ReadMeProject p = StartupDefaults();
     const OpenOutcome o = Open(p, projects() / "Foo.bwk");
     EXPECT_EQ(Status(o), Opened::ReadFailed);
-    EXPECT_EQ(MissingSections(o), std::vector<int>{SectionIndex::install});
-    EXPECT_EQ(o.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::development).string()) +
+    EXPECT_EQ(MissingSections(o), std::vector<Section>{Section::install});
+    EXPECT_EQ(o.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::development).string()) +
                                Sjis(" は開けません"));
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "read first");
-    EXPECT_EQ(p.SectionText[SectionIndex::other3], "");
+    EXPECT_EQ(p.SectionText[Section::introduction], "read first");
+    EXPECT_EQ(p.SectionText[Section::other3], "");
 }
 
 // ---- Save -----------------------------------------------------------------------------
@@ -615,9 +615,9 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     filled.ProjectName = p.ProjectName;
     filled.IniPath = p.IniPath;
     filled.SectionPath = p.SectionPath;
-    filled.SectionText[SectionIndex::copyright] = "a\r\nb";
-    filled.SectionText[SectionIndex::reproduce] = "";
-    filled.SectionText[SectionIndex::ESCclause] = "end\r\n";
+    filled.SectionText[Section::copyright] = "a\r\nb";
+    filled.SectionText[Section::reproduce] = "";
+    filled.SectionText[Section::ESCclause] = "end\r\n";
     const SaveOutcome s = SaveProject(filled, folders);
     ASSERT_EQ(Status(s), Saved::Saved);
     EXPECT_EQ(SavedMessage(), Sjis("　　保存しました　　  "));
@@ -627,22 +627,23 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
                       "\r\nVersion=1.2\r\nArcName=soft\r\nArcExt=.zip\r\nKind=" + Sjis("シェアウェア") +
                       "\r\nValue=500\r\nDevLang=C++\r\nCopyRight=holder\r\nRunTime=" + Sjis("ランタイム") +
                       "\r\nHomePage=http://example.jp/\r\nMailadrs=a@b.c\r\n";
-    for (int k = 0; k < kBasicItemCount; ++k)
-        ini +=
-            "WriteOrder" + std::to_string(k + 1) + "=" + BasicItemCaption(kBasicItemCount - 1 - k) + "\r\n";
+    for (std::size_t k = 0; k < kBasicItemCount; ++k)
+        ini += "WriteOrder" + std::to_string(k + 1) + "=" + DefaultBasicOrder()[kBasicItemCount - 1 - k] +
+               "\r\n";
     ini += "\r\n[Operate]\r\nW95=1\r\nW98=0\r\nWMe=0\r\nWNT=0\r\nW2k=0\r\nWXP=0\r\n"
            "\r\n[Operated]\r\nW95=0\r\nW98=0\r\nWMe=0\r\nWNT=0\r\nW2k=0\r\nWXP=1\r\n"
            "\r\n[LongWord]\r\nOther1Title=T1\r\nOther2Title=" +
            Sjis("表題") + "\r\nOther3Title=T3\r\n";
-    for (int k = 0; k < kSectionCount; ++k)
-        ini += "WriteOrder" + std::to_string(k + 1) + "=" + SectionCaption((k + 3) % kSectionCount) + "\r\n";
+    for (std::size_t k = 0; k < kSectionCount; ++k)
+        ini += "WriteOrder" + std::to_string(k + 1) + "=" + DefaultSectionOrder()[(k + 3) % kSectionCount] +
+               "\r\n";
     ini += "\r\n[Preview]\r\nLeftBracket=[\r\nRightBracket=]\r\nIndent=3\r\nHorizLine1==\r\nHorizLine2=~\r\n"
            "Style=" +
            Sjis("シンプル２") + "\r\nPopUserCheck=0\r\n";
     EXPECT_EQ(ReadBytes(p.IniPath), ini);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::copyright)), 4u);
-    EXPECT_EQ(fs::file_size(sectionFile("Foo", SectionIndex::reproduce)), 0u);
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::ESCclause)), "end\r\n");
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", Section::copyright)), 4u);
+    EXPECT_EQ(fs::file_size(sectionFile("Foo", Section::reproduce)), 0u);
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::ESCclause)), "end\r\n");
     EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
 
     // Reader and writer agree: every stored field comes back.
@@ -661,7 +662,7 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     WriteBytes(p.IniPath, verInput + ReadBytes(p.IniPath) + inputHis);
     ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     p.Version = "2.0";
-    p.SectionText[SectionIndex::introduction] = Sjis("はじめ\r\n");
+    p.SectionText[Section::introduction] = Sjis("はじめ\r\n");
     p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
     ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const auto first = Snapshot(home());
@@ -713,12 +714,12 @@ TEST_F(StoreTest, SaveWithNoProjectOpen) {
 
 TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     ReadMeProject p = Create();
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "old " + std::to_string(k);
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "old " + std::to_string(RowOfSection(row.id));
     ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const auto saved = Snapshot(home());
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = "new " + std::to_string(k);
+    for (const SectionInfo& row : kSectionTable)
+        p.SectionText[row.id] = "new " + std::to_string(RowOfSection(row.id));
     p.Version = "new";
 
     // The INI file cannot be written: no file changes at all.
@@ -742,34 +743,34 @@ TEST_F(StoreTest, FailedSavesReportAndLeaveTheFilesTheyDidNotReach) {
     EXPECT_EQ(Snapshot(home()), saved);
 
     // The fourth section file cannot be made: the INI and the first three are written.
-    fs::remove(sectionFile("Foo", SectionIndex::files));
-    fs::create_directory(sectionFile("Foo", SectionIndex::files));
+    fs::remove(sectionFile("Foo", Section::files));
+    fs::create_directory(sectionFile("Foo", Section::files));
     p.SavePending = true;
     SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(Status(s), Saved::Failed);
-    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::files).string()) +
+    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::files).string()) +
                                Sjis(" を作成できません"));
     EXPECT_TRUE(p.SavePending);
     EXPECT_NE(ReadBytes(p.IniPath).find("Version=new\r\n"), std::string::npos);
-    for (int k = 0; k < kSectionCount; ++k) {
-        if (k == SectionIndex::files) continue;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", k)),
-                  (k < SectionIndex::files ? "new " : "old ") + std::to_string(k))
-            << k;
+    for (const SectionInfo& row : kSectionTable) {
+        if (row.id == Section::files) continue;
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", row.id)),
+                  (row.id < Section::files ? "new " : "old ") + std::to_string(RowOfSection(row.id)))
+            << row.key;
     }
 
     // A section write that breaks off leaves that file's old bytes.
-    fs::remove(sectionFile("Foo", SectionIndex::files));
-    WriteBytes(sectionFile("Foo", SectionIndex::files), "old 3");
-    p.SectionText[SectionIndex::introduction] = std::string(5000, 'x');
+    fs::remove(sectionFile("Foo", Section::files));
+    WriteBytes(sectionFile("Foo", Section::files), "old 3");
+    p.SectionText[Section::introduction] = std::string(5000, 'x');
     {
         FileSizeLimit limit(3000);
         s = SaveProject(p, folders);
     }
     EXPECT_EQ(Status(s), Saved::Failed);
-    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", SectionIndex::introduction).string()) +
+    EXPECT_EQ(s.message(), Sjis("ファイル ") + Sjis(sectionFile("Foo", Section::introduction).string()) +
                                Sjis(" を作成できません"));
-    EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::introduction)), "new 0");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::introduction)), "new 0");
     EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "Foo"), fs::directory_iterator()),
               15); // no temporaries
 }
@@ -873,7 +874,7 @@ TEST_F(StoreTest, ANameWithALineBreakReachesNoOtherProject) {
     // nothing of cd.
     WriteBytes(projects() / "ab\ncd.bwk", ProjectFileText("ab\ncd"));
     const std::vector<std::string> lines = SplitLines(ProjectFileText("ab\ncd"));
-    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(SectionIndex::introduction)),
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "cd\\" + SectionFileName(Section::introduction)),
               lines.end());
     const auto withLeftover = Snapshot(home());
     EXPECT_EQ(Status(DeleteProject(folders, "ab\ncd.bwk")), Deleted::NotAProject);
@@ -899,7 +900,7 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     Create("Foo");
     Create("Evil");
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Evil", "Evil");
-    WriteBytes(outside / kSectionFilesUtf8[SectionIndex::introduction], "someone else's");
+    WriteBytes(outside / kSectionFilesUtf8[Section::introduction], "someone else's");
     const auto outsideBefore = Snapshot(outside);
 
     // Open (and so compose) and delete refuse the project whose folder links out.
@@ -930,8 +931,8 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     // One file linking out is enough, even a link to a file that does not exist yet.
     const auto fooBefore = Snapshot(projects() / "Foo");
     for (const fs::path& target : {elsewhere.path() / "victim.txt", elsewhere.path() / "new.txt"}) {
-        fs::remove(sectionFile("Foo", SectionIndex::ESCclause));
-        fs::create_symlink(target, sectionFile("Foo", SectionIndex::ESCclause));
+        fs::remove(sectionFile("Foo", Section::ESCclause));
+        fs::create_symlink(target, sectionFile("Foo", Section::ESCclause));
         ReadMeProject q = StartupDefaults();
         EXPECT_EQ(Status(Open(q, projects() / "Foo.bwk")), Opened::Rejected) << target;
         EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::NotAProject) << target;
@@ -948,7 +949,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
     ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     const fs::path outside = MoveOutAndLink(projects(), elsewhere.path() / "Foo", "Foo");
     const auto before = Snapshot(outside);
-    p.SectionText[SectionIndex::introduction] = "new";
+    p.SectionText[Section::introduction] = "new";
     const SaveOutcome s = SaveProject(p, folders);
     EXPECT_EQ(Status(s), Saved::Failed);
     EXPECT_EQ(s.message(), IniWriteFailedMessage(p.IniPath));
@@ -958,7 +959,7 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
 
 TEST_F(StoreTest, LinksThatStayInsideWork) {
     Create("Foo");
-    WriteBytes(sectionFile("Foo", SectionIndex::introduction), "Foo's");
+    WriteBytes(sectionFile("Foo", Section::introduction), "Foo's");
     WriteBytes(projects() / "Shared" / "intro.dat", "shared");
     fs::create_directory_symlink("Foo", projects() / "Alias");            // relative
     fs::create_directory_symlink(projects() / "Foo", projects() / "Abs"); // absolute, still inside
@@ -967,19 +968,19 @@ TEST_F(StoreTest, LinksThatStayInsideWork) {
         fs::rename(projects() / "Foo" / "Foo.ini", projects() / "Foo" / (name + ".ini"));
         ReadMeProject p = StartupDefaults();
         ASSERT_EQ(Status(Open(p, projects() / (name + ".bwk"))), Opened::Loaded) << name;
-        EXPECT_EQ(p.SectionText[SectionIndex::introduction], "Foo's") << name;
-        p.SectionText[SectionIndex::install] = name;
+        EXPECT_EQ(p.SectionText[Section::introduction], "Foo's") << name;
+        p.SectionText[Section::install] = name;
         EXPECT_EQ(Status(SaveProject(p, folders)), Saved::Saved) << name;
-        EXPECT_EQ(ReadBytes(sectionFile("Foo", SectionIndex::install)), name);
+        EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::install)), name);
         EXPECT_EQ(CheckProjectName(name, folders).result, NameCheck::Exists) << name;
         fs::rename(projects() / "Foo" / (name + ".ini"), projects() / "Foo" / "Foo.ini");
     }
     // A section file linking to another file of the project folder.
-    fs::remove(sectionFile("Foo", SectionIndex::introduction));
-    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", SectionIndex::introduction));
+    fs::remove(sectionFile("Foo", Section::introduction));
+    fs::create_symlink("../Shared/intro.dat", sectionFile("Foo", Section::introduction));
     ReadMeProject p = StartupDefaults();
     ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
-    EXPECT_EQ(p.SectionText[SectionIndex::introduction], "shared");
+    EXPECT_EQ(p.SectionText[Section::introduction], "shared");
     // Deleting takes the link, never the file it points to.
     EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::Deleted);
     EXPECT_EQ(ReadBytes(projects() / "Shared" / "intro.dat"), "shared");
@@ -994,11 +995,11 @@ TEST(ProjectFolderLink, AProjectFolderThatIsItselfALinkWorks) {
     const ProgramFolders folders{tmp.path() / "linked-prog"};
     ReadMeProject p = StartupDefaults();
     ASSERT_TRUE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
-    p.SectionText[SectionIndex::introduction] = "text";
+    p.SectionText[Section::introduction] = "text";
     ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     ReadMeProject q = StartupDefaults();
     ASSERT_EQ(Status(OpenProject(q, folders, folders.ProjectFolder() / "Foo.bwk")), Opened::Loaded);
-    EXPECT_EQ(q.SectionText[SectionIndex::introduction], "text");
+    EXPECT_EQ(q.SectionText[Section::introduction], "text");
     EXPECT_EQ(Status(DeleteProject(folders, "Foo.bwk")), Deleted::Deleted);
     EXPECT_TRUE(fs::is_empty(tmp.path() / "data" / "projects"));
 }

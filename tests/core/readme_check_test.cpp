@@ -26,8 +26,8 @@ ReadMeProject Clean() {
     p.LastUpDate = "2024/01/02";
     p.Producer = Sjis("作者");
     p.HomePage = "http://example.jp/";
-    p.SectionText[SectionIndex::introduction] = Sjis("ツールの紹介です。\r\n二行目\r\n");
-    p.SectionText[SectionIndex::history] = Sjis("2024/01/02 Ver1.00\r\n  公開\r\n");
+    p.SectionText[Section::introduction] = Sjis("ツールの紹介です。\r\n二行目\r\n");
+    p.SectionText[Section::history] = Sjis("2024/01/02 Ver1.00\r\n  公開\r\n");
     return p;
 }
 
@@ -75,13 +75,13 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
          [](ReadMeProject& p) { p.SoftName = Sjis("①Tool"); },
          {{"platform-char", "SoftName"}}},
         {"company sign and Roman numeral in a section line",
-         [](ReadMeProject& p) { p.SectionText[SectionIndex::install] = "a\r\n" + Sjis("㈱テスト Ⅱ"); },
+         [](ReadMeProject& p) { p.SectionText[Section::install] = "a\r\n" + Sjis("㈱テスト Ⅱ"); },
          {{"platform-char", "install:2"}, {"platform-char", "install:2"}}},
         {"one character twice in a line is found once",
-         [](ReadMeProject& p) { p.SectionText[SectionIndex::install] = Sjis("①と①"); },
+         [](ReadMeProject& p) { p.SectionText[Section::install] = Sjis("①と①"); },
          {{"platform-char", "install:1"}}},
         {"an IBM kanji and a user-defined character",
-         [](ReadMeProject& p) { p.SectionText[SectionIndex::files] = "\xED\x40\xF0\x40"; },
+         [](ReadMeProject& p) { p.SectionText[Section::files] = "\xED\x40\xF0\x40"; },
          {{"platform-char", "files:1"}, {"platform-char", "files:1"}}},
         {"a line pattern of the preview options",
          [](ReadMeProject& p) { p.Preview.HorizLine1 = Sjis("※①"); },
@@ -89,7 +89,7 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         {"bytes that do not decode",
          [](ReadMeProject& p) {
              p.Producer = "\xA0";
-             p.SectionText[SectionIndex::introduction] =
+             p.SectionText[Section::introduction] =
                  "ok\r\n\x85\x40 and \x82"; // bad pair; lead byte at the end
          },
          {{"undecodable", "Producer"}, {"undecodable", "introduction:2"}, {"undecodable", "introduction:2"}}},
@@ -100,24 +100,23 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         {"a long free title",
          [](ReadMeProject& p) {
              p.Other1Title = std::string(76, 't');
-             p.SectionOrder = {SectionCaption(SectionIndex::other1)};
-             p.SectionText[SectionIndex::other1] = "x";
+             p.SectionOrder = {SectionCaption(Section::other1)};
+             p.SectionText[Section::other1] = "x";
          },
          {{"wide-line", "ReadMe:10"}}},
         {"tabs that reach past column 80",
          [](ReadMeProject& p) {
-             p.SectionOrder = {SectionCaption(SectionIndex::howuse)};
-             p.SectionText[SectionIndex::howuse] =
-                 std::string(9, '\t') + "x\r\n" + std::string(10, '\t') + "x";
+             p.SectionOrder = {SectionCaption(Section::howuse)};
+             p.SectionText[Section::howuse] = std::string(9, '\t') + "x\r\n" + std::string(10, '\t') + "x";
          },
          {{"wide-line", "ReadMe:12"}}},
         {"placeholders left in a section: unknown and known names alike",
          [](ReadMeProject& p) {
-             p.SectionText[SectionIndex::howuse] = Sjis("[%Foo] と [%AppTitle]、[% 50 ]、[%]、[%x");
+             p.SectionText[Section::howuse] = Sjis("[%Foo] と [%AppTitle]、[% 50 ]、[%]、[%x");
          },
          {{"placeholder", "howuse:1"}, {"placeholder", "howuse:1"}}},
         {"a template's fill mark",
-         [](ReadMeProject& p) { p.SectionText[SectionIndex::install] = Sjis("○○をダブルクリック\r\n○印"); },
+         [](ReadMeProject& p) { p.SectionText[Section::install] = Sjis("○○をダブルクリック\r\n○印"); },
          {{"fill-mark", "install:1"}}},
         {"software name, version and author empty",
          [](ReadMeProject& p) {
@@ -136,27 +135,26 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         {"no history to look in",
          [](ReadMeProject& p) {
              p.Version = "2.00";
-             p.SectionText[SectionIndex::history].clear();
+             p.SectionText[Section::history].clear();
          },
          {}},
         {"trailing blanks: space, tab, full-width space",
          [](ReadMeProject& p) {
              // "\x89\x81@" is 堰 and "@": it ends in the bytes of a full-width space, but not
              // on a character boundary.
-             p.SectionText[SectionIndex::install] = "a \r\nb\t\r\n" + Sjis("c　") + "\r\n\x89\x81@\r\n d";
+             p.SectionText[Section::install] = "a \r\nb\t\r\n" + Sjis("c　") + "\r\n\x89\x81@\r\n d";
          },
          {{"trailing-blank", "install:1"}, {"trailing-blank", "install:2"}, {"trailing-blank", "install:3"}}},
         {"a section the ReadMe does not hold is not checked",
          [](ReadMeProject& p) {
-             p.SectionText[SectionIndex::install] = Sjis("①");
-             p.SectionOrder = {SectionCaption(SectionIndex::introduction),
-                               SectionCaption(SectionIndex::history)};
+             p.SectionText[Section::install] = Sjis("①");
+             p.SectionOrder = {SectionCaption(Section::introduction), SectionCaption(Section::history)};
          },
          {}},
         {"a section listed twice is checked once",
          [](ReadMeProject& p) {
-             p.SectionText[SectionIndex::install] = Sjis("①");
-             p.SectionOrder.push_back(SectionCaption(SectionIndex::install));
+             p.SectionText[Section::install] = Sjis("①");
+             p.SectionOrder.push_back(SectionCaption(Section::install));
          },
          {{"platform-char", "install:1"}}},
     };
@@ -171,8 +169,8 @@ TEST_F(CheckTest, MessagesNameTheCharacterTheWidthAndWhatToDo) {
     ReadMeProject p = Clean();
     p.SoftName = Sjis("①");
     p.Version = "2.00";
-    p.SectionOrder = {SectionCaption(SectionIndex::install), SectionCaption(SectionIndex::history)};
-    p.SectionText[SectionIndex::install] = "\xED\x40\x85\r\n" + std::string(10, '\t') + "x";
+    p.SectionOrder = {SectionCaption(Section::install), SectionCaption(Section::history)};
+    p.SectionText[Section::install] = "\xED\x40\x85\r\n" + std::string(10, '\t') + "x";
     const CheckOutcome outcome = Check(p);
     ASSERT_TRUE(outcome.refresh.ok());
     std::vector<std::string> messages;
@@ -191,7 +189,7 @@ TEST_F(CheckTest, MessagesNameTheCharacterTheWidthAndWhatToDo) {
     p = Clean();
     p.SoftName.clear();
     p.HomePage = "http://";
-    p.SectionText[SectionIndex::install] = Sjis("[%Foo]○○ ");
+    p.SectionText[Section::install] = Sjis("[%Foo]○○ ");
     messages.clear();
     for (const CheckFinding& f : Check(p).findings)
         messages.push_back(Cp932ToDisplayUtf8(f.message));
@@ -224,16 +222,14 @@ TEST(CheckPlaces, KeysForScriptsAndCaptionsForTheWindow) {
         CheckPlace where;
         std::string key, caption;
     } cases[] = {
-        {{CheckPlace::Field, CheckField::SoftName, 0, 0}, "SoftName", "ソフト名"},
-        {{CheckPlace::Field, CheckField::HorizLine2, 0, 0}, "HorizLine2", "横線２"},
-        {{CheckPlace::Section, CheckField::SoftName, SectionIndex::introduction, 3},
+        {{CheckPlace::Field, CheckField::SoftName, Section::introduction, 0}, "SoftName", "ソフト名"},
+        {{CheckPlace::Field, CheckField::HorizLine2, Section::introduction, 0}, "HorizLine2", "横線２"},
+        {{CheckPlace::Section, CheckField::SoftName, Section::introduction, 3},
          "introduction:3",
          "はじめに 3行目"},
-        {{CheckPlace::Section, CheckField::SoftName, SectionIndex::other3, 12},
-         "other3:12",
-         "その他３ 12行目"},
-        {{CheckPlace::Section, CheckField::SoftName, SectionIndex::history, 0}, "history", "開発履歴"},
-        {{CheckPlace::ReadMe, CheckField::SoftName, 0, 42}, "ReadMe:42", "ReadMe 42行目"},
+        {{CheckPlace::Section, CheckField::SoftName, Section::other3, 12}, "other3:12", "その他３ 12行目"},
+        {{CheckPlace::Section, CheckField::SoftName, Section::history, 0}, "history", "開発履歴"},
+        {{CheckPlace::ReadMe, CheckField::SoftName, Section::introduction, 42}, "ReadMe:42", "ReadMe 42行目"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PlaceKey(c.where), c.key);

@@ -94,8 +94,8 @@ ReadMeProject GeneratedProject(Dice& d) {
         std::swap(p.BasicOrder[i - 1], p.BasicOrder[d.next(static_cast<unsigned>(i))]);
     for (std::size_t i = p.SectionOrder.size(); i > 1; --i)
         std::swap(p.SectionOrder[i - 1], p.SectionOrder[d.next(static_cast<unsigned>(i))]);
-    for (int k = 0; k < kSectionCount; ++k)
-        p.SectionText[static_cast<std::size_t>(k)] = d.next(3) == 0 ? "" : SectionText(d);
+    for (std::string& text : p.SectionText)
+        text = d.next(3) == 0 ? "" : SectionText(d);
     const std::string titles[] = {
         "",          Sjis("謝辞"), "  FAQ  ", Sjis("よくある質問と答え"), "abcdefghijkl", "abcdefghijklm",
         Sjis("送金")};
@@ -103,7 +103,7 @@ ReadMeProject GeneratedProject(Dice& d) {
     p.Other2Title = titles[d.next(std::size(titles))];
     p.Other3Title = titles[d.next(std::size(titles))];
     if (d.coin())
-        p.SectionText[SectionIndex::history] =
+        p.SectionText[Section::history] =
             Sjis("2026/12/11 Ver1.0.2\r\n  ・不具合を直しました\r\n\r\n2026/12/01 Ver1.0\r\n"
                  "  ・初版\r\n");
     return p;
@@ -251,35 +251,35 @@ TEST(ImportOwnReadMe, SectionLineLikeATitleLineStartsASection) {
     ReadMeProject p = SmallProject();
     p.Preview.LeftBracket = p.Preview.RightBracket = "";
     p.Preview.Indent = 0;
-    p.SectionText[SectionIndex::introduction] = Sjis("one\r\n\r\nインストール\r\ntwo\r\n");
+    p.SectionText[Section::introduction] = Sjis("one\r\n\r\nインストール\r\ntwo\r\n");
     const RoundTrip r(p);
     EXPECT_TRUE(r.imported.ownReadMe);
-    EXPECT_EQ(r.imported.project.SectionText[SectionIndex::introduction], "one\r\n");
-    EXPECT_EQ(r.imported.project.SectionText[SectionIndex::install], "two\r\n");
+    EXPECT_EQ(r.imported.project.SectionText[Section::introduction], "one\r\n");
+    EXPECT_EQ(r.imported.project.SectionText[Section::install], "two\r\n");
     EXPECT_EQ(r.again, r.composed);
     // When the install section is written too, the second install title goes to a free section
     // titled "インストール", which pads to the same title.
-    p.SectionText[SectionIndex::install] = "three\r\n";
+    p.SectionText[Section::install] = "three\r\n";
     const RoundTrip both(p);
     EXPECT_EQ(both.imported.project.Other1Title, Sjis("インストール"));
-    EXPECT_EQ(both.imported.project.SectionText[SectionIndex::other1], "three\r\n");
+    EXPECT_EQ(both.imported.project.SectionText[Section::other1], "three\r\n");
     EXPECT_EQ(both.again, both.composed);
 }
 
 TEST(ImportOwnReadMe, FreeSectionTitledLikeAFixedOneBecomesThatSection) {
     ReadMeProject p = SmallProject();
     p.Other1Title = Sjis("はじめに");
-    p.SectionText[SectionIndex::other1] = "free\r\n";
+    p.SectionText[Section::other1] = "free\r\n";
     const RoundTrip alone(p);
-    EXPECT_EQ(alone.imported.project.SectionText[SectionIndex::introduction], "free\r\n");
+    EXPECT_EQ(alone.imported.project.SectionText[Section::introduction], "free\r\n");
     EXPECT_TRUE(alone.imported.project.Other1Title.empty());
     EXPECT_EQ(alone.again, alone.composed);
     // Beside the real introduction, the one written first is taken for the fixed section.
-    p.SectionText[SectionIndex::introduction] = "intro\r\n";
+    p.SectionText[Section::introduction] = "intro\r\n";
     p.SectionOrder = {Sjis("その他１"), Sjis("はじめに")};
     const RoundTrip both(p);
-    EXPECT_EQ(both.imported.project.SectionText[SectionIndex::introduction], "free\r\n");
-    EXPECT_EQ(both.imported.project.SectionText[SectionIndex::other1], "intro\r\n");
+    EXPECT_EQ(both.imported.project.SectionText[Section::introduction], "free\r\n");
+    EXPECT_EQ(both.imported.project.SectionText[Section::other1], "intro\r\n");
     EXPECT_EQ(both.imported.project.Other1Title, Sjis("はじめに"));
     EXPECT_EQ(both.again, both.composed);
 }
@@ -347,16 +347,13 @@ TEST(ImportOwnReadMe, ShippedReadMeGivesBackTheSampleProject) {
     EXPECT_EQ(p.LastUpDate, date);
     EXPECT_EQ(p.BasicOrder, sample.BasicOrder);
     EXPECT_EQ(p.Other1Title, sample.Other1Title);
-    for (int k = 0; k < kSectionCount; ++k)
-        EXPECT_EQ(SplitLines(p.SectionText[static_cast<std::size_t>(k)]),
-                  SplitLines(sample.SectionText[static_cast<std::size_t>(k)]))
-            << k;
+    for (const SectionInfo& row : kSectionTable)
+        EXPECT_EQ(SplitLines(p.SectionText[row.id]), SplitLines(sample.SectionText[row.id])) << row.key;
     EXPECT_EQ(p.Preview, sample.Preview);
     // The written sections in the sample's order (the empty ones follow in table order).
     std::vector<std::string> written;
     for (const std::string& caption : sample.SectionOrder)
-        if (!sample.SectionText[static_cast<std::size_t>(FindSectionByCaption(caption))].empty())
-            written.push_back(caption);
+        if (!sample.SectionText[*FindSectionByCaption(caption)].empty()) written.push_back(caption);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), p.SectionOrder.begin()));
 }
 
@@ -404,8 +401,8 @@ void ExpectNoLineLost(const std::string& name, const ImportResult& r,
     }
 }
 
-Lines TextLinesOf(const ReadMeProject& p, int k) {
-    return SplitLines(p.SectionText[static_cast<std::size_t>(k)]);
+Lines TextLinesOf(const ReadMeProject& p, Section k) {
+    return SplitLines(p.SectionText[k]);
 }
 
 std::vector<std::string> SjisAll(std::initializer_list<const char*> utf8) {
@@ -429,15 +426,14 @@ TEST(ImportHandWritten, RuleHeaderBlockAndAngleTitles) {
     EXPECT_EQ(p.Kind, Sjis("フリーウェア"));
     EXPECT_EQ(p.Mailadrs, "hanako@example.jp");
     EXPECT_EQ(
-        TextLinesOf(p, SectionIndex::introduction),
+        TextLinesOf(p, Section::introduction),
         SjisAll({"デスクトップに小さなメモを貼っておけるソフトです。", "メモの色は５色から選べます。"}));
-    EXPECT_EQ(
-        TextLinesOf(p, SectionIndex::install),
-        SjisAll({"zipファイルを好きなフォルダに展開してください。", "memo.exe を起動すれば使えます。"}));
+    EXPECT_EQ(TextLinesOf(p, Section::install), SjisAll({"zipファイルを好きなフォルダに展開してください。",
+                                                         "memo.exe を起動すれば使えます。"}));
     // An indented "■" line inside a section is text, keeping what it has beyond the section's indent.
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::howuse)[3], Sjis("  ■ ショートカット"));
+    EXPECT_EQ(TextLinesOf(p, Section::howuse)[3], Sjis("  ■ ショートカット"));
     EXPECT_EQ(p.Other1Title, Sjis("連絡先"));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::other1), SjisAll({"不具合や要望はメールでお知らせください。"}));
+    EXPECT_EQ(TextLinesOf(p, Section::other1), SjisAll({"不具合や要望はメールでお知らせください。"}));
     EXPECT_EQ(std::vector<std::string>(p.SectionOrder.begin(), p.SectionOrder.begin() + 4),
               SjisAll({"はじめに", "インストール", "使い方", "その他１"}));
     EXPECT_EQ(p.Preview.LeftBracket, Sjis("＜"));
@@ -455,22 +451,21 @@ TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
     EXPECT_EQ(p.HomePage, "https://example.net/shrink/");
     EXPECT_EQ(p.Kind, Sjis("シェアウェア（1,000円）"));
     // 概要, 必要環境, 操作方法 and 注意 are synonyms; a header line naming a section starts it.
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::introduction),
+    EXPECT_EQ(TextLinesOf(p, Section::introduction),
               SjisAll({"画像をまとめて縮小するソフトです。", "ドラッグ＆ドロップで使えます。"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::operate),
+    EXPECT_EQ(TextLinesOf(p, Section::operate),
               SjisAll({"Windows 10 / 11", "", "【必要環境】", ".NET Framework 4.8 が必要です。"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::howuse),
+    EXPECT_EQ(TextLinesOf(p, Section::howuse),
               SjisAll({"1. 縮小したい画像をウィンドウにドロップします。",
                        "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::ESCclause),
+    EXPECT_EQ(TextLinesOf(p, Section::ESCclause),
               SjisAll({"このソフトを使用したことによる損害について、作者は責任を負いません。"}));
     // Unknown titles fill the free sections; the fourth joins the third with its title line.
     EXPECT_EQ(p.Other1Title, Sjis("謝辞"));
     EXPECT_EQ(p.Other2Title, "FAQ");
     EXPECT_EQ(p.Other3Title, Sjis("既知の問題"));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::other3),
-              SjisAll({"PNG の透過が失われることがあります。", "", "【おまけ】",
-                       "ソースコードも同梱しています。"}));
+    EXPECT_EQ(TextLinesOf(p, Section::other3), SjisAll({"PNG の透過が失われることがあります。", "",
+                                                        "【おまけ】", "ソースコードも同梱しています。"}));
     EXPECT_EQ(std::vector<std::string>(p.SectionOrder.begin(), p.SectionOrder.begin() + 7),
               SjisAll({"動作環境", "はじめに", "使い方", "免責", "その他１", "その他２", "その他３"}));
     ExpectNoLineLost("bracket_titles.txt", r,
@@ -487,15 +482,15 @@ TEST(ImportHandWritten, UnderlinedTitlesAndAChangeLog) {
     EXPECT_EQ(p.Version, "3.0.1");
     EXPECT_EQ(p.LastUpDate, "2026/11/30");
     EXPECT_EQ(p.HomePage, "https://foosync.example.org/");
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::introduction),
+    EXPECT_EQ(TextLinesOf(p, Section::introduction),
               SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::install), SjisAll({"$ make", "$ sudo make install"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::howuse),
+    EXPECT_EQ(TextLinesOf(p, Section::install), SjisAll({"$ make", "$ sudo make install"}));
+    EXPECT_EQ(TextLinesOf(p, Section::howuse),
               SjisAll({"foosync SRC DST", "  SRC の内容を DST に同期します。"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::history),
+    EXPECT_EQ(TextLinesOf(p, Section::history),
               SjisAll({"3.0.1 (2026/11/30)", "  - 同期中に中断すると一時ファイルが残る問題を修正",
                        "3.0 (2026/10/01)", "  - 差分転送に対応"}));
-    EXPECT_EQ(TextLinesOf(p, SectionIndex::copyright),
+    EXPECT_EQ(TextLinesOf(p, Section::copyright),
               SjisAll({"MIT", "", "5. 著作権", "Copyright (C) 2026 Kenji Ito"}));
     EXPECT_TRUE(p.Other1Title.empty());
     ExpectNoLineLost(
@@ -536,21 +531,21 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
     EXPECT_FALSE(r.ownReadMe);
     EXPECT_EQ(r.project.Producer, sample.Producer);
     EXPECT_EQ(r.project.HomePage, sample.HomePage);
-    for (int k = SectionIndex::install; k < SectionIndex::other1; ++k)
-        EXPECT_EQ(TextLinesOf(r.project, k), SplitLines(sample.SectionText[static_cast<std::size_t>(k)]))
-            << k;
+    for (const SectionInfo& row : kSectionTable) {
+        if (row.id == Section::introduction || IsFreeSection(row.id)) continue;
+        EXPECT_EQ(TextLinesOf(r.project, row.id), SplitLines(sample.SectionText[row.id])) << row.key;
+    }
     // The layout's box before the first title is text before the first title: the introduction
     // follows it under its own title line.
-    const Lines intro = TextLinesOf(r.project, SectionIndex::introduction),
-                expected = SplitLines(sample.SectionText[SectionIndex::introduction]);
+    const Lines intro = TextLinesOf(r.project, Section::introduction),
+                expected = SplitLines(sample.SectionText[Section::introduction]);
     ASSERT_GT(intro.size(), expected.size());
     EXPECT_TRUE(
         std::equal(expected.begin(), expected.end(), intro.end() - static_cast<long>(expected.size())));
     EXPECT_EQ(intro[intro.size() - expected.size() - 1], Sjis("【　はじめに　】"));
     EXPECT_EQ(intro[2], Sjis("┃  Brindlewocket  1.0.0"));
     EXPECT_EQ(r.project.Other1Title, sample.Other1Title);
-    EXPECT_EQ(TextLinesOf(r.project, SectionIndex::other1),
-              SplitLines(sample.SectionText[SectionIndex::other1]));
+    EXPECT_EQ(TextLinesOf(r.project, Section::other1), SplitLines(sample.SectionText[Section::other1]));
 }
 
 TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
@@ -564,7 +559,7 @@ TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
     EXPECT_NE(summary.find(Sjis("見出し「Topic 29」")), std::string::npos);
     EXPECT_EQ(summary.find(Sjis("見出し「Topic 30」")), std::string::npos);
     EXPECT_NE(summary.find(Sjis("ほか 10 個の見出し")), std::string::npos);
-    EXPECT_EQ(TextLinesOf(r.project, SectionIndex::other3).back(), "text 39");
+    EXPECT_EQ(TextLinesOf(r.project, Section::other3).back(), "text 39");
 }
 
 TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {

@@ -264,7 +264,7 @@ class InputGuardTest : public QObject {
         // 0x80 and 0xFD decode to nothing in CP932; 0x82 0xA0 is a lead byte with no character.
         const std::string raw = "\x80-\xFD-\x82\xA0";
         window.record().Preview.HorizLine1 = raw;
-        window.record().SectionText[SectionIndex::introduction] = raw;
+        window.record().SectionText[Section::introduction] = raw;
         window.previewPage()->LoadFromRecord();
         auto* line = window.findChild<QLineEdit*>(QStringLiteral("HorizLine1Edit"));
         line->end(false);

@@ -88,7 +88,8 @@ struct Fixture : MainWindowFixture {
     ReadMeProject& record() const { return window->record(); }
     TTemplateListBox* list() const { return page()->templateList(); }
     QListWidget* sections() const { return page()->sectionList(); }
-    TSectionEditor* editor(int k) const { return page()->editor(k); }
+    /// The editor of the section at row k of the section list.
+    TSectionEditor* editor(int k) const { return page()->editor(*SectionAtRow(k)); }
     QAction* popupEntry(const char* name) const { return list()->findChild<QAction*>(QLatin1String(name)); }
     /// Chooses a popup entry the way the menu does: its enabling is worked out first.
     void popupRun(const char* name) const {
@@ -109,7 +110,7 @@ struct Fixture : MainWindowFixture {
         QVERIFY2(!found.isEmpty(), qPrintable(name));
         list()->setCurrentItem(found.front());
     }
-    QString section(int k) const { return gui::FromCp932(record().SectionText[static_cast<std::size_t>(k)]); }
+    QString section(int k) const { return gui::FromCp932(record().SectionText[*SectionAtRow(k)]); }
 
     /// Creates, saves and opens a project, so that IniPath is set.
     void openProject(const std::function<void(ReadMeProject&)>& edit = {}) {
@@ -155,26 +156,28 @@ class LongTextPageTest : public QObject {
         QCOMPARE(f.sections()->item(13)->text(), QStringLiteral("その他３"));
         QVERIFY(f.sections()->selectedItems().isEmpty());
         QCOMPARE(f.shownPage(), QStringLiteral("NoSectionSheet"));
-        QCOMPARE(f.page()->ShownSection(), -1);
+        QCOMPARE(f.page()->ShownSection(), std::optional<Section>());
         QCOMPARE(f.list()->count(), 0);
         QVERIFY(f.list()->TemplateFolder().empty());
         QVERIFY(!f.list()->FolderLocked());
         // Fixed-pitch editors: 20 px on the introduction, 12 px elsewhere.
         QCOMPARE(f.editor(0)->font().pixelSize(), 20);
-        for (int k = 1; k < kSectionCount; ++k)
-            QCOMPARE(f.editor(k)->font().pixelSize(), 12);
+        for (const SectionInfo& row : kSectionTable) {
+            if (row.id == Section::introduction) continue;
+            QCOMPARE(f.page()->editor(row.id)->font().pixelSize(), 12);
+        }
     }
 
     void arrowKeysStepThroughThePages() {
         Fixture f;
         f.select(0);
-        for (int k = 0; k < kSectionCount; ++k) {
-            QCOMPARE(f.page()->ShownSection(), k);
-            QCOMPARE(f.shownPage(), QStringLiteral("SectionSheet%1").arg(k));
-            QCOMPARE(f.list()->TemplateFolder(), f.templates() / TemplateSubFolder(k));
+        for (const SectionInfo& row : kSectionTable) {
+            QCOMPARE(f.page()->ShownSection(), row.id);
+            QCOMPARE(f.shownPage(), QStringLiteral("SectionSheet%1").arg(RowOfSection(row.id)));
+            QCOMPARE(f.list()->TemplateFolder(), f.templates() / TemplateSubFolder(row.id));
             QTest::keyClick(f.sections(), Qt::Key_Down);
         }
-        QCOMPARE(f.page()->ShownSection(), 13); // the last row stays
+        QCOMPARE(f.page()->ShownSection(), Section::other3); // the last row stays
         // Each free page carries its own title field.
         f.select(12);
         QVERIFY(f.child<QLineEdit>("Other2Edit")->isVisible() ||
@@ -241,7 +244,7 @@ class LongTextPageTest : public QObject {
         QVERIFY(f.list()->FolderLocked());
         for (int k : {0, 4, 12}) {
             f.select(k);
-            QCOMPARE(f.page()->ShownSection(), k);
+            QCOMPARE(f.page()->ShownSection(), SectionAtRow(k));
             QCOMPARE(f.list()->TemplateFolder(), f.templates() / "copyright");
             QCOMPARE(f.list()->SelectedFile(), f.templates() / "copyright" / "a.txt");
         }
@@ -275,7 +278,7 @@ class LongTextPageTest : public QObject {
         f.pickTemplate(QStringLiteral("full.txt"));
         QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {},
                            f.list()->visualItemRect(f.list()->currentItem()).center());
-        QCOMPARE(r.SectionText[SectionIndex::install],
+        QCOMPARE(r.SectionText[Section::install],
                  Sjis("ソフト を tool.lzh から\r\n作者/1.0/シェアウェア/[%apptitle]\r\nソフト ソフト"));
         QVERIFY(edited.count() > 0);
         QCOMPARE(f.editor(1)->toPlainText(),
@@ -284,8 +287,8 @@ class LongTextPageTest : public QObject {
         // An empty template empties the section; nothing else is touched.
         f.pickTemplate(QStringLiteral("empty.txt"));
         f.page()->InsertTemplate();
-        QCOMPARE(r.SectionText[SectionIndex::install], std::string());
-        QCOMPARE(r.SectionText[SectionIndex::introduction], std::string());
+        QCOMPARE(r.SectionText[Section::install], std::string());
+        QCOMPARE(r.SectionText[Section::introduction], std::string());
         QCOMPARE(f.dialogs.shown.size(), std::size_t(0));
     }
 
@@ -301,13 +304,14 @@ class LongTextPageTest : public QObject {
         const char* const placeholders[] = {"[%AppTitle]", "[%Producer]", "[%xVersion]", "[%LstUpDat]",
                                             "[%ArchName]", "[%WareKind]", "[%DvlpLang]", "[%Cpyright]",
                                             "[%nRuntime]", "[%HomePage]", "[%MailAdrs]"};
-        for (int k = 0; k < kSectionCount; ++k) {
+        for (const SectionInfo& row : kSectionTable) {
+            const int k = RowOfSection(row.id);
             f.select(k);
             QVERIFY2(f.list()->count() >= 2, qPrintable(f.sections()->item(k)->text()));
             for (const QString& name : f.listed()) {
                 f.pickTemplate(name);
                 f.page()->InsertTemplate();
-                const std::string& text = r.SectionText[static_cast<std::size_t>(k)];
+                const std::string& text = r.SectionText[*SectionAtRow(k)];
                 QVERIFY2(!text.empty(), qPrintable(name));
                 for (const char* placeholder : placeholders)
                     QVERIFY2(FindText(text, placeholder) == std::string::npos, qPrintable(name));
@@ -325,13 +329,13 @@ class LongTextPageTest : public QObject {
         PressEnter(f.editor(6));
         Type(f.editor(6), QStringLiteral("二行"));
         const std::string typed = Sjis("手で書いた\r\n二行");
-        QCOMPARE(f.record().SectionText[SectionIndex::howuse], typed);
+        QCOMPARE(f.record().SectionText[Section::howuse], typed);
 
         f.pickTemplate(QStringLiteral("a.txt"));
         f.page()->InsertTemplate();
         QCOMPARE(f.section(6), QStringLiteral("A of howuse"));
         QTest::keyClick(f.editor(6), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.record().SectionText[SectionIndex::howuse], typed);
+        QCOMPARE(f.record().SectionText[Section::howuse], typed);
         QTest::keyClick(f.editor(6), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(f.section(6), QStringLiteral("A of howuse"));
     }
@@ -580,8 +584,7 @@ class LongTextPageTest : public QObject {
 
     void editsReachTheRecordAtOnce() {
         Fixture f;
-        f.openProject(
-            [](ReadMeProject& p) { p.SectionText[SectionIndex::files] = Sjis("一行目\r\n二行目"); });
+        f.openProject([](ReadMeProject& p) { p.SectionText[Section::files] = Sjis("一行目\r\n二行目"); });
         f.record().SavePending = false;
         QVERIFY(f.activate());
         f.select(3);
@@ -592,7 +595,7 @@ class LongTextPageTest : public QObject {
         c.movePosition(QTextCursor::End);
         e->setTextCursor(c);
         Type(e, QStringLiteral("ｶﾅ"));
-        QCOMPARE(f.record().SectionText[SectionIndex::files], Sjis("一行目\r\n二行目ｶﾅ"));
+        QCOMPARE(f.record().SectionText[Section::files], Sjis("一行目\r\n二行目ｶﾅ"));
         QVERIFY(f.record().SavePending);
 
         // Input-method commits arrive too; a character CP932 lacks is refused at the door.
@@ -602,7 +605,7 @@ class LongTextPageTest : public QObject {
         QInputMethodEvent bad;
         bad.setCommitString(QStringLiteral("😀"));
         QApplication::sendEvent(e, &bad);
-        QCOMPARE(f.record().SectionText[SectionIndex::files], Sjis("一行目\r\n二行目ｶﾅ漢字"));
+        QCOMPARE(f.record().SectionText[Section::files], Sjis("一行目\r\n二行目ｶﾅ漢字"));
 
         // Free-section titles.
         f.select(13);
@@ -617,12 +620,12 @@ class LongTextPageTest : public QObject {
         Fixture f;
         QSignalSpy edited(f.page(), &TLongTextPage::edited);
         ReadMeProject& p = f.record();
-        p.SectionText[SectionIndex::other2] = "a\nb\xA0"
-                                              "c\r\n";
+        p.SectionText[Section::other2] = "a\nb\xA0"
+                                         "c\r\n";
         p.Other2Title = Sjis("題");
         p.Operate.W98 = true;
         p.Operated.WXP = true;
-        p.SectionOrder = {SectionCaption(13)};
+        p.SectionOrder = {SectionCaption(Section::other3)};
         f.page()->LoadFromRecord();
         QCOMPARE(edited.count(), 0);
         QCOMPARE(f.child<QLineEdit>("Other2Edit")->text(), QStringLiteral("題"));
@@ -634,13 +637,13 @@ class LongTextPageTest : public QObject {
         QCOMPARE(order->item(0)->text(), QStringLiteral("その他３"));
         // The field keeps its bytes (a lone LF) until it is edited; an undecodable byte
         // survives the edit.
-        QCOMPARE(f.record().SectionText[SectionIndex::other2], std::string("a\nb\xA0"
-                                                                           "c\r\n"));
+        QCOMPARE(f.record().SectionText[Section::other2], std::string("a\nb\xA0"
+                                                                      "c\r\n"));
         TSectionEditor* e = f.editor(12);
         QTextCursor c(e->document());
         c.insertText(QStringLiteral("x"));
-        QCOMPARE(f.record().SectionText[SectionIndex::other2], std::string("xa\r\nb\xA0"
-                                                                           "c\r\n"));
+        QCOMPARE(f.record().SectionText[Section::other2], std::string("xa\r\nb\xA0"
+                                                                      "c\r\n"));
         QCOMPARE(e->document()->isUndoAvailable(), true);
         // A load leaves no undo history behind.
         f.page()->LoadFromRecord();
@@ -650,16 +653,15 @@ class LongTextPageTest : public QObject {
     void untouchedLinesKeepTheirBytes() {
         // ED 40 is one of the characters CP932 holds twice; encoded afresh it would become FA 5C.
         Fixture f;
-        f.record().SectionText[SectionIndex::copyright] = "\xED\x40\r\nab\r\n\xED\x40";
+        f.record().SectionText[Section::copyright] = "\xED\x40\r\nab\r\n\xED\x40";
         f.page()->LoadFromRecord();
         QTextCursor c(f.editor(7)->document());
         c.movePosition(QTextCursor::Down);
         c.movePosition(QTextCursor::EndOfBlock);
         c.insertText(QStringLiteral("c"));
-        QCOMPARE(f.record().SectionText[SectionIndex::copyright], std::string("\xED\x40\r\nabc\r\n\xED\x40"));
+        QCOMPARE(f.record().SectionText[Section::copyright], std::string("\xED\x40\r\nabc\r\n\xED\x40"));
         c.insertText(QStringLiteral("\n"));
-        QCOMPARE(f.record().SectionText[SectionIndex::copyright],
-                 std::string("\xED\x40\r\nabc\r\n\r\n\xED\x40"));
+        QCOMPARE(f.record().SectionText[Section::copyright], std::string("\xED\x40\r\nabc\r\n\r\n\xED\x40"));
     }
 
     void incrementalEncodingMatchesAFullOne() {
@@ -667,11 +669,11 @@ class LongTextPageTest : public QObject {
         QVERIFY(f.activate());
         f.select(5);
         TSectionEditor* e = f.editor(5);
-        f.record().SectionText[SectionIndex::development] = Sjis("一\r\n二\r\n三\r\n四\r\n五");
+        f.record().SectionText[Section::development] = Sjis("一\r\n二\r\n三\r\n四\r\n五");
         f.page()->LoadFromRecord();
         e->setFocus();
         const auto check = [&](const char* step) {
-            QVERIFY2(f.record().SectionText[SectionIndex::development] == FullEncoding(e), step);
+            QVERIFY2(f.record().SectionText[Section::development] == FullEncoding(e), step);
         };
         QTextCursor c(e->document());
         c.movePosition(QTextCursor::Down);
@@ -709,10 +711,10 @@ class LongTextPageTest : public QObject {
         e->ReplaceAllText(Sjis("末尾\r\n"));
         QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
         Type(e, QStringLiteral("z"));
-        QCOMPARE(f.record().SectionText[SectionIndex::development], Sjis("末尾\r\nz"));
+        QCOMPARE(f.record().SectionText[Section::development], Sjis("末尾\r\nz"));
 
         // A field replaced behind the editor's back is taken afresh at the next edit.
-        f.record().SectionText[SectionIndex::development] = "other";
+        f.record().SectionText[Section::development] = "other";
         Type(e, QStringLiteral("!"));
         check("after an outside change");
     }
@@ -727,14 +729,14 @@ class LongTextPageTest : public QObject {
         std::string text;
         for (int i = 0; i < 40; ++i)
             text += Sjis(i % 3 ? "行ｶﾅ line " : "") + std::to_string(i) + "\r\n";
-        f.record().SectionText[SectionIndex::development] = text;
+        f.record().SectionText[Section::development] = text;
         f.page()->LoadFromRecord();
         const QString pieces[] = {QStringLiteral("x"), QStringLiteral("漢字"), QStringLiteral("\n"),
                                   QStringLiteral("a\nｲ\n"), QString()};
         std::mt19937 rng(7);
         for (int step = 0; step < 300; ++step) {
             if (step % 50 == 25) {
-                f.record().SectionText[SectionIndex::development] = "other";
+                f.record().SectionText[Section::development] = "other";
                 QTextCursor(e->document()).insertText(QStringLiteral("x"));
             }
             const int size = e->document()->characterCount() - 1;
@@ -749,7 +751,7 @@ class LongTextPageTest : public QObject {
                 c.deleteChar();
             else
                 c.insertText(piece);
-            QVERIFY2(f.record().SectionText[SectionIndex::development] == FullEncoding(e),
+            QVERIFY2(f.record().SectionText[Section::development] == FullEncoding(e),
                      qPrintable(QString::number(step)));
         }
     }
@@ -812,18 +814,18 @@ class LongTextPageTest : public QObject {
         QCOMPARE(order->count(), kSectionCount);
         order->setCurrentRow(1);
         f.child<QPushButton>("Button1")->click();
-        QCOMPARE(f.record().SectionOrder.at(0), SectionCaption(1));
+        QCOMPARE(f.record().SectionOrder.at(0), SectionCaption(Section::install));
         QCOMPARE(order->currentRow(), 0);
         f.child<QPushButton>("Button3")->click();
         f.child<QPushButton>("Button3")->click();
-        QCOMPARE(f.record().SectionOrder.at(2), SectionCaption(1));
+        QCOMPARE(f.record().SectionOrder.at(2), SectionCaption(Section::install));
         QVERIFY(edited.count() >= 3);
     }
 
     void historyDialogEndToEnd() {
         Fixture f;
         f.openProject([](ReadMeProject& p) {
-            p.SectionText[SectionIndex::history] = Sjis("--- 2004/04/01  ver 1.0 ---\r\n　　　・最初\r\n");
+            p.SectionText[Section::history] = Sjis("--- 2004/04/01  ver 1.0 ---\r\n　　　・最初\r\n");
         });
         f.record().LastUpDate = "2004/05/01";
         f.record().Version = "ver 1.1";

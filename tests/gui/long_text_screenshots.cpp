@@ -56,21 +56,21 @@ int main(int argc, char* argv[]) {
     Save(&window, QStringLiteral("long_text_none_shown.png"));
 
     const struct {
-        int section;
+        Section section;
         const char* file;
-    } shots[] = {{SectionIndex::install, "long_text_install.png"},
-                 {SectionIndex::introduction, "long_text_introduction.png"},
-                 {SectionIndex::operate, "long_text_operate.png"},
-                 {SectionIndex::history, "long_text_history.png"},
-                 {SectionIndex::other1, "long_text_other1.png"}};
+    } shots[] = {{Section::install, "long_text_install.png"},
+                 {Section::introduction, "long_text_introduction.png"},
+                 {Section::operate, "long_text_operate.png"},
+                 {Section::history, "long_text_history.png"},
+                 {Section::other1, "long_text_other1.png"}};
     for (const auto& shot : shots) {
-        page->sectionList()->setCurrentRow(shot.section);
+        page->SelectSection(shot.section);
         page->sectionList()->scrollToItem(page->sectionList()->currentItem());
         Save(&window, QString::fromLatin1(shot.file));
     }
 
     // The template popup over the list, a file selected.
-    page->sectionList()->setCurrentRow(SectionIndex::install);
+    page->SelectSection(Section::install);
     gui::TTemplateListBox* list = page->templateList();
     list->setCurrentRow(0);
     list->setFocus();
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
     popup->hide();
 
     // The history dialog with an entry being written.
-    page->sectionList()->setCurrentRow(SectionIndex::history);
+    page->SelectSection(Section::history);
     gui::TInputHistory* form = page->InputHistorySpdBtnClick();
     auto* grid = form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
     grid->setItem(

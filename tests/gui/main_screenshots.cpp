@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     // Line breaking: two long paragraphs wrapped as always, then with "禁則処理".
     ReadMeProject& p = window.record();
     window.findChild<QAction*>(QStringLiteral("popStyleOre1"))->trigger();
-    p.SectionText[SectionIndex::introduction] =
+    p.SectionText[Section::introduction] =
         Sjis("Brindlewocket は、ソフトウェアに添える ReadMe を書くためのツールです。基本項目と長文項目を"
              "入力して、プレビューで出来上がりを確かめてから、ファイルに書き出します。\r\n"
              "長い行は 70 バイトで折り返されるので、行の頭に「。」や「ー」が来ることがあります。"
@@ -139,9 +139,10 @@ int main(int argc, char* argv[]) {
     // The ReadMe check with a few findings, and the place of one of them.
     p.Version = "1.0.1";
     p.HomePage = "http://";
-    p.SectionText[SectionIndex::introduction] = Sjis("①ダブルクリックで起動します。\r\n") + p.SectionText[SectionIndex::introduction];
-    p.SectionText[SectionIndex::install] += Sjis("\r\n\t\t\t\t\t\t\t\t\t(C) ㈱ブリンドル 製作所 ");
-    p.SectionText[SectionIndex::other1].clear(); // the placeholder list, which the check reports on purpose
+    p.SectionText[Section::introduction] =
+        Sjis("①ダブルクリックで起動します。\r\n") + p.SectionText[Section::introduction];
+    p.SectionText[Section::install] += Sjis("\r\n\t\t\t\t\t\t\t\t\t(C) ㈱ブリンドル 製作所 ");
+    p.SectionText[Section::other1].clear(); // the placeholder list, which the check reports on purpose
     window.basicPage()->LoadFromRecord();
     window.longTextPage()->LoadFromRecord();
     window.findChild<QAction*>(QStringLiteral("mnCheckReadMe1"))->trigger();

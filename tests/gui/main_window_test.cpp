@@ -344,7 +344,7 @@ class MainWindowTest : public QObject {
         Fixture f;
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject(
-            "Foo", [](ReadMeProject& p) { p.SectionText[SectionIndex::introduction] = Sjis("はじめの文"); });
+            "Foo", [](ReadMeProject& p) { p.SectionText[Section::introduction] = Sjis("はじめの文"); });
         fs::remove(f.folder.home() / "project" / "Foo" / "インストール.dat");
         fs::remove(f.folder.home() / "project" / "Foo" / "免責.dat");
         f.open(bwk);
@@ -412,7 +412,7 @@ class MainWindowTest : public QObject {
         f.pages()->setCurrentIndex(2); // the preview page is built when first shown
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.SoftName = Sjis("ぶりんどる");
-            p.SectionText[SectionIndex::howuse] = Sjis("使い方の文");
+            p.SectionText[Section::howuse] = Sjis("使い方の文");
             p.Preview.HorizLine1 = "=";
         });
         f.open(bwk);
@@ -438,7 +438,8 @@ class MainWindowTest : public QObject {
             p.Preview.Style = "big.txt";
         }));
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
-        QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(layout)));
+        QCOMPARE(f.dialogs.messages()[0].text,
+                 QStringLiteral("ファイル %1 は大きすぎて開けません").arg(Q(layout)));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 

@@ -62,7 +62,7 @@ void FillRecord(ReadMeProject& p) {
     p.SoftName = Sjis("ぶりんどる");
     p.Version = "1.2";
     p.Producer = Sjis("作者");
-    p.SectionText[SectionIndex::introduction] = Sjis("はじめの文");
+    p.SectionText[Section::introduction] = Sjis("はじめの文");
 }
 
 } // namespace
@@ -155,7 +155,7 @@ class PreviewPageTest : public QObject {
         QVERIFY(before.startsWith(QStringLiteral("ぶりんどる\n")));
 
         fs::remove(f.folder.home() / "template" / "UserLayout" / "mine.txt");
-        f.window->record().SectionText[SectionIndex::introduction] = Sjis("新しい文");
+        f.window->record().SectionText[Section::introduction] = Sjis("新しい文");
         f.refresh();
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
         QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("File not found"));
@@ -220,7 +220,7 @@ class PreviewPageTest : public QObject {
 
     void enterInTheOptionFieldsRefreshes() {
         Fixture f;
-        f.window->record().SectionText[SectionIndex::introduction] = "x";
+        f.window->record().SectionText[Section::introduction] = "x";
         auto* left = f.child<QComboBox>("LeftBracketCmb");
         left->lineEdit()->selectAll();
         QTest::keyClicks(left->lineEdit(), QStringLiteral("<"));
@@ -292,7 +292,7 @@ class PreviewPageTest : public QObject {
         Fixture f;
         ReadMeProject& p = f.window->record();
         p.Preview.Indent = 0;
-        p.SectionText[SectionIndex::introduction] = "\tX\r\n12345678X\r\n123\tX";
+        p.SectionText[Section::introduction] = "\tX\r\n12345678X\r\n123\tX";
         f.window->previewPage()->LoadFromRecord();
         f.refresh();
         auto* memo = f.child<gui::TReadMeView>("PreviewMemo");
@@ -365,7 +365,7 @@ class PreviewPageTest : public QObject {
     void markdownSwitchShowsTheRenderedReadMeMd() {
         Fixture f;
         FillRecord(f.window->record());
-        f.window->record().SectionText[SectionIndex::introduction] =
+        f.window->record().SectionText[Section::introduction] =
             Sjis("# 見出しではない\r\n* 箇条書きではない\r\n_x_ と <b>");
         f.action("mnPreview1")->trigger();
         auto* stack = f.child<QStackedWidget>("PreviewStack");
@@ -393,7 +393,7 @@ class PreviewPageTest : public QObject {
         }
 
         // A refresh brings edits in; switching back shows the ReadMe text again.
-        f.window->record().SectionText[SectionIndex::introduction] = Sjis("新しい文");
+        f.window->record().SectionText[Section::introduction] = Sjis("新しい文");
         f.refresh();
         QVERIFY(doc->toPlainText().contains(QStringLiteral("新しい文")));
         markdown->click();

@@ -38,8 +38,8 @@ struct Fixture : MainWindowFixture {
         p.Version = "1.00";
         p.Producer = Sjis("作者");
         p.HomePage = "http://example.jp/";
-        p.SectionText[SectionIndex::introduction] = Sjis("紹介文\r\n二行目\r\n三行目");
-        p.SectionText[SectionIndex::history] = "2024/01/02 Ver1.00";
+        p.SectionText[Section::introduction] = Sjis("紹介文\r\n二行目\r\n三行目");
+        p.SectionText[Section::history] = "2024/01/02 Ver1.00";
         window->basicPage()->LoadFromRecord();
         window->longTextPage()->LoadFromRecord();
     }
@@ -115,7 +115,7 @@ class ReadMeCheckTest : public QObject {
         ReadMeProject& p = f.window->record();
         p.SoftName = Sjis("①Tool");
         p.HomePage = "http://";
-        p.SectionText[SectionIndex::install] = Sjis("○○を開きます ");
+        p.SectionText[Section::install] = Sjis("○○を開きます ");
         QCOMPARE(Fixture::rows(form), QStringList{}); // nothing changes by itself
         form->findChild<QPushButton*>(QStringLiteral("RecheckBtn"))->click();
         QCOMPARE(Fixture::rows(form), (QStringList{QStringLiteral("ソフト名 | platform-char"),
@@ -139,8 +139,8 @@ class ReadMeCheckTest : public QObject {
         ReadMeProject& p = f.window->record();
         p.SoftName.clear();
         p.Other2Title = Sjis("㈱");
-        p.SectionText[SectionIndex::other2] = "x";
-        p.SectionText[SectionIndex::install] = Sjis("一行目\r\n二行目\r\n①の行\r\n");
+        p.SectionText[Section::other2] = "x";
+        p.SectionText[Section::install] = Sjis("一行目\r\n二行目\r\n①の行\r\n");
         p.Preview.HorizLine2 = Sjis("Ⅱ");
         p.Mailadrs = std::string(70, 'm'); // a header line past column 80
         f.window->longTextPage()->LoadFromRecord();
@@ -160,7 +160,7 @@ class ReadMeCheckTest : public QObject {
 
         Fixture::doubleClick(form, 1);
         QCOMPARE(f.pages()->currentIndex(), 1);
-        QCOMPARE(f.window->longTextPage()->ShownSection(), int(SectionIndex::other2));
+        QCOMPARE(f.window->longTextPage()->ShownSection(), Section::other2);
         QCOMPARE(f.window->focusWidget(), f.child<QWidget>("Other2Edit"));
         QCOMPARE(f.child<QLineEdit>("Other2Edit")->selectedText(), QStringLiteral("㈱"));
 
@@ -171,10 +171,9 @@ class ReadMeCheckTest : public QObject {
 
         Fixture::doubleClick(form, 3);
         QCOMPARE(f.pages()->currentIndex(), 1);
-        QCOMPARE(f.window->longTextPage()->ShownSection(), int(SectionIndex::install));
-        QCOMPARE(f.window->focusWidget(), f.window->longTextPage()->editor(SectionIndex::install));
-        QCOMPARE(SelectedLine(f.window->longTextPage()->editor(SectionIndex::install)),
-                 QStringLiteral("①の行"));
+        QCOMPARE(f.window->longTextPage()->ShownSection(), Section::install);
+        QCOMPARE(f.window->focusWidget(), f.window->longTextPage()->editor(Section::install));
+        QCOMPARE(SelectedLine(f.window->longTextPage()->editor(Section::install)), QStringLiteral("①の行"));
 
         // A ReadMe line: the preview is refreshed and shows the line the check counted.
         Fixture::doubleClick(form, 4);
@@ -193,7 +192,7 @@ class ReadMeCheckTest : public QObject {
         std::string text;
         for (int i = 0; i < 10005; ++i)
             text += "x \r\n";
-        f.window->record().SectionText[SectionIndex::install] = text;
+        f.window->record().SectionText[Section::install] = text;
         TReadMeCheck* form = f.check();
         QCOMPARE(form->findings().size(), std::size_t(10005));
         QCOMPARE(Fixture::list(form)->topLevelItemCount(), 10000);
@@ -236,8 +235,8 @@ class ReadMeCheckTest : public QObject {
         ProgramFolder folder;
         const fs::path bwk = folder.makeProject("Foo", [](ReadMeProject& p) {
             for (int i = 0; i < 35; ++i)
-                p.SectionText[SectionIndex::introduction] += Sjis("あ");
-            p.SectionText[SectionIndex::introduction] += Sjis("。");
+                p.SectionText[Section::introduction] += Sjis("あ");
+            p.SectionText[Section::introduction] += Sjis("。");
         });
         ScriptedDialogs dialogs;
         TMAIN window(folder.home(), folder.settingsFile(), dialogs);

@@ -261,7 +261,7 @@ class ReadMeOutputTest : public QObject {
         ReadMeProject& p = w.window.record();
         p.SoftName = "Soft";
         p.Version = "1.0";
-        p.SectionText[SectionIndex::introduction] = Sjis("はじめ");
+        p.SectionText[Section::introduction] = Sjis("はじめ");
         // No refresh has run in this session yet: the file still gets its header.
         const fs::path first = w.folder.home() / "first.txt";
         QVERIFY(w.output(first));
@@ -314,7 +314,7 @@ class ReadMeOutputTest : public QObject {
         Window w;
         ReadMeProject& p = w.window.record();
         p.SoftName = "Soft";
-        p.SectionText[SectionIndex::install] = "ok\r\nbad\x80";
+        p.SectionText[Section::install] = "ok\r\nbad\x80";
         // Bytes that do not decode: written as U+FFFD, and the place is named.
         const fs::path target = w.folder.home() / "README.md";
         QVERIFY(!w.outputMarkdown(target).isEmpty());

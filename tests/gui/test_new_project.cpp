@@ -110,10 +110,10 @@ const QString kCreateFailed = QStringLiteral("失敗しました。。。\r\n"
                                              "　　(予定外ならこんなダイアログ作るなよ...)");
 
 /// The 14 section file names, "はじめに.dat" to "その他３.dat", as UTF-8 names on disk.
-std::vector<std::string> SectionFiles() {
-    std::vector<std::string> out;
-    for (int k = 0; k < kSectionCount; ++k)
-        out.push_back(*Cp932ToUtf8(SectionCaption(k) + ".dat"));
+SectionArray<std::string> SectionFiles() {
+    SectionArray<std::string> out;
+    for (const SectionInfo& row : kSectionTable)
+        out[row.id] = *Cp932ToUtf8(SectionCaption(row.id) + ".dat");
     return out;
 }
 
@@ -385,7 +385,7 @@ class NewProjectTest : public QObject {
         Fixture f;
         ReadMeProject& r = f.window->record();
         r.Version = "1.0";
-        r.SectionText[SectionIndex::howuse] = Sjis("使い方\r\n");
+        r.SectionText[Section::howuse] = Sjis("使い方\r\n");
         QVERIFY(f.activate());
         bool seen = false;
         WhenModal<TNewProject>([&](TNewProject* d) {
@@ -414,8 +414,8 @@ class NewProjectTest : public QObject {
 
         const std::string name = Sjis("ソフト");
         std::string bwk = "ProjectFile : Brindlewocket;\r\n\r\n" + name + "\\" + name + ".ini\r\n\r\n";
-        for (int k = 0; k < kSectionCount; ++k)
-            bwk += name + "\\" + SectionCaption(k) + ".dat\r\n";
+        for (const SectionInfo& row : kSectionTable)
+            bwk += name + "\\" + SectionCaption(row.id) + ".dat\r\n";
         QCOMPARE(ReadBytes(f.projectFolder() / "ソフト.bwk"), bwk);
         QCOMPARE(int(std::count(bwk.begin(), bwk.end(), '\n')), 18);
 
@@ -435,25 +435,25 @@ class NewProjectTest : public QObject {
         QCOMPARE(Child<QLineEdit>(f.window.get(), "MailAdrsEdit")->text(), QStringLiteral("a@b.example"));
         QVERIFY(r.SavePending);
         QCOMPARE(r.Version, std::string("1.0"));
-        QCOMPARE(r.SectionText[SectionIndex::howuse], Sjis("使い方\r\n"));
+        QCOMPARE(r.SectionText[Section::howuse], Sjis("使い方\r\n"));
         QCOMPARE(r.IniPath, folder / "ソフト.ini");
-        QCOMPARE(r.SectionPath[SectionIndex::other3], folder / "その他３.dat");
+        QCOMPARE(r.SectionPath[Section::other3], folder / "その他３.dat");
 
         // A save now writes the open project where the wizard put it.
         f.action("mnSave1")->trigger();
-        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::howuse]), Sjis("使い方\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[Section::howuse]), Sjis("使い方\r\n"));
     }
 
     void createdOverAnExistingProject() {
         Fixture f;
         f.folder.makeProject("Foo", [](ReadMeProject& p) {
             p.Version = "2.0";
-            p.SectionText[SectionIndex::introduction] = "old intro\r\n";
+            p.SectionText[Section::introduction] = "old intro\r\n";
         });
         const fs::path ini = f.projectFolder() / "Foo" / "Foo.ini";
         WriteBytes(ini, ReadBytes(ini) + "[Mine]\r\nKey=kept\r\n");
         WriteBytes(f.projectFolder() / "Foo.bwk", "ProjectFile : Brindlewocket;\r\nstale\r\n");
-        f.window->record().SectionText[SectionIndex::introduction] = "shown\r\n";
+        f.window->record().SectionText[Section::introduction] = "shown\r\n";
 
         f.dialogs.answers.push_back(Answer::Ok);
         WhenModal<TNewProject>([](TNewProject* d) {
@@ -467,7 +467,7 @@ class NewProjectTest : public QObject {
         QCOMPARE(f.dialogs.messages().size(), size_t(1));
         QCOMPARE(f.dialogs.messages()[0].text, kExists);
 
-        QCOMPARE(fs::file_size(f.projectFolder() / "Foo" / SectionFiles()[SectionIndex::introduction]),
+        QCOMPARE(fs::file_size(f.projectFolder() / "Foo" / SectionFiles()[Section::introduction]),
                  std::uintmax_t(0));
         QCOMPARE(ReadBytes(f.projectFolder() / "Foo.bwk"), ProjectFileText("Foo"));
         const IniFile after(ReadBytes(ini));
@@ -476,11 +476,11 @@ class NewProjectTest : public QObject {
         QCOMPARE(after.Value("OneLine", "HomePage"), std::optional(std::string("http://n.example/")));
         QCOMPARE(after.Value("OneLine", "Mailadrs"), std::optional(std::string("n@n")));
         QCOMPARE(after.Value("OneLine", "Version"), std::optional(std::string("2.0")));
-        QCOMPARE(after.Value("OneLine", "WriteOrder11"), std::optional(BasicItemCaption(10)));
+        QCOMPARE(after.Value("OneLine", "WriteOrder11"), std::optional(BasicItemCaption(BasicItem::mail)));
         QCOMPARE(after.Value("Preview", "Indent"), std::optional(std::string("6")));
         QCOMPARE(after.Value("Mine", "Key"), std::optional(std::string("kept")));
         // The window keeps its section texts until they are saved over the emptied files.
-        QCOMPARE(f.window->record().SectionText[SectionIndex::introduction], std::string("shown\r\n"));
+        QCOMPARE(f.window->record().SectionText[Section::introduction], std::string("shown\r\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
@@ -504,8 +504,7 @@ class NewProjectTest : public QObject {
         QVERIFY(!QApplication::activeModalWidget());
         // Nothing was bound; the wizard still leaves unsaved work behind as it always does.
         const ReadMeProject& r = f.window->record();
-        QVERIFY(r.ProjectName.empty() && r.IniPath.empty() &&
-                r.SectionPath[SectionIndex::introduction].empty());
+        QVERIFY(r.ProjectName.empty() && r.IniPath.empty() && r.SectionPath[Section::introduction].empty());
         QVERIFY(r.SavePending);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
     }
@@ -513,7 +512,7 @@ class NewProjectTest : public QObject {
     void createdFromAnExistingReadMe() {
         Fixture f;
         ReadMeProject& r = f.window->record();
-        r.SectionText[SectionIndex::howuse] = Sjis("前のプロジェクトの使い方\r\n");
+        r.SectionText[Section::howuse] = Sjis("前のプロジェクトの使い方\r\n");
         r.Operate.W95 = true;
         // A hand-written ReadMe in UTF-8.
         const fs::path readme = f.folder.home() / "elsewhere" / "README.txt";
@@ -542,13 +541,13 @@ class NewProjectTest : public QObject {
         QCOMPARE(r.ProjectName, std::string("memo"));
         QCOMPARE(r.SoftName, Sjis("かんたんメモ"));
         QCOMPARE(r.Mailadrs, std::string("memo@example.jp"));
-        QVERIFY(r.SectionText[SectionIndex::howuse].empty());
+        QVERIFY(r.SectionText[Section::howuse].empty());
         QVERIFY(!r.Operate.W95);
         QCOMPARE(r.Other1Title, Sjis("謝辞"));
         QVERIFY(!r.SavePending);
         const fs::path folder = f.projectFolder() / "memo";
-        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::install]), Sjis("展開するだけです。\r\n"));
-        QCOMPARE(ReadBytes(folder / SectionFiles()[SectionIndex::introduction]),
+        QCOMPARE(ReadBytes(folder / SectionFiles()[Section::install]), Sjis("展開するだけです。\r\n"));
+        QCOMPARE(ReadBytes(folder / SectionFiles()[Section::introduction]),
                  Sjis("メモを貼るソフトです。\r\n"));
         const IniFile ini(ReadBytes(folder / "memo.ini"));
         QCOMPARE(ini.Value("OneLine", "SoftName"), std::optional(Sjis("かんたんメモ")));
