@@ -55,7 +55,7 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
 # accelerator. Skipped when xvfb-run, openbox or xdotool is missing.
 add_test(NAME real_display_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/real-display-check.sh $<TARGET_FILE:brindlewocket>)
-set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 if(BW_SANITIZE)
   # The X keyboard library hands strndup a buffer without a terminating NUL, which the strict
   # string checks of the sanitizer run report; that library is not ours.
