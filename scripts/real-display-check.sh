@@ -2,7 +2,8 @@
 # What only a real display shows, checked the way a user meets it: the program runs under a
 # virtual X server with a window manager (openbox) and is driven by keys sent through the X
 # server (xdotool). Usage: real-display-check.sh PROGRAM. Exit 77 (skipped) when xvfb-run,
-# openbox or xdotool is missing; the preview's clipboard step is skipped without xclip.
+# openbox or xdotool is missing; the icon step is skipped without xprop, the preview's
+# clipboard step without xclip.
 #
 # Each step waits for the state it needs (a window shown, the focus moved, a window gone)
 # instead of sleeping: a key goes to the window that has the focus when the X server takes it,
@@ -101,6 +102,15 @@ pid=$!
 main=$(window '^Brindlewocket') || true
 [ -n "$main" ] || { echo "FAIL: the main window did not appear"; cat "$log"; exit 1; }
 activate "$main" || fail "the main window did not take the focus"
+
+# 0. The window icon is given after the first paint (it is costly at start-up): it must still
+#    reach the window manager.
+has_icon() { xprop -id "$main" -len 8 _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; }
+if ! command -v xprop >/dev/null; then
+  echo "SKIP: xprop is not installed; the window icon is not checked"
+else
+  wait_until has_icon || fail "the main window has no icon"
+fi
 
 # 1. A menu opened with Alt+key and closed with Esc leaves the menu bar with the focus; the
 #    Ctrl shortcuts must still work (they were registered twice and ran neither).
