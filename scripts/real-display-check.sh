@@ -2,7 +2,12 @@
 # What only a real display shows, checked the way a user meets it: the program runs under a
 # virtual X server with a window manager (openbox) and is driven by keys sent through the X
 # server (xdotool). Usage: real-display-check.sh PROGRAM. Exit 77 (skipped) when xvfb-run,
-# openbox or xdotool is missing.
+# openbox or xdotool is missing; the icon step is skipped without xprop, the preview's
+# clipboard step without xclip.
+#
+# Each step waits for the state it needs (a window shown, the focus moved, a window gone)
+# instead of sleeping: a key goes to the window that has the focus when the X server takes it,
+# so a key sent too early goes elsewhere, and on a loaded machine no fixed pause is enough.
 set -euo pipefail
 program="$(realpath "$1")"
 data="$(realpath "$(dirname "$0")/../data")"
@@ -25,8 +30,66 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Runs a command every tenth of a second until it succeeds; fails after `limit` seconds.
+limit=30
+wait_until() {
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# True while a command keeps succeeding for a second: for what must not happen.
+stays() {
+  for _ in $(seq 10); do
+    "$@" || return 1
+    sleep 0.1
+  done
+}
+# The visible windows that match; xdotool gives up when a window closes while it walks the
+# window tree (a menu closing), and then the walk is repeated.
+windows() {
+  local out
+  for _ in $(seq 10); do
+    if out=$(xdotool search --onlyvisible "$@" 2>"$home/xdotool.err"); then
+      echo "$out"
+      return 0
+    fi
+    grep -q 'X Error' "$home/xdotool.err" || return 1
+  done
+  return 1
+}
+shown() { windows --name "$1" >/dev/null; }
+hidden() { ! shown "$1"; }
+window() { wait_until shown "$1" && windows --name "$1" | head -1; }
+gone() { wait_until hidden "$1"; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+not_focused() { ! focused "$1"; }
+# Menus and their submenus are windows of their own.
+visible_windows() { { windows --pid "$pid" || true; } | wc -l; }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
+activated() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null && focused "$1"; }
+activate() { wait_until activated "$1"; }
+# Opens a menu with its key (and walks it with further keys); true once each level shows.
+open_menu() {
+  local before
+  before=$(visible_windows)
+  xdotool key --clearmodifiers "$1"
+  wait_until more_windows_than "$before" || return 1
+  shift
+  for key in "$@"; do
+    before=$(visible_windows)
+    xdotool key "$key"
+    [ "$key" != Right ] || wait_until more_windows_than "$before" || return 1
+  done
+}
+
 openbox >/dev/null 2>&1 &
 wm=$!
+# A window shown before the window manager runs is never managed (nor activated): wait for
+# the desktop the manager announces on the root window.
+wait_until xdotool get_desktop >/dev/null 2>&1 || { echo "FAIL: openbox did not start"; exit 1; }
 # The program folder is the executable's own: a copy with the sample project beside it,
 # remembered as the last project opened.
 cp "$program" "$home/brindlewocket"
@@ -36,90 +99,141 @@ printf '[RecentProjects]\r\nFile1=project/Brindlewocket.bwk\r\n' >"$home/brindle
 env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>"$log" &
 pid=$!
 
-window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1; }
-gone() { # waits until no visible window has the title
-  for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done
-  return 1
-}
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-
-main=$(window '^Brindlewocket')
+main=$(window '^Brindlewocket') || true
 [ -n "$main" ] || { echo "FAIL: the main window did not appear"; cat "$log"; exit 1; }
-timeout 10 xdotool windowactivate --sync "$main"
+activate "$main" || fail "the main window did not take the focus"
+
+# 0. The window icon is given after the first paint (it is costly at start-up): it must still
+#    reach the window manager.
+has_icon() { xprop -id "$main" -len 8 _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; }
+if ! command -v xprop >/dev/null; then
+  echo "SKIP: xprop is not installed; the window icon is not checked"
+else
+  wait_until has_icon || fail "the main window has no icon"
+fi
 
 # 1. A menu opened with Alt+key and closed with Esc leaves the menu bar with the focus; the
 #    Ctrl shortcuts must still work (they were registered twice and ran neither).
 for menu in alt+f alt+v alt+o alt+h; do
-  xdotool key --clearmodifiers "$menu"
-  sleep 0.3
+  before=$(visible_windows)
+  open_menu "$menu" || fail "$menu opened no menu"
   xdotool key Escape
-  sleep 0.3
+  wait_until at_most_windows "$before" || fail "Esc did not close the menu of $menu"
   xdotool key --clearmodifiers ctrl+n
-  if wizard=$(timeout 5 xdotool search --sync --onlyvisible --name '^新規プロジェクト$' | head -1); then
+  if wizard=$(window '^新規プロジェクト$') && [ -n "$wizard" ]; then
+    wait_until focused "$wizard" || fail "the wizard did not take the focus"
     xdotool key Escape
     gone '^新規プロジェクト$' || fail "the wizard did not close"
   else
     fail "Ctrl+N did nothing after $menu and Esc"
   fi
-  timeout 10 xdotool windowactivate --sync "$main"
+  activate "$main" || fail "the main window did not take the focus back"
 done
 grep -q 'Ambiguous shortcut' "$log" && fail "Qt reported an ambiguous shortcut: $(grep -m1 Ambiguous "$log")"
 
 # 2. In the output dialog, Alt+P moves the focus to "･･･" and opens nothing; Space then
 #    opens the save dialog (it used to open at once, and Space typed a blank into its name).
 xdotool key --clearmodifiers ctrl+r
-output=$(timeout 5 xdotool search --sync --onlyvisible --name '^ReadMe出力$' | head -1) || fail "Ctrl+R opened no output dialog"
-if [ -n "${output:-}" ]; then
+if output=$(window '^ReadMe出力$') && [ -n "$output" ] && wait_until focused "$output"; then
   before=$(visible_windows)
   xdotool key --clearmodifiers alt+p
-  sleep 0.5
-  [ "$(visible_windows)" -eq "$before" ] || fail "Alt+P opened a window"
+  # What must not happen can only be given time: a second is long for a dialog to show on
+  # an idle machine; under load this may miss the fault but never reports a false one.
+  stays at_most_windows "$before" || fail "Alt+P opened a window"
   xdotool key space
-  for _ in $(seq 50); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
-  [ "$(visible_windows)" -gt "$before" ] || fail "Space on the focused button opened no save dialog"
-  sleep 0.5
-  xdotool key Escape # the save dialog
-  for _ in $(seq 50); do [ "$(visible_windows)" -le "$before" ] && break; sleep 0.1; done
-  xdotool key Escape # the output dialog
+  if wait_until more_windows_than "$before"; then
+    wait_until not_focused "$output" || fail "the save dialog did not take the focus"
+    xdotool key Escape # the save dialog
+    wait_until at_most_windows "$before" || fail "Esc did not close the save dialog"
+  else
+    fail "Space on the focused button opened no save dialog"
+  fi
+  wait_until focused "$output" || fail "the output dialog did not take the focus back"
+  xdotool key Escape
   gone '^ReadMe出力$' || fail "the output dialog did not close"
+else
+  fail "Ctrl+R opened no output dialog"
 fi
 
 # 3. Dragging in a write-order list reaches the rows scrolled out of view: held near the
 #    list's bottom edge, the list scrolls to its end. The sample project is opened from
 #    "最近使ったプロジェクト", its first section dragged to the last row, and the project saved.
-timeout 10 xdotool windowactivate --sync "$main" || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key Down Down Right
-sleep 0.3
+activate "$main" || fail "the main window did not take the focus back"
+open_menu alt+f Down Down Right || fail "the recent projects menu did not open"
 xdotool key Return
-if timeout 10 xdotool search --sync --onlyvisible --name '^Brindlewocket - \[Brindlewocket\]$' >/dev/null; then
-  xdotool key --clearmodifiers ctrl+l
+opened=false
+if window '^Brindlewocket - \[Brindlewocket\]$' >/dev/null; then opened=true; fi
+# The window's contents as an image: what tells that a list has stopped scrolling.
+snapshot() { import -window "$main" -crop 140x110+440+40 rgb:- 2>/dev/null | md5sum; }
+still() { # true when two snapshots half a second apart are the same
+  local a
+  a=$(snapshot)
   sleep 0.5
+  [ "$a" = "$(snapshot)" ]
+}
+if $opened; then
+  # Keys and pointer events reach the program in the order they are sent, so the page has
+  # changed by the time the press arrives.
+  xdotool key --clearmodifiers ctrl+l
   eval "$(xdotool getwindowgeometry --shell "$main")"
   # The first row of "書き込む順番", then a point just above the list's bottom edge.
-  xdotool mousemove $((X + 446)) $((Y + 56))
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
+  xdotool mousemove $((X + 446)) $((Y + 56)) mousedown 1
   xdotool mousemove $((X + 446)) $((Y + 80))
-  sleep 0.2
   xdotool mousemove $((X + 446)) $((Y + 155))
+  # Held there the list scrolls on a timer: at least the two seconds it takes when idle,
+  # then until it has stopped moving.
   sleep 2
+  command -v import >/dev/null && { wait_until still || fail "the list did not stop scrolling"; }
   xdotool mousemove $((X + 446)) $((Y + 153))
-  sleep 0.3
   xdotool mouseup 1
-  sleep 0.3
+  before=$(visible_windows)
   xdotool key --clearmodifiers ctrl+s
-  sleep 0.5
-  xdotool key Return # "保存しました"
-  sleep 0.5
+  if wait_until more_windows_than "$before" && wait_until not_focused "$main"; then
+    xdotool key Return # "保存しました"
+    wait_until at_most_windows "$before" || fail "the saved message did not close"
+  else
+    fail "Ctrl+S showed no message"
+  fi
   order=$(iconv -f CP932 -t UTF-8 "$home/project/Brindlewocket/Brindlewocket.ini" | tr -d '\r' |
     sed -n '/^\[LongWord\]/,/^\[/p' | grep '^WriteOrder14=' || true)
   [ "$order" = "WriteOrder14=はじめに" ] ||
     fail "the dragged section did not reach the last row (${order:-no WriteOrder14})"
 else
   fail "the recent project did not open"
+fi
+
+# 4. The preview's text reaches other programs: lines dragged over with the mouse become the
+#    primary selection, and Ctrl+C puts them on the clipboard (offscreen, the clipboard is the
+#    program's own). Ctrl+A and Ctrl+C copy the whole text, which tells what the lines are.
+clipboard() { xclip -o -selection "$1" 2>/dev/null; }
+filled() { [ -n "$(clipboard clipboard)" ]; }
+changed() { [ "$(clipboard clipboard)" != "$1" ]; }
+if ! command -v xclip >/dev/null; then
+  echo "SKIP: xclip is not installed; the preview's clipboard is not checked"
+elif $opened; then
+  activate "$main" || fail "the main window did not take the focus back"
+  xdotool key --clearmodifiers ctrl+p
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The preview shows the top of the ReadMe, its text from y 88 in 16-pixel lines. Pressed
+  # left of the text on the second line and let go left of the fourth: lines 2 and 3.
+  xdotool mousemove $((X + 8)) $((Y + 112)) mousedown 1
+  xdotool mousemove $((X + 8)) $((Y + 128))
+  xdotool mousemove $((X + 8)) $((Y + 144)) mouseup 1
+  xdotool key --clearmodifiers ctrl+c
+  if wait_until filled; then
+    dragged=$(clipboard clipboard)
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    if wait_until changed "$dragged"; then
+      expected=$(clipboard clipboard | sed -n 2,3p)
+      [ "$dragged" = "$expected" ] || fail "Ctrl+C copied \"$dragged\", not lines 2-3 \"$expected\""
+      [ "$(clipboard primary)" = "$expected" ] ||
+        fail "the primary selection is \"$(clipboard primary)\", not lines 2-3 \"$expected\""
+    else
+      fail "Ctrl+A and Ctrl+C did not copy the whole text"
+    fi
+  else
+    fail "Ctrl+C after dragging over the preview put nothing on the clipboard"
+  fi
 fi
 
 if [ "$failures" -gt 0 ]; then

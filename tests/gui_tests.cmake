@@ -51,11 +51,13 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/install_sample.cmake)
 
-# What only a real display shows: menus closed with Esc, then shortcuts; the output dialog's
-# accelerator. Skipped when xvfb-run, openbox or xdotool is missing.
+# What only a real display shows: the window icon, menus closed with Esc, then shortcuts; the
+# output dialog's accelerator; a drag that scrolls a list; the preview's text on the X clipboard.
+# Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
+# loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/real-display-check.sh $<TARGET_FILE:brindlewocket>)
-set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 if(BW_SANITIZE)
   # The X keyboard library hands strndup a buffer without a terminating NUL, which the strict
   # string checks of the sanitizer run report; that library is not ours.
