@@ -351,8 +351,12 @@ void TPreviewPage::RefreshBtnClick() {
 
 void TPreviewPage::ShowReadMeLines() {
     // The view draws the composer's lines themselves; they change only in a refresh, which
-    // passes them again.
+    // passes them again. A refresh keeps the reader's place, as the README.md view does.
+    const int line = PreviewMemo->verticalScrollBar()->value();
+    const int x = PreviewMemo->horizontalScrollBar()->value();
     PreviewMemo->setLines(&composer_.ReadMeLines);
+    PreviewMemo->verticalScrollBar()->setValue(line);
+    PreviewMemo->horizontalScrollBar()->setValue(x);
 }
 
 bool TPreviewPage::eventFilter(QObject* watched, QEvent* event) {

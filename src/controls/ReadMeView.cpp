@@ -116,7 +116,7 @@ bool TReadMeView::selectLine(std::size_t line) {
     cursor_ = {line, lineLength(line)};
     upDownX_ = -1;
     verticalScrollBar()->setValue(static_cast<int>(line) - pageLines() / 2);
-    ensureVisible(cursor_);
+    ensureVisible(anchor_); // the line's start: a line wider than the view is read from there
     viewport()->update();
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -216,6 +217,22 @@ class PreviewPageTest : public QObject {
         f.action("mnSave1")->trigger();
         const IniLoad ini = LoadIniFile(f.folder.home() / "project" / "Foo" / "Foo.ini");
         QCOMPARE(ini.ini.ReadString("Preview", "Style", "?"), stored);
+    }
+
+    void aRefreshKeepsTheReadersPlace() {
+        Fixture f;
+        f.window->show();
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        f.window->record().SectionText[Section::howuse] = text;
+        f.refresh();
+        auto* view = f.child<gui::TReadMeView>("PreviewMemo");
+        view->verticalScrollBar()->setValue(120);
+        f.window->record().SectionText[Section::howuse] += "one more\r\n";
+        f.refresh();
+        QVERIFY(f.preview().contains(QStringLiteral("one more")));
+        QCOMPARE(view->verticalScrollBar()->value(), 120);
     }
 
     void enterInTheOptionFieldsRefreshes() {

@@ -233,6 +233,11 @@ class ReadMeViewTest : public QObject {
         QCOMPARE(v->value(), 500 - page / 2);
         QVERIFY(!view->selectLine(lines.size()));
         QCOMPARE(view->selectedText(), QStringLiteral("line 500"));
+        // A line wider than the view is shown from its start.
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QVERIFY(h->value() > 0);
+        QVERIFY(view->selectLine(tabbed));
+        QCOMPARE(h->value(), 0);
 
         // Undecodable bytes are drawn as boxes wider than a column: once such a line has been
         // drawn, the range reaches its end.
