@@ -1,7 +1,8 @@
 #include "shell/AboutForm.h"
 
-#include "controls/XPGroupBox.h"
 #include "controls/EntryEdits.h"
+#include "controls/Fonts.h"
+#include "controls/XPGroupBox.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -23,7 +24,7 @@ namespace bw::gui {
 namespace {
 
 QFont LinkFont() {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font = WindowFont(); // the window font's family, by its own name (no fallback search)
     font.setPixelSize(13);
     return font;
 }

@@ -36,8 +36,10 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     FindingList->setRootIsDecorated(false);
     FindingList->setUniformRowHeights(true);
     FindingList->setColumnWidth(0, 130);
-    FindingList->setColumnWidth(1, 360);
-    FindingList->header()->setStretchLastSection(true);
+    // The message takes what a wider window gives; the code stays as wide as its text.
+    FindingList->header()->setStretchLastSection(false);
+    FindingList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    FindingList->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));

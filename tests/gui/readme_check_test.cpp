@@ -134,6 +134,19 @@ class ReadMeCheckTest : public QObject {
         QCOMPARE(Fixture::rows(form).size(), 3);
     }
 
+    void aWiderWindowWidensTheMessages() {
+        Fixture f;
+        TReadMeCheck* form = f.check();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTreeWidget* list = Fixture::list(form);
+        const int message = list->columnWidth(1), code = list->columnWidth(2);
+        form->resize(form->width() + 300, form->height());
+        QApplication::processEvents();
+        QCOMPARE(list->columnWidth(1), message + 300);
+        QCOMPARE(list->columnWidth(2), code);
+    }
+
     void doubleClickShowsThePlace() {
         Fixture f;
         ReadMeProject& p = f.window->record();
