@@ -105,7 +105,8 @@ void ShowCheckPlace(TMAIN& window, const CheckPlace& where) {
             window.longTextPage()->editor(where.section)->setFocus();
         return;
     case CheckPlace::ReadMe:
-        // The line numbers are those of a fresh refresh.
+        // The line numbers are those of a fresh refresh, shown as the ReadMe, not the README.md.
+        window.previewPage()->ShowReadMeText();
         if (Pages(window)->currentIndex() == kPreviewPage)
             window.TabSheet3Show();
         else

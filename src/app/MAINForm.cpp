@@ -354,6 +354,8 @@ void TMAIN::mnNewProject1Click() {
     // The caption and the pages show the new project; the preview is not refreshed.
     if (!wizard.Created()) return;
     ProjectBound();
+    // A project that could not be made is neither remembered nor summed up as imported.
+    if (!wizard.Made()) return;
     if (const std::optional<std::string> name = Cp932ToUtf8(record_.ProjectName))
         RememberRecent(folders_.ProjectFolder() / (*name + ".bwk"));
     if (wizard.Imported()) {
@@ -426,22 +428,23 @@ void TMAIN::mnOutputReadMe1Click() {
     // The whole refresh, header included, so that the file holds what the preview would show.
     if (!previewPage()->Refresh()) return;
     TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
-    dialog.SetStartFolder(OutputStartFolder(record_.IniPath, folders_.home, QStringToPath(QDir::homePath())));
+    dialog.SetStartFolder(OutputStartFolder(folders_, record_.IniPath, QStringToPath(QDir::homePath())));
     dialog.exec();
     const std::optional<std::filesystem::path>& written = dialog.WrittenFile();
     if (!written) return;
     statusBar()->showMessage(QStringLiteral("ReadMeを %1 に出力しました").arg(PathToQString(*written)));
     if (!record_.IniPath.empty())
-        ShowError(dialogs_, this, RememberOutputFolder(record_.IniPath, written->parent_path()));
+        ShowError(dialogs_, this, RememberOutputFolder(folders_, record_.IniPath, written->parent_path()));
 }
 
 void TMAIN::mnOutputReadMeMd1Click() {
     // Like the ReadMe output: the whole refresh first, then the project as it saw it.
     if (!previewPage()->Refresh()) return;
-    const MarkdownText md = ComposeMarkdown(record_);
+    MarkdownText md;
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { md = ComposeMarkdown(record_); })) return;
     // Beside the ReadMe last written, never in the program's own folder.
     const std::filesystem::path folder =
-        OutputStartFolder(record_.IniPath, folders_.home, QStringToPath(QDir::homePath()));
+        OutputStartFolder(folders_, record_.IniPath, QStringToPath(QDir::homePath()));
     const QString path = dialogs_.saveFile(
         this, QStringLiteral("README.md出力"), PathToQString(folder / "README.md"),
         {QStringLiteral("Markdownファイル (*.md)"), QStringLiteral("Allファイル (*)")}, QStringLiteral("md"));

@@ -333,6 +333,11 @@ bool TPreviewPage::Refresh() {
     return true;
 }
 
+void TPreviewPage::ShowReadMeText() {
+    MarkdownChkBox->setChecked(false);
+    PreviewStack->setCurrentWidget(PreviewMemo);
+}
+
 void TPreviewPage::MarkdownChkBoxClick() {
     PreviewStack->setCurrentWidget(MarkdownChkBox->isChecked() ? static_cast<QWidget*>(MarkdownView)
                                                                : PreviewMemo);
@@ -341,7 +346,10 @@ void TPreviewPage::MarkdownChkBoxClick() {
 
 void TPreviewPage::ShowMarkdown() {
     const int scroll = MarkdownView->verticalScrollBar()->value();
-    MarkdownView->document()->setMarkdown(QString::fromStdString(ComposeMarkdown(ctx_.record).utf8));
+    std::string utf8;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { utf8 = ComposeMarkdown(ctx_.record).utf8; }))
+        return;
+    MarkdownView->document()->setMarkdown(QString::fromStdString(utf8));
     MarkdownView->verticalScrollBar()->setValue(scroll); // a refresh keeps the reader's place
 }
 

@@ -2,8 +2,8 @@
 // The page "プレビュー": the bar of preview options above the read-only ReadMe text, or
 // above the README.md as the sites render it.
 
-#include "controls/PageContext.h"
 #include "composer/composer.h"
+#include "controls/PageContext.h"
 
 #include <QWidget>
 
@@ -42,6 +42,8 @@ class TPreviewPage : public QWidget {
     void RefreshBtnClick();
     /// Switches between the ReadMe text and the rendered README.md, and refreshes.
     void MarkdownChkBoxClick();
+    /// Shows the ReadMe text rather than the README.md (for a place in the ReadMe to be seen).
+    void ShowReadMeText();
     void IndentSpinChange();
     void StyleSpdBtnClick();
     void popStyleUser1Click();

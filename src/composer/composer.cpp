@@ -232,14 +232,7 @@ LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std:
     LayoutFile out;
     // CR LF, a lone LF and a lone CR each end a line, as in section files: a raw CR left in
     // a line would break it in the preview but not in the written file.
-    std::string_view rest = file.bytes;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        out.lines.emplace_back(rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
-        rest.remove_prefix(end + (crlf ? 2 : 1));
-    }
+    out.lines = SplitLines(file.bytes);
     return out;
 }
 

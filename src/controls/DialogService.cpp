@@ -164,7 +164,7 @@ QString FromCp932(std::string_view bytes) {
     static unsigned shortTexts = 0; // GUI thread only
     if (bytes.size() < kLongText && shortTexts < kShortTextsBeforeTable) {
         ++shortTexts;
-        return QString::fromStdString(Cp932ToDisplayUtf8(bytes));
+        return QString::fromStdU16String(Cp932ToDisplayUtf16(bytes));
     }
     shortTexts = kShortTextsBeforeTable; // the table is made now, and used from now on
     // Decoded straight into the string's own buffer: a section's text is megabytes long.

@@ -394,8 +394,13 @@ void TReadMeView::keyPressEvent(QKeyEvent* e) {
         if (toEnd) verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         return;
     case Qt::Key_End:
-        (toEnd ? verticalScrollBar() : horizontalScrollBar())
-            ->triggerAction(QAbstractSlider::SliderToMaximum);
+        // Ctrl+End: the last lines from their start, as Ctrl+Home shows the first ones.
+        if (toEnd) {
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        } else {
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        }
         return;
     default:
         QAbstractScrollArea::keyPressEvent(e);

@@ -221,7 +221,7 @@ void TSectionEditor::resizeEvent(QResizeEvent* event) {
 
 void TSectionEditor::showEvent(QShowEvent* event) {
     EnsureLoaded();
-    QPlainTextEdit::showEvent(event);
+    TGuardedTextEdit::showEvent(event);
 }
 
 void TSectionEditor::changeEvent(QEvent* event) {

@@ -351,7 +351,8 @@ void TNewProject::CreateClick() {
         // The imported record takes the new project's place and is saved at once.
         const ImportCreateOutcome outcome = CreateProjectFromImport(ctx_.record, ctx_.folders, *name, *author,
                                                                     *homePage, *contact, imported_->project);
-        if (!outcome && !outcome.failure().created)
+        made_ = outcome || outcome.failure().created;
+        if (!made_)
             ShowCreateFailure(outcome.message());
         else
             ShowError(ctx_.dialogs, this, outcome);
@@ -360,7 +361,8 @@ void TNewProject::CreateClick() {
     }
     const CreateOutcome outcome =
         CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
-    if (!outcome) ShowCreateFailure(outcome.message());
+    made_ = outcome.ok();
+    if (!made_) ShowCreateFailure(outcome.message());
     accept();
 }
 
@@ -369,7 +371,10 @@ void TNewProject::ImportReadMeBtnClick() {
         ctx_.dialogs.openFile(this, QStringLiteral("既存のReadMeを開く"), QDir::homePath(),
                               QStringLiteral("テキストファイル (*.txt *.TXT);;すべてのファイル (*)"));
     if (path.isEmpty()) return;
-    ImportResult result = ImportReadMeFile(QStringToPath(path));
+    // The file is the user's choice and may be of any size.
+    ImportResult result;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { result = ImportReadMeFile(QStringToPath(path)); }))
+        return;
     if (!result.ok) {
         ShowError(ctx_.dialogs, this, result.message);
         return;

@@ -38,6 +38,9 @@ class TNewProject : public QDialog {
     /// True once "設定完了" ran CreateProject (whatever it reported): the record is bound to
     /// the new project as far as the creation got.
     bool Created() const { return created_; }
+    /// The project was made and saved (for an import: made, whatever its first save did), so
+    /// that it can be opened again.
+    bool Made() const { return made_; }
 
     /// The ReadMe chosen with "既存のReadMeから作る", once the project was created from it: its
     /// summary is for the main window to show.
@@ -71,6 +74,7 @@ class TNewProject : public QDialog {
 
     PageContext& ctx_;
     bool created_ = false;
+    bool made_ = false;
     std::optional<ImportResult> imported_;
 
     QTabWidget* PageControl1;

@@ -47,7 +47,7 @@ std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolde
 
 // ---- Open -----------------------------------------------------------------------------
 
-/// What an open found: the sections whose file was missing (their text stays empty).
+/// What an open found: the sections whose file was missing (their text is left as it was).
 struct OpenReport {
     std::vector<Section> missingSections;
 };

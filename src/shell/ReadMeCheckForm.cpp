@@ -83,7 +83,8 @@ void TReadMeCheck::PlaceBeside(const QWidget* owner) {
 }
 
 void TReadMeCheck::RecheckBtnClick() {
-    const CheckOutcome outcome = check_();
+    CheckOutcome outcome;
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = check_(); })) return;
     findings_ = outcome.findings;
     FindingList->clear();
     const std::size_t rows = std::min(findings_.size(), kMaxRows);

@@ -85,11 +85,12 @@ Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t s
     return {};
 }
 
-std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
-                                        const std::filesystem::path& programFolder,
+std::filesystem::path OutputStartFolder(const ProgramFolders& folders, const std::filesystem::path& iniPath,
                                         const std::filesystem::path& userHome) {
+    const std::filesystem::path& programFolder = folders.home;
     if (!iniPath.empty()) {
-        const IniLoad load = LoadIniFile(iniPath);
+        // Read like every project file: only inside the project folder.
+        const IniLoad load = LoadProjectIni(folders, iniPath);
         if (const std::optional<std::string> utf8 =
                 Cp932ToUtf8(load.ini.ReadString(kOutputSection, kFolderKey, ""))) {
             const std::filesystem::path last(*utf8);
@@ -104,11 +105,12 @@ std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
     return userHome;
 }
 
-Outcome<> RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder) {
+Outcome<> RememberOutputFolder(const ProgramFolders& folders, const std::filesystem::path& iniPath,
+                               const std::filesystem::path& folder) {
     // Only a folder that reads back as it was is worth remembering.
     const std::optional<std::string> value = PathAsIniValue(folder);
     if (!value) return {};
-    return UpdateIniFile(iniPath, {{kOutputSection, kFolderKey, *value}});
+    return UpdateProjectIni(folders, iniPath, {{kOutputSection, kFolderKey, *value}});
 }
 
 } // namespace bw

@@ -2,6 +2,7 @@
 // Writing the composed ReadMe to its file (or a stream) and stamping the file's time. No Qt.
 
 #include "composer/text_lines.h"
+#include "project/project_store.h"
 #include "text/files.h"
 
 #include <ctime>
@@ -60,13 +61,14 @@ Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t s
 
 /// The folder the output's save dialog starts in: the folder of this project's last output,
 /// remembered in the project INI at iniPath (none without a project), while it is a folder;
-/// otherwise userHome. Never programFolder, whose ReadMe.txt is the program's own help.
-std::filesystem::path OutputStartFolder(const std::filesystem::path& iniPath,
-                                        const std::filesystem::path& programFolder,
+/// otherwise userHome. Never the program folder, whose ReadMe.txt is the program's own help.
+std::filesystem::path OutputStartFolder(const ProgramFolders& folders, const std::filesystem::path& iniPath,
                                         const std::filesystem::path& userHome);
 
 /// Remembers folder as this project's last output folder (one atomic rewrite of the project
-/// INI); a folder CP932 cannot hold is not remembered. False when the INI could not be written.
-Outcome<> RememberOutputFolder(const std::filesystem::path& iniPath, const std::filesystem::path& folder);
+/// INI); a folder CP932 cannot hold is not remembered. Fails when the INI could not be written (or lies
+/// outside the project folder).
+Outcome<> RememberOutputFolder(const ProgramFolders& folders, const std::filesystem::path& iniPath,
+                               const std::filesystem::path& folder);
 
 } // namespace bw

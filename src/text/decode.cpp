@@ -10,9 +10,13 @@ namespace bw {
 
 namespace {
 
-// The line (1-based) on which byte offset at of text lies.
+// The line (1-based) on which byte offset at of text lies; CR LF, LF and a lone CR each end a
+// line, as the importer splits them.
 std::size_t LineOf(std::string_view text, std::size_t at) {
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
 }
 
 // UTF-16 to UTF-8 through iconv; false on a malformed sequence (a lone surrogate, an odd byte).

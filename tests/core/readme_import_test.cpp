@@ -176,6 +176,13 @@ TEST(ImportReadMe, RefusesNulAndNamesTheCharacterCp932Lacks) {
     const ImportResult emoji = ImportReadMe("a\nb\nc \xF0\x9F\x98\x80\n");
     EXPECT_FALSE(emoji.ok);
     EXPECT_EQ(emoji.message, Sjis("3 行目の文字 U+1F600 は Shift_JIS で表せないため、読み込めません"));
+    // Counted as the lines are split: CR LF, LF and a lone CR each end one.
+    for (const char* breaks : {"\r\n", "\r", "\n"}) {
+        const std::string b = breaks;
+        const ImportResult r = ImportReadMe("a" + b + "b" + b + "c \xF0\x9F\x98\x80" + b);
+        EXPECT_EQ(r.message, Sjis("3 行目の文字 U+1F600 は Shift_JIS で表せないため、読み込めません"))
+            << testing::PrintToString(b);
+    }
 }
 
 // ---- Our own ReadMes ------------------------------------------------------------------------

@@ -198,6 +198,13 @@ class ReadMeCheckTest : public QObject {
         p.Mailadrs = std::string(71, 'm');
         Fixture::doubleClick(form, 4);
         QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
+        // With the README.md shown, the ReadMe text comes back to show the line.
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        QVERIFY(preview->isHidden());
+        Fixture::doubleClick(form, 4);
+        QVERIFY(!preview->isHidden());
+        QVERIFY(!f.child<QCheckBox>("MarkdownChkBox")->isChecked());
+        QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
     }
 
     void aHugeNumberOfFindingsFillsTheListWithTheFirstOnes() {

@@ -507,6 +507,9 @@ class NewProjectTest : public QObject {
         QVERIFY(r.ProjectName.empty() && r.IniPath.empty() && r.SectionPath[Section::introduction].empty());
         QVERIFY(r.SavePending);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket"));
+        // A project that was not made is not offered among the recent ones.
+        const fs::path settings = f.folder.settingsFile();
+        QVERIFY(!fs::exists(settings) || ReadBytes(settings).find("RecentProjects") == std::string::npos);
     }
 
     void createdFromAnExistingReadMe() {
