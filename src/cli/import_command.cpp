@@ -64,14 +64,15 @@ int RunImportCommand(int argc, char** argv) {
     // The wizard's checks; an existing project is refused rather than asked about.
     const bw::NameCheck check = bw::CheckProjectName(typed.bytes, folders);
     const std::string& name = check.trimmed;
+    // A name the wizard refuses is said first: it names no project that could exist.
+    if (check.result != bw::NameCheck::Ok && check.result != bw::NameCheck::Exists) {
+        bw::cli::Say(Utf8(check.message));
+        return kExitFailure;
+    }
     const std::optional<std::string> onDisk = bw::Cp932ToUtf8(name);
     if (check.result == bw::NameCheck::Exists ||
         (onDisk && fs::exists(fs::symlink_status(folders.ProjectFolder() / (*onDisk + ".bwk"), ec)))) {
         bw::cli::Say("プロジェクト " + Utf8(name) + " は既にあります。上書きはしません");
-        return kExitFailure;
-    }
-    if (check.result != bw::NameCheck::Ok) {
-        bw::cli::Say(Utf8(check.message));
         return kExitFailure;
     }
 

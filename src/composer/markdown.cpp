@@ -24,9 +24,7 @@ bool IsAsciiAlnum(char c) {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (AsciiLower(s[i]) != prefix[i]) return false;
     }
     return true;
 }

@@ -356,13 +356,6 @@ std::optional<PlatformChar> FindPlatformChar(unsigned code) {
                         Sjis(NthWord(r->replacements, code - r->first))};
 }
 
-std::size_t DisplayColumns(std::string_view line) {
-    std::size_t columns = 0;
-    for (const char c : line)
-        columns = c == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
-    return columns;
-}
-
 std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const TextLines& readMe,
                                               const std::vector<std::string>& layoutLines) {
     std::vector<CheckFinding> out;
@@ -387,7 +380,7 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
             check.Placeholders(layoutLines[i], where, true);
         }
         const std::string_view line = readMe[i];
-        if (const std::size_t columns = DisplayColumns(line); columns > kLineWidth) {
+        if (const std::size_t columns = ShownColumns(line); columns > kLineWidth) {
             std::string m = T().wideHead + std::to_string(columns) + T().wideTail;
             if (line.find('\t') != std::string_view::npos) m += T().wideTab;
             check.Add(CheckCode::WideLine, where, std::move(m));

@@ -91,10 +91,6 @@ struct PlatformChar {
 /// code of JIS X 0208 (or any other code).
 std::optional<PlatformChar> FindPlatformChar(unsigned code);
 
-/// Columns a line takes in a fixed-pitch viewer: one per byte, a tab advancing to the next
-/// multiple of 8.
-std::size_t DisplayColumns(std::string_view line);
-
 /// The findings of p and of readMe, the ReadMe composed from it; layoutLines are the lines of
 /// the user layout that made its header (empty for a built-in style). In order: fields,
 /// sections in the order they are written, ReadMe lines.

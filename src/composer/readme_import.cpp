@@ -83,14 +83,6 @@ constexpr const char* kRuleChars[] = {"-",  "=",  "*", "_", "~", "#", "+", "－"
 // Marks in front of a header line ("■作者：...").
 constexpr const char* kFieldMarks[] = {"■", "◆", "●", "・", "*", "-"};
 
-// ASCII letters of a CP932 text in lower case (a trail byte is never touched).
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
-        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    return out;
-}
-
 struct Texts {
     std::string fullColon = Sjis("："), about = Sjis("について");
     std::vector<std::pair<std::string, Section>> sectionWords;
@@ -118,12 +110,12 @@ struct Texts {
         for (const Synonyms<Section>& s : kSectionSynonyms) {
             sectionWords.emplace_back(SectionCaption(s.id), s.id);
             for (const char* w : s.words)
-                if (w) sectionWords.emplace_back(LowerAscii(Sjis(w)), s.id);
+                if (w) sectionWords.emplace_back(LowerAsciiLetters(Sjis(w)), s.id);
         }
         for (const Synonyms<BasicItem>& s : kBasicSynonyms) {
             basicWords.emplace_back(BasicItemCaption(s.id), s.id);
             for (const char* w : s.words)
-                if (w) basicWords.emplace_back(LowerAscii(Sjis(w)), s.id);
+                if (w) basicWords.emplace_back(LowerAsciiLetters(Sjis(w)), s.id);
         }
         for (const auto& [l, r] : kTitleBrackets)
             brackets.emplace_back(Sjis(l), Sjis(r));
@@ -214,7 +206,7 @@ std::string NormaliseTitle(std::string_view title) {
     }
     if (EndsWithText(t, ":")) t = TrimAll(t.substr(0, t.size() - 1));
     if (EndsWithText(t, T().fullColon)) t = TrimAll(t.substr(0, t.size() - T().fullColon.size()));
-    return LowerAscii(t);
+    return LowerAsciiLetters(t);
 }
 
 template <class Id>

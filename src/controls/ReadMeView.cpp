@@ -28,16 +28,6 @@ constexpr int kMargin = 4;
 // Lines are laid out unwrapped; a width is still needed, and this one is never reached.
 constexpr qreal kUnboundedWidth = 1 << 24;
 
-// Columns a line takes on the screen: one per byte of CP932 (a double-byte character is drawn
-// two columns wide in the fixed-pitch font), tabs up to the next multiple of 8.
-std::size_t ShownColumns(std::string_view line) {
-    if (line.find('\t') == std::string_view::npos) return line.size();
-    std::size_t column = 0;
-    for (std::size_t i = 0; i < line.size(); i += CharLength(line, i))
-        column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + CharLength(line, i);
-    return column;
-}
-
 QString ShortcutText(QKeySequence::StandardKey key) {
     const QString text = QKeySequence(key).toString(QKeySequence::NativeText);
     if (text.isEmpty() || QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||

@@ -356,4 +356,19 @@ std::string FileNameForDisplay(std::string_view onDisk) {
     return IsValidUtf8(onDisk) ? std::string(onDisk) : Cp932ToDisplayUtf8(onDisk);
 }
 
+std::string LowerAsciiLetters(std::string_view s) {
+    std::string out(s);
+    for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
+        out[i] = AsciiLower(out[i]);
+    return out;
+}
+
+std::size_t ShownColumns(std::string_view line) {
+    if (line.find('\t') == std::string_view::npos) return line.size(); // the preview asks for every line
+    std::size_t columns = 0;
+    for (const char c : line)
+        columns = c == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
+    return columns;
+}
+
 } // namespace bw

@@ -20,6 +20,19 @@ inline std::size_t CharLength(std::string_view s, std::size_t pos) {
     return (IsLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size()) ? 2 : 1;
 }
 
+/// An ASCII capital letter in lower case, every other byte as it is: unlike the C library's
+/// tolower, which follows the locale a window program sets.
+constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// Columns a line takes where every byte is a column (a double-byte character is two wide in
+/// a fixed-pitch font) and a tab reaches the next multiple of 8.
+std::size_t ShownColumns(std::string_view line);
+
+/// The ASCII letters of CP932 text in lower case; a second byte of a character is never touched.
+std::string LowerAsciiLetters(std::string_view s);
+
 /// A character as the conversion to UTF-8 reads it: its length, and whether it has a code.
 struct Cp932Char {
     std::size_t length = 1;

@@ -205,10 +205,8 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
         oldUid_ = st.st_uid;
         oldGid_ = st.st_gid;
     } else if (errno != ENOENT) {
-        {
-            Fail();
-            return;
-        }
+        Fail();
+        return;
     }
     folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     SweepLeftovers(folder_);
@@ -382,10 +380,9 @@ std::optional<std::vector<std::string>> ListOrdinaryFiles(const fs::path& folder
         if (!entry.is_regular_file(typeError)) continue;
         names.push_back(std::move(name));
     }
-    // ASCII letters only: the C library's tolower follows the locale, which a window program sets.
     auto lower = [](std::string s) {
         for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            c = AsciiLower(c);
         return s;
     };
     if (order == NameOrder::IgnoreCase)

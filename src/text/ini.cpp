@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxValueBytes = 2047;
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // ASCII letters match in either case; a double-byte character must match exactly, so that a
 // trail byte that happens to be a letter is never folded.
 bool SameName(std::string_view a, std::string_view b) {

@@ -285,9 +285,9 @@ TEST(PlatformChars, SuggestionsLineUpWithTheirCodes) {
     EXPECT_EQ(Sjis("≒"), "\x81\xE0"); // the suggestion is JIS X 0208's own code
 }
 
-TEST(DisplayColumns, TabsAdvanceToTheNextMultipleOfEight) {
+TEST(ShownColumns, TabsAdvanceToTheNextMultipleOfEight) {
     const std::pair<std::string, std::size_t> cases[] = {
         {"", 0}, {"abc", 3}, {"\t", 8}, {"a\t", 8}, {"1234567\tx", 9}, {"12345678\t", 16}, {Sjis("あ\t"), 8}};
     for (const auto& [line, columns] : cases)
-        EXPECT_EQ(DisplayColumns(line), columns) << line;
+        EXPECT_EQ(ShownColumns(line), columns) << line;
 }
