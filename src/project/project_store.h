@@ -123,12 +123,22 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
 using CreateOutcome = Outcome<>;
 
 /// Creates the project folder, 14 empty section files, the project file and the four INI
-/// keys, and binds p to them, stopping at the first failure. SavePending is set in every
-/// case. A name that cannot be one folder ("", ".", "..", a separator, a control byte) or
-/// whose folder or files lead out of the project folder creates nothing.
+/// keys (over what an INI file already there holds), and binds p to them. A new folder is
+/// built under a temporary name and renamed into place, and into a folder already there
+/// every file is written before the first replaces its old one; the project file comes last.
+/// A failure at any step leaves nothing new and p unbound. SavePending is set in every case.
+/// A name that cannot be one folder ("", ".", "..", a separator, a control byte) or whose
+/// folder or files lead out of the project folder creates nothing.
 CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
                             const std::string& author, const std::string& homePage,
                             const std::string& contact);
+
+/// Creates project name as CreateProject does, holding content: its INI keys (the wizard's
+/// four taken from it first) and its section texts. p becomes content bound to the new
+/// files, saved (SavePending cleared). Fails with the wizard's text when the name cannot be
+/// made, else with the message of the file that could not be written; p is then unbound.
+CreateOutcome CreateProjectHolding(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
+                                   const ReadMeProject& content);
 
 // ---- Delete (the project management window) ------------------------------------------------
 

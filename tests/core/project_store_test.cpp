@@ -1,4 +1,5 @@
 #include "project/project_store.h"
+#include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -1008,9 +1009,12 @@ TEST_F(StoreTest, ALinkSwappedInWhileASaveRunsLeadsNoWriteOut) {
         bool folder;    // the project's folder is swapped, else one section file
         Section stopsAt; // the first file that leads out after the swap
     } cases[] = {{"a section file", "Foo", false, Section::ESCclause},
-                 {"the project's folder", "Bar", true, Section::introduction}};
+                 {"the project's folder", "Bar", true, Section::introduction},
+                 {"a section file, walked part by part", "Baz", false, Section::ESCclause},
+                 {"the project's folder, walked part by part", "Qux", true, Section::introduction}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SetHeldFolderWithoutOpenat2(std::string_view(c.what).ends_with("part by part"));
         TempFolder elsewhere;
         WriteBytes(elsewhere.path() / "victim.txt", "outside");
         WriteBytes(elsewhere.path() / "evil" / kSectionFilesUtf8[Section::ESCclause], "outside");
@@ -1031,6 +1035,7 @@ TEST_F(StoreTest, ALinkSwappedInWhileASaveRunsLeadsNoWriteOut) {
         SetAtomicFileTestHooks({false, false, RunDuringSave});
         const SaveOutcome s = SaveProject(p, folders);
         SetAtomicFileTestHooks({});
+        SetHeldFolderWithoutOpenat2(false);
         EXPECT_FALSE(gDuringSave) << "the save made no write";
         EXPECT_EQ(Snapshot(elsewhere.path()), outsideBefore);
         // The save either stops at the file that leads out, or completes where it began.

@@ -613,7 +613,6 @@ TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
     const ImportCreateOutcome refused =
         CreateProjectFromImport(q, folders, "..", "me", "http://", "", r.project);
     ASSERT_FALSE(refused.ok());
-    EXPECT_FALSE(refused.failure().created);
     ReadMeProject scratch = StartupDefaults();
     EXPECT_EQ(refused.message(), CreateProject(scratch, folders, "..", "me", "http://", "").message());
 }
