@@ -550,8 +550,7 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
         return DeleteResult::NotAProject;
     const fs::path projectFolder = folders.ProjectFolder();
     const fs::path projectFile = projectFolder / fileName;
-    const HeldFolder projects(projectFolder);
-    const ReadResult file = projects.Read(projectFile, kSmallFileLimit);
+    const ReadResult file = ReadWholeFile(projectFile, kSmallFileLimit);
     if (file.status == ReadStatus::TooLarge) return Failure{0, TooLargeMessage(projectFile)};
     if (!file.ok()) return Failure{0, CannotOpenMessage(projectFile)};
     const std::vector<std::string> lines = SplitLines(file.bytes);
@@ -559,6 +558,7 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
         !PathLinesAreSafe(projectFolder, lines))
         return DeleteResult::NotAProject;
 
+    const HeldFolder projects(projectFolder);
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         // A file, never a folder; a link goes itself, never what it points to.
