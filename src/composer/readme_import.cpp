@@ -1056,9 +1056,10 @@ std::string ImportSummaryText(const ImportResult& result) {
     return text;
 }
 
-ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
-                                      const std::string& author, const std::string& homePage,
-                                      const std::string& contact, const ReadMeProject& imported) {
+ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
+                                            const std::string& name, const std::string& author,
+                                            const std::string& homePage, const std::string& contact,
+                                            const ReadMeProject& imported) {
     ReadMeProject content = imported;
     content.LastUpDate = p.LastUpDate;
     if (content.SoftName.empty()) content.SoftName = name;

@@ -51,8 +51,9 @@ using ImportCreateOutcome = CreateOutcome;
 /// imported one when the ReadMe showed one, otherwise name; Producer, HomePage and Mailadrs
 /// are the three inputs (the wizard prefills them from the import). A failure leaves nothing
 /// new; p is then unbound.
-ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
-                                      const std::string& author, const std::string& homePage,
-                                      const std::string& contact, const ReadMeProject& imported);
+ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
+                                            const std::string& name, const std::string& author,
+                                            const std::string& homePage, const std::string& contact,
+                                            const ReadMeProject& imported);
 
 } // namespace bw

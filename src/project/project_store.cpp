@@ -240,7 +240,8 @@ std::optional<std::string> IniTextAfter(const HeldFolder& projects, const fs::pa
 }
 
 // UpdateIniFile for the project INI file at path, reached from the held project folder.
-Outcome<> UpdateIniBelow(const HeldFolder& projects, const fs::path& path, const std::vector<IniWrite>& writes) {
+Outcome<> UpdateIniBelow(const HeldFolder& projects, const fs::path& path,
+                         const std::vector<IniWrite>& writes) {
     const std::optional<std::string> text = IniTextAfter(projects, path, writes);
     if (!text) return Failure{0, IniWriteFailedMessage(path)};
     if (Outcome<> written = projects.Replace(path, *text); !written)
@@ -396,15 +397,16 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
         const Section k = row.id;
         const fs::path& sectionPath = p.SectionPath[k];
         // Only a file counts as there; a folder of that name is a missing file.
-        ReadResult section = projects.IsFolder(sectionPath) ? ReadResult{ReadStatus::NotFound, {}}
-                                                            : projects.Read(sectionPath, kSectionFileLimit, true);
+        ReadResult section = projects.IsFolder(sectionPath)
+                                 ? ReadResult{ReadStatus::NotFound, {}}
+                                 : projects.Read(sectionPath, kSectionFileLimit, true);
         if (section.status == ReadStatus::NotFound) {
             out.missingSections.push_back(k);
             continue;
         }
         if (!section.ok())
             return OpenFailure{{0, section.status == ReadStatus::TooLarge ? TooLargeMessage(sectionPath)
-                                                                         : CannotOpenMessage(sectionPath)},
+                                                                          : CannotOpenMessage(sectionPath)},
                                false,
                                std::move(out.missingSections)};
         p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
@@ -505,8 +507,8 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
                             const std::string& author, const std::string& homePage,
                             const std::string& contact) {
     p.SavePending = true;
-    const Outcome<Made> made =
-        MakeProject(folders, name, WizardIniWrites(name, author, homePage, contact), SectionArray<std::string>{});
+    const Outcome<Made> made = MakeProject(folders, name, WizardIniWrites(name, author, homePage, contact),
+                                           SectionArray<std::string>{});
     if (!made) return Failure{made.failure().code, T().createFailed};
     p.UnsavedEdits = false;
     p.ProjectName = name;

@@ -59,7 +59,7 @@ struct OpenReport {
 /// 大きすぎて開けません" for a project file or INI file over kSmallFileLimit, a section file
 /// with more than kSectionFileLimit bytes before its first NUL).
 struct OpenFailure : Failure {
-    bool rejected = false;            ///< a refused file rather than a failed read
+    bool rejected = false;                ///< a refused file rather than a failed read
     std::vector<Section> missingSections; ///< the sections found missing before the failed read
 };
 

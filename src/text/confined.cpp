@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bw {
 
@@ -195,7 +195,7 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
     // link is read and its target walked in its place, a ".." never climbs above the held
     // folder, and an absolute target must name a place below it.
     constexpr int kMaxLinks = 40; // as the kernel allows
-    std::vector<Fd> entered;       // the folders walked into; the held folder when empty
+    std::vector<Fd> entered;      // the folders walked into; the held folder when empty
     auto current = [&] { return entered.empty() ? fd_ : entered.back().get(); };
     auto here = [&](std::string name) {
         return Found{Fd(::fcntl(current(), F_DUPFD_CLOEXEC, 0)), std::move(name)};
@@ -250,7 +250,8 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
 
 ReadResult HeldFolder::Read(const fs::path& path, std::size_t limit, bool untilNul) const {
     auto failed = [](int error) {
-        return ReadResult{error == ENOENT || error == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed, {}};
+        return ReadResult{error == ENOENT || error == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed,
+                          {}};
     };
     if (!ok()) return failed(error_);
     const std::optional<fs::path> rel = Below(path);

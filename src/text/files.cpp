@@ -66,7 +66,8 @@ ReadResult ReadOpenFile(int fd, std::size_t limit, bool untilNul) {
             r.bytes.reserve(std::min(got < expected ? expected : std::max(got * 2, got + 65536), most));
         }
         // Only the room a read may fill is touched, block by block while looking for a NUL.
-        const std::size_t room = untilNul ? std::min(r.bytes.capacity() - got, kBlock) : r.bytes.capacity() - got;
+        const std::size_t room =
+            untilNul ? std::min(r.bytes.capacity() - got, kBlock) : r.bytes.capacity() - got;
         r.bytes.resize(got + room);
         const ssize_t n = ::read(fd, r.bytes.data() + got, room);
         if (n < 0 && errno == EINTR) {
@@ -166,7 +167,8 @@ DIR* OpenListing(int folder) {
 
 // True when name in folder is still the file or folder open as held.
 bool StillNamed(int folder, const char* name, int held) {
-    struct stat a {}, b{};
+    struct stat a {
+    }, b{};
     return ::fstat(held, &a) == 0 && ::fstatat(folder, name, &b, AT_SYMLINK_NOFOLLOW) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

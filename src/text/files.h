@@ -88,9 +88,9 @@ class AtomicFile {
     void Start();
     bool OpenTemporary();
     bool NameTemporary();
-    int folder_ = -1;  // the target's folder
-    std::string name_; // the target's name in it
-    std::string temp_; // the temporary name while there is one
+    int folder_ = -1;      // the target's folder
+    std::string name_;     // the target's name in it
+    std::string temp_;     // the temporary name while there is one
     bool unnamed_ = false; // O_TMPFILE: no name until NameTemporary
     bool staged_ = false;
     bool replacing_ = false;

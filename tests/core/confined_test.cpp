@@ -127,7 +127,8 @@ TEST(HeldFolder, ReadsWritesAndRemovalsStayInside) {
         EXPECT_TRUE(held.Replace(root / "In" / "c-link.txt", "new other"));
         EXPECT_EQ(ReadBytes(root / "Other" / "c.txt"), "new other");
         EXPECT_TRUE(fs::is_symlink(root / "In" / "c-link.txt"));
-        for (const fs::path& path : {root / "Out" / "b.txt", root / "In" / "b-link.txt", root / "Out" / "new.txt"}) {
+        for (const fs::path& path :
+             {root / "Out" / "b.txt", root / "In" / "b-link.txt", root / "Out" / "new.txt"}) {
             const Outcome<> w = held.Replace(path, "written");
             EXPECT_FALSE(w) << path;
             EXPECT_EQ(w.message(), CannotCreateMessage(path));
@@ -140,7 +141,7 @@ TEST(HeldFolder, ReadsWritesAndRemovalsStayInside) {
         EXPECT_TRUE(held.Remove(root / "In" / "b-link.txt"));
         EXPECT_EQ(ReadBytes(out / "b.txt"), "out");
         EXPECT_FALSE(fs::exists(fs::symlink_status(root / "In" / "b-link.txt")));
-        EXPECT_FALSE(held.Remove(root, true)); // never the folder itself
+        EXPECT_FALSE(held.Remove(root, true));           // never the folder itself
         EXPECT_FALSE(held.Remove(root / "AbsIn", true)); // a link is no folder
         for (const char* name : {"a.txt", "c-link.txt", "c-abs.txt"})
             EXPECT_TRUE(held.Remove(root / "AbsIn" / name)) << name;

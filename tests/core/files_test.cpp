@@ -313,12 +313,14 @@ TEST(ReadOpenFile, UntilNulStopsThereAndCountsOnlyTheTextBeforeIt) {
     } cases[] = {
         {std::string("text\0more", 9), 100, ReadStatus::Ok, "text"},
         {std::string("\0\0\0", 3), 100, ReadStatus::Ok, ""},
-        {std::string("four\0", 5) + std::string(200, 'x'), 4, ReadStatus::Ok, "four"}, // the cap counts to the NUL
+        {std::string("four\0", 5) + std::string(200, 'x'), 4, ReadStatus::Ok,
+         "four"}, // the cap counts to the NUL
         {std::string("five!\0", 6), 4, ReadStatus::TooLarge, ""},
         {"no NUL", 6, ReadStatus::Ok, "no NUL"},
         {"no NUL", 5, ReadStatus::TooLarge, ""},
         // Past the first block read.
-        {std::string(3 << 20, 'y') + std::string("\0z", 2), std::size_t(-1), ReadStatus::Ok, std::string(3 << 20, 'y')},
+        {std::string(3 << 20, 'y') + std::string("\0z", 2), std::size_t(-1), ReadStatus::Ok,
+         std::string(3 << 20, 'y')},
     };
     for (const Case& c : cases) {
         const fs::path path = tmp.path() / "section.dat";

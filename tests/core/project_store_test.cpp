@@ -1006,7 +1006,7 @@ TEST_F(StoreTest, ALinkSwappedInWhileASaveRunsLeadsNoWriteOut) {
     struct Case {
         const char* what;
         const char* name;
-        bool folder;    // the project's folder is swapped, else one section file
+        bool folder;     // the project's folder is swapped, else one section file
         Section stopsAt; // the first file that leads out after the swap
     } cases[] = {{"a section file", "Foo", false, Section::ESCclause},
                  {"the project's folder", "Bar", true, Section::introduction},
