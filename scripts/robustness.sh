@@ -2,7 +2,8 @@
 # Feeds the bad inputs of docs/robustness.md to brindlewocket-cli and prints, for each, the
 # exit code, the first line of the message, the peak memory and whether the files that must
 # survive are intact. Usage: scripts/robustness.sh [BUILD_DIR] [--big]
-#   --big also runs the 100 MB section and the 8 MB layouts (a minute or two, ~200 MB of disk).
+#   --big also runs the 100 MB and 300 MB sections and the 8 MB layouts (a minute or two,
+#   ~500 MB of disk).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -85,7 +86,7 @@ echo "|   no temporary file left | $( ls -A "$work" | grep -q '^\.bwtmp-' && ech
 fresh; truncate -s 1T "$work/home/project/Foo.bwk"; run "project file of 1 TB (sparse)"
 fresh; truncate -s 1T "$work/home/project/Foo/Foo.ini"; run "project INI of 1 TB (sparse)"
 fresh; printf '[Preview]\r\nPopUserCheck=1\r\nStyle=huge.txt\r\n' > "$work/home/project/Foo/Foo.ini"; truncate -s 1T "$work/home/template/UserLayout/huge.txt"; run "layout of 1 TB (sparse)"
-fresh; truncate -s 1T "$work/home/project/Foo/$(echo -n 免責).dat"; (ulimit -v 1000000; run "section of 1 TB (sparse), ulimit -v 1 GB")
+fresh; truncate -s 1T "$work/home/project/Foo/$(echo -n 免責).dat"; (ulimit -v 1000000; run "section of 1 TB (sparse): read to its first NUL, ulimit -v 1 GB")
 rep() { local i; for i in $(seq 186); do printf '%s' "$1"; done; }
 fresh; printf '[OneLine]\r\nSoftName=%s\r\nProducer=%s\r\nVersion=%s\r\n[Preview]\r\nPopUserCheck=1\r\nStyle=bomb.txt\r\n' "$(rep '[%Producer]')" "$(rep '[%xVersion]')" "$(rep '[%LstUpDat]')" > "$work/home/project/Foo/Foo.ini"
 printf '[%%AppTitle]\r\n' > "$work/home/template/UserLayout/bomb.txt"; run "INI values expanding 186-fold per pass"
@@ -96,6 +97,7 @@ if [ $big = 1 ]; then
   fresh; printf '[Preview]\r\nPopUserCheck=1\r\nStyle=big.txt\r\n' > "$work/home/project/Foo/Foo.ini"
   yes '[%AppTitle][$HrzLine1][%Producer]' | head -c 8000000 > "$work/home/template/UserLayout/big.txt"; run "8 MB layout of placeholders (many lines)"
   tr -d '\n' < "$work/home/template/UserLayout/big.txt" > "$work/l1" && mv "$work/l1" "$work/home/template/UserLayout/big.txt"; run "8 MB layout of placeholders (one line)"
+  fresh; head -c 300M /dev/zero | tr '\0' a > "$work/home/project/Foo/$(echo -n 免責).dat"; run "section of 300 MB without a NUL (refused)"
 fi
 echo
 echo "files outside the program folder were never touched: $( [ -e /etc/passwd ] && echo yes )"

@@ -1060,22 +1060,13 @@ ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolde
                                             const std::string& name, const std::string& author,
                                             const std::string& homePage, const std::string& contact,
                                             const ReadMeProject& imported) {
-    const CreateOutcome created = CreateProject(p, folders, name, author, homePage, contact);
-    if (!created) return ImportCreateFailure{created.failure(), false};
-    ReadMeProject next = imported;
-    next.ProjectName = p.ProjectName;
-    next.IniPath = p.IniPath;
-    next.SectionPath = p.SectionPath;
-    next.SavePending = true;
-    next.LastUpDate = p.LastUpDate;
-    if (next.SoftName.empty()) next.SoftName = name;
-    next.Producer = author;
-    next.HomePage = homePage;
-    next.Mailadrs = contact;
-    p = std::move(next);
-    if (const SaveOutcome saved = SaveProject(p, folders); !saved)
-        return ImportCreateFailure{saved.failure(), true};
-    return {};
+    ReadMeProject content = imported;
+    content.LastUpDate = p.LastUpDate;
+    if (content.SoftName.empty()) content.SoftName = name;
+    content.Producer = author;
+    content.HomePage = homePage;
+    content.Mailadrs = contact;
+    return CreateProjectHolding(p, folders, name, content);
 }
 
 } // namespace bw

@@ -43,19 +43,14 @@ std::string ImportSummaryText(const ImportResult& result);
 /// before the last character.
 void SplitArchiveName(const std::string& shown, std::string& name, std::string& ext);
 
-/// Why a project from an import failed: CreateProject failed (the wizard's failure text), or
-/// the project was created but its save failed (the save's message).
-struct ImportCreateFailure : Failure {
-    bool created = false; ///< the project was created; only its save failed
-};
+/// The outcome of a project made from an import.
+using ImportCreateOutcome = CreateOutcome;
 
-using ImportCreateOutcome = Outcome<Done, ImportCreateFailure>;
-
-/// Creates project name as the wizard does (CreateProject with author, home page and contact),
-/// puts the imported record in the place of p, keeping p's binding to the new files and its
-/// LastUpDate (as opening a project does), and saves it at once. SoftName is the imported one
-/// when the ReadMe showed one, otherwise name; Producer, HomePage and Mailadrs are the three
-/// inputs (the wizard prefills them from the import).
+/// Creates project name from the imported record (CreateProjectHolding) with author, home
+/// page and contact, keeping p's LastUpDate (as opening a project does). SoftName is the
+/// imported one when the ReadMe showed one, otherwise name; Producer, HomePage and Mailadrs
+/// are the three inputs (the wizard prefills them from the import). A failure leaves nothing
+/// new; p is then unbound.
 ImportCreateOutcome CreateProjectFromImport(ReadMeProject& p, const ProgramFolders& folders,
                                             const std::string& name, const std::string& author,
                                             const std::string& homePage, const std::string& contact,

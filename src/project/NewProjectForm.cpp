@@ -347,20 +347,11 @@ void TNewProject::CreateClick() {
         return;
     }
     created_ = true;
-    if (imported_) {
-        // The imported record takes the new project's place and is saved at once.
-        const ImportCreateOutcome outcome = CreateProjectFromImport(ctx_.record, ctx_.folders, *name, *author,
-                                                                    *homePage, *contact, imported_->project);
-        made_ = outcome || outcome.failure().created;
-        if (!made_)
-            ShowCreateFailure(outcome.message());
-        else
-            ShowError(ctx_.dialogs, this, outcome);
-        accept();
-        return;
-    }
+    // An imported record takes the new project's place, saved at once.
     const CreateOutcome outcome =
-        CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
+        imported_ ? CreateProjectFromImport(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact,
+                                            imported_->project)
+                  : CreateProject(ctx_.record, ctx_.folders, *name, *author, *homePage, *contact);
     made_ = outcome.ok();
     if (!made_) ShowCreateFailure(outcome.message());
     accept();

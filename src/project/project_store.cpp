@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace bw {
@@ -220,6 +221,115 @@ std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
     return w;
 }
 
+// The project INI file at path below the held project folder (a missing file is empty).
+IniLoad LoadIniBelow(const HeldFolder& projects, const fs::path& path) {
+    ReadResult r = projects.Read(path, kSmallFileLimit);
+    if (r.status == ReadStatus::NotFound) return {};
+    if (r.status != ReadStatus::Ok) return {false, {}, r.status == ReadStatus::TooLarge};
+    return {true, IniFile(r.bytes)};
+}
+
+// The bytes of the project INI file at path with writes applied; nullopt when it cannot be
+// read.
+std::optional<std::string> IniTextAfter(const HeldFolder& projects, const fs::path& path,
+                                        const std::vector<IniWrite>& writes) {
+    IniLoad load = LoadIniBelow(projects, path);
+    if (!load.ok) return std::nullopt;
+    ApplyIniWrites(load.ini, writes);
+    return load.ini.Text();
+}
+
+// UpdateIniFile for the project INI file at path, reached from the held project folder.
+Outcome<> UpdateIniBelow(const HeldFolder& projects, const fs::path& path,
+                         const std::vector<IniWrite>& writes) {
+    const std::optional<std::string> text = IniTextAfter(projects, path, writes);
+    if (!text) return Failure{0, IniWriteFailedMessage(path)};
+    if (Outcome<> written = projects.Replace(path, *text); !written)
+        return Failure{written.failure().code, IniWriteFailedMessage(path)};
+    return {};
+}
+
+// The wizard's four keys.
+std::vector<IniWrite> WizardIniWrites(const std::string& name, const std::string& author,
+                                      const std::string& homePage, const std::string& contact) {
+    const std::string& oneLine = T().oneLine;
+    return {{oneLine, "SoftName", name},
+            {oneLine, "Producer", author},
+            {oneLine, "HomePage", homePage},
+            {oneLine, "Mailadrs", contact}};
+}
+
+// Where CreateProject put a project's files, for the record.
+struct Made {
+    fs::path iniPath;
+    SectionArray<fs::path> sectionPaths;
+};
+
+// Makes project name: its folder with the INI file (iniWrites over what an INI file already
+// there holds) and the 14 section files (texts), then the project file. A new folder is
+// built under a temporary name and renamed into place; into a folder that is there the files
+// go under temporary names and are renamed into place once all are written. The project
+// file comes last. A failure at any step leaves nothing new; it fails with the wizard's text
+// when name cannot be made and with the message of the file that could not be written.
+Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name,
+                          const std::vector<IniWrite>& iniWrites, const SectionArray<std::string>& texts) {
+    const Failure refused{0, T().createFailed};
+    const std::optional<std::string> onDisk = NameOnDisk(name);
+    const fs::path projectFolder = folders.ProjectFolder();
+    if (!onDisk || !CreationStaysInside(projectFolder, name, *onDisk)) return refused;
+    const HeldFolder projects(projectFolder);
+    if (!projects.ok()) return refused;
+
+    Made made;
+    made.iniPath = StoredPathToDisk(projectFolder, name + "\\" + name + ".ini");
+    for (const SectionInfo& row : kSectionTable)
+        made.sectionPaths[row.id] = StoredPathToDisk(projectFolder, name + "\\" + SectionFileName(row.id));
+    std::optional<TemporaryFolder> building;
+    if (!projects.IsFolder(projectFolder / *onDisk)) {
+        building.emplace(projects.fd());
+        if (!building->ok()) return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk)};
+    }
+    // Every file is written and flushed under a temporary name before the first is renamed.
+    struct File {
+        fs::path path;
+        std::unique_ptr<AtomicFile> writer;
+    };
+    std::vector<File> files;
+    auto stage = [&](const fs::path& path, std::string_view bytes, bool inFolder) -> Outcome<> {
+        std::unique_ptr<AtomicFile> writer =
+            building && inFolder ? std::make_unique<AtomicFile>(building->fd(), path.filename().string())
+                                 : projects.Writer(path);
+        if (!writer->Write(bytes) || !writer->Stage())
+            return Failure{writer->error(), CannotCreateMessage(path)};
+        files.push_back({path, std::move(writer)});
+        return {};
+    };
+    std::optional<std::string> ini;
+    if (building) {
+        IniFile fresh;
+        ApplyIniWrites(fresh, iniWrites);
+        ini = fresh.Text();
+    } else {
+        ini = IniTextAfter(projects, made.iniPath, iniWrites);
+        if (!ini) return Failure{0, IniWriteFailedMessage(made.iniPath)};
+    }
+    if (Outcome<> staged = stage(made.iniPath, *ini, true); !staged) return staged.failure();
+    for (const SectionInfo& row : kSectionTable)
+        if (Outcome<> staged = stage(made.sectionPaths[row.id], texts[row.id], true); !staged)
+            return staged.failure();
+    if (Outcome<> staged = stage(projectFolder / (*onDisk + ".bwk"), ProjectFileText(name), false); !staged)
+        return staged.failure();
+
+    // All written: into place, the folder before the project file that names its files.
+    for (File& file : files) {
+        if (&file == &files.back() && building && !building->MoveTo(*onDisk))
+            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk)};
+        if (!file.writer->Commit()) return Failure{file.writer->error(), CannotCreateMessage(file.path)};
+    }
+    if (building) building->Keep();
+    return made;
+}
+
 } // namespace
 
 const std::string& ProjectFileMark() {
@@ -273,7 +383,9 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     for (const SectionInfo& row : kSectionTable)
         p.SectionPath[row.id] = StoredPathToDisk(projectFolder, lines[line++]);
 
-    const IniLoad ini = LoadProjectIni(folders, p.IniPath);
+    // Every file from here is reached from the project folder as it is now.
+    const HeldFolder projects(projectFolder);
+    const IniLoad ini = LoadIniBelow(projects, p.IniPath);
     if (!ini.ok)
         return OpenFailure{
             {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)}, false, {}};
@@ -284,19 +396,19 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     for (const SectionInfo& row : kSectionTable) {
         const Section k = row.id;
         const fs::path& sectionPath = p.SectionPath[k];
-        std::error_code ec;
         // Only a file counts as there; a folder of that name is a missing file.
-        if (fs::is_directory(sectionPath, ec)) {
-            out.missingSections.push_back(k);
-            continue;
-        }
-        ReadResult section = ReadWholeFileInside(projectFolder, sectionPath);
+        ReadResult section = projects.IsFolder(sectionPath)
+                                 ? ReadResult{ReadStatus::NotFound, {}}
+                                 : projects.Read(sectionPath, kSectionFileLimit, true);
         if (section.status == ReadStatus::NotFound) {
             out.missingSections.push_back(k);
             continue;
         }
         if (!section.ok())
-            return OpenFailure{{0, CannotOpenMessage(sectionPath)}, false, std::move(out.missingSections)};
+            return OpenFailure{{0, section.status == ReadStatus::TooLarge ? TooLargeMessage(sectionPath)
+                                                                          : CannotOpenMessage(sectionPath)},
+                               false,
+                               std::move(out.missingSections)};
         p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
     }
     return out;
@@ -314,16 +426,12 @@ std::string MissingSectionsMessage(const std::vector<Section>& missing) {
 }
 
 IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
-    ReadResult r = ReadWholeFileInside(folders.ProjectFolder(), path, kSmallFileLimit);
-    if (r.status == ReadStatus::NotFound) return {};
-    if (r.status != ReadStatus::Ok) return {false, {}, r.status == ReadStatus::TooLarge};
-    return {true, IniFile(r.bytes)};
+    return LoadIniBelow(HeldFolder(folders.ProjectFolder()), path);
 }
 
 Outcome<> UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
                            const std::vector<IniWrite>& writes) {
-    if (!LeadsInside(folders.ProjectFolder(), path)) return Failure{0, IniWriteFailedMessage(path)};
-    return UpdateIniFile(path, writes);
+    return UpdateIniBelow(HeldFolder(folders.ProjectFolder()), path, writes);
 }
 
 const std::string& SavedMessage() {
@@ -332,17 +440,18 @@ const std::string& SavedMessage() {
 
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
     if (!IsProjectOpen(p)) return SaveFailure{{0, T().notOpen}, true};
-    // A link changed since the open must not take a save out of the project folder; nothing
-    // is written then.
+    // A link changed since the open must not take a save out of the project folder: one
+    // there now writes nothing, and one put in while the save runs stops it at that file.
     const fs::path projectFolder = folders.ProjectFolder();
     if (!LeadsInside(projectFolder, p.IniPath))
         return SaveFailure{{0, IniWriteFailedMessage(p.IniPath)}, false};
     for (const fs::path& path : p.SectionPath)
         if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path)}, false};
-    if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
+    const HeldFolder projects(projectFolder);
+    if (Outcome<> ini = UpdateIniBelow(projects, p.IniPath, IniWrites(p)); !ini)
         return SaveFailure{ini.failure(), false};
     for (const SectionInfo& row : kSectionTable) {
-        if (Outcome<> written = WriteFileAtomic(p.SectionPath[row.id], p.SectionText[row.id]); !written)
+        if (Outcome<> written = projects.Replace(p.SectionPath[row.id], p.SectionText[row.id]); !written)
             return SaveFailure{written.failure(), false};
     }
     p.SavePending = false;
@@ -398,35 +507,35 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
                             const std::string& author, const std::string& homePage,
                             const std::string& contact) {
     p.SavePending = true;
-    const Failure failed{0, T().createFailed};
-    const std::optional<std::string> onDisk = NameOnDisk(name);
-    const fs::path projectFolder = folders.ProjectFolder();
-    if (!onDisk || !CreationStaysInside(projectFolder, name, *onDisk)) return failed;
-    const fs::path folder = projectFolder / *onDisk;
-    std::error_code ec;
-    fs::create_directory(folder, ec); // an existing folder is fine; a failure shows at the first file
-
-    for (const SectionInfo& row : kSectionTable) {
-        const fs::path path = StoredPathToDisk(projectFolder, name + "\\" + SectionFileName(row.id));
-        if (!WriteFileAtomic(path, "")) return failed;
-        p.SectionPath[row.id] = path;
-    }
-    if (!WriteFileAtomic(projectFolder / (*onDisk + ".bwk"), ProjectFileText(name))) return failed;
-
+    const Outcome<Made> made = MakeProject(folders, name, WizardIniWrites(name, author, homePage, contact),
+                                           SectionArray<std::string>{});
+    if (!made) return Failure{made.failure().code, T().createFailed};
     p.UnsavedEdits = false;
     p.ProjectName = name;
-    p.IniPath = StoredPathToDisk(projectFolder, name + "\\" + name + ".ini");
+    p.IniPath = made->iniPath;
+    p.SectionPath = made->sectionPaths;
     p.SoftName = name;
     p.Producer = author;
     p.HomePage = homePage;
     p.Mailadrs = contact;
-    const std::string& oneLine = T().oneLine;
-    if (!UpdateProjectIni(folders, p.IniPath,
-                          {{oneLine, "SoftName", name},
-                           {oneLine, "Producer", author},
-                           {oneLine, "HomePage", homePage},
-                           {oneLine, "Mailadrs", contact}}))
-        return failed;
+    return {};
+}
+
+CreateOutcome CreateProjectHolding(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
+                                   const ReadMeProject& content) {
+    p.SavePending = true;
+    std::vector<IniWrite> writes =
+        WizardIniWrites(content.SoftName, content.Producer, content.HomePage, content.Mailadrs);
+    const std::vector<IniWrite> saved = IniWrites(content);
+    writes.insert(writes.end(), saved.begin(), saved.end());
+    const Outcome<Made> made = MakeProject(folders, name, writes, content.SectionText);
+    if (!made) return made.failure();
+    p = content;
+    p.ProjectName = name;
+    p.IniPath = made->iniPath;
+    p.SectionPath = made->sectionPaths;
+    p.SavePending = false;
+    p.UnsavedEdits = false;
     return {};
 }
 
@@ -451,17 +560,18 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
         !PathLinesAreSafe(projectFolder, lines))
         return DeleteResult::NotAProject;
 
+    const HeldFolder projects(projectFolder);
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         // A file, never a folder; a link goes itself, never what it points to.
-        RemoveInside(projectFolder, StoredPathToDisk(projectFolder, lines[i]));
+        projects.Remove(StoredPathToDisk(projectFolder, lines[i]));
     }
     // The sub-folder goes only when it is empty, and never the project folder itself.
     const fs::path folder = StoredPathToDisk(projectFolder, lines[kIniLine]).parent_path();
     if ((folder / "").lexically_normal() == (projectFolder / "").lexically_normal() ||
-        !RemoveInside(projectFolder, folder, true))
+        !projects.Remove(folder, true))
         return DeleteResult::KeptFolder;
-    ::unlink(projectFile.c_str());
+    projects.Remove(projectFile);
     return DeleteResult::Deleted;
 }
 

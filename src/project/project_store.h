@@ -56,16 +56,18 @@ struct OpenReport {
 /// file (wrong first line, fewer than 18 lines, a control byte in the file's name, or a path
 /// line that leaves the project folder, links followed), otherwise "ファイル %s は開けません" for
 /// the project file, its INI file or a section file that could not be read ("ファイル %s は
-/// 大きすぎて開けません" for a project file or INI file over kSmallFileLimit).
+/// 大きすぎて開けません" for a project file or INI file over kSmallFileLimit, a section file
+/// with more than kSectionFileLimit bytes before its first NUL).
 struct OpenFailure : Failure {
-    bool rejected = false;            ///< a refused file rather than a failed read
+    bool rejected = false;                ///< a refused file rather than a failed read
     std::vector<Section> missingSections; ///< the sections found missing before the failed read
 };
 
 using OpenOutcome = Outcome<OpenReport, OpenFailure>;
 
 /// Loads the project file at path into p; INI and section files are taken below the project
-/// folder wherever path lies. SavePending is set before anything is read; p keeps its other
+/// folder wherever path lies, reached from one descriptor of it (see HeldFolder); a section
+/// file is read up to its first NUL. SavePending is set before anything is read; p keeps its other
 /// fields on rejection. PopUserCheck stays on only when template/UserLayout/<Style> is a file
 /// of a plain name; otherwise it is turned off and Style keeps the stored name.
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const std::filesystem::path& path);
@@ -90,7 +92,9 @@ using SaveOutcome = Outcome<Done, SaveFailure>;
 const std::string& SavedMessage();
 
 /// Writes the INI keys and the 14 section files; clears SavePending on success. A file that
-/// leads out of the project folder (links followed) fails the save before anything is written.
+/// leads out of the project folder (links followed) fails the save before anything is written;
+/// every write is reached from one descriptor of the project folder, so a link put in while
+/// the save runs stops it at that file instead of leading the write out.
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders);
 
 /// The project INI file at path (a missing file is empty); not ok when it cannot be read or
@@ -123,12 +127,22 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
 using CreateOutcome = Outcome<>;
 
 /// Creates the project folder, 14 empty section files, the project file and the four INI
-/// keys, and binds p to them, stopping at the first failure. SavePending is set in every
-/// case. A name that cannot be one folder ("", ".", "..", a separator, a control byte) or
-/// whose folder or files lead out of the project folder creates nothing.
+/// keys (over what an INI file already there holds), and binds p to them. A new folder is
+/// built under a temporary name and renamed into place, and into a folder already there
+/// every file is written before the first replaces its old one; the project file comes last.
+/// A failure at any step leaves nothing new and p unbound. SavePending is set in every case.
+/// A name that cannot be one folder ("", ".", "..", a separator, a control byte) or whose
+/// folder or files lead out of the project folder creates nothing.
 CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
                             const std::string& author, const std::string& homePage,
                             const std::string& contact);
+
+/// Creates project name as CreateProject does, holding content: its INI keys (the wizard's
+/// four taken from it first) and its section texts. p becomes content bound to the new
+/// files, saved (SavePending cleared). Fails with the wizard's text when the name cannot be
+/// made, else with the message of the file that could not be written; p is then unbound.
+CreateOutcome CreateProjectHolding(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
+                                   const ReadMeProject& content);
 
 // ---- Delete (the project management window) ------------------------------------------------
 

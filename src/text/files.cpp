@@ -37,37 +37,52 @@ ReadResult ReadWholeFile(const fs::path& path, std::size_t limit) {
     // O_NONBLOCK: a FIFO at the path must not hang the open; only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed, {}};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    ReadResult r = ReadOpenFile(fd, limit);
+    ::close(fd);
+    return r;
+}
+
+ReadResult ReadOpenFile(int fd, std::size_t limit, bool untilNul) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {ReadStatus::Failed, {}};
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    if (size > limit) return {ReadStatus::TooLarge, {}};
+    if (size > limit && !untilNul) return {ReadStatus::TooLarge, {}};
     // Reserve what the file really holds on disk: a sparse file may claim a terabyte. One
     // spare byte lets the read that finds the end land in the buffer, so a file of the size
     // fstat gave is read without growing (and copying) the string again.
     const std::size_t stored = static_cast<std::size_t>(st.st_blocks) * 512;
+    const std::size_t most = limit == std::size_t(-1) ? limit : limit + 1; // one more shows the excess
+    const std::size_t expected = std::min({size, stored, most - 1}) + 1;
+    // Up to a NUL the file may hold far less text than bytes: the first block tells, and the
+    // rest of the room is taken only for a text that goes on.
+    constexpr std::size_t kBlock = std::size_t(1) << 20;
     ReadResult r;
-    r.bytes.reserve(std::min(size, stored) + 1);
-    PreferHugePages(r.bytes.data(), r.bytes.capacity());
-    r.bytes.resize(r.bytes.capacity());
+    r.bytes.reserve(untilNul ? std::min(expected, kBlock) : expected);
+    if (!untilNul) PreferHugePages(r.bytes.data(), r.bytes.capacity());
     std::size_t got = 0;
     for (;;) {
-        if (got == r.bytes.size()) { // a sparse file, one that grew, or a special file
+        if (got == r.bytes.capacity()) { // a sparse file, one that grew, or a long text
             if (got > limit) return {ReadStatus::TooLarge, {}};
-            r.bytes.resize(
-                std::min(std::max(got * 2, got + 65536), limit == std::size_t(-1) ? limit : limit + 1));
+            r.bytes.reserve(std::min(got < expected ? expected : std::max(got * 2, got + 65536), most));
         }
-        const ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
+        // Only the room a read may fill is touched, block by block while looking for a NUL.
+        const std::size_t room =
+            untilNul ? std::min(r.bytes.capacity() - got, kBlock) : r.bytes.capacity() - got;
+        r.bytes.resize(got + room);
+        const ssize_t n = ::read(fd, r.bytes.data() + got, room);
+        if (n < 0 && errno == EINTR) {
+            r.bytes.resize(got);
+            continue;
+        }
         if (n < 0) return {ReadStatus::Failed, {}};
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        std::size_t kept = static_cast<std::size_t>(n);
+        const void* nul = untilNul ? std::memchr(r.bytes.data() + got, 0, kept) : nullptr;
+        if (nul) kept = static_cast<std::size_t>(static_cast<const char*>(nul) - (r.bytes.data() + got));
+        got += kept;
+        r.bytes.resize(got);
+        if (got > limit) return {ReadStatus::TooLarge, {}};
+        if (n == 0 || nul) break;
     }
-    if (got > limit) return {ReadStatus::TooLarge, {}};
-    r.bytes.resize(got);
     return r;
 }
 
@@ -92,25 +107,27 @@ void AtStep(AtomicFileStep step) {
     if (gHooks.atStep) gHooks.atStep(step);
 }
 
-// The temporary name a signal handler removes: written before the name exists on disk,
-// cleared after it is gone. One writer at a time uses it; a second one in the same process
-// goes without.
-char gSignalTemp[PATH_MAX];
+// The temporary name a signal handler removes, in the folder open as gSignalFolder: written
+// before the name exists on disk, cleared after it is gone. One writer at a time uses it; a
+// second one in the same process goes without.
+char gSignalTemp[NAME_MAX + 1];
+int gSignalFolder = -1;
 volatile std::sig_atomic_t gSignalTempSet = 0;
 
-bool ClaimSignalSlot(const std::string& name) {
+bool ClaimSignalSlot(int folder, const std::string& name) {
     if (gSignalTempSet || name.size() >= sizeof gSignalTemp) return false;
     std::memcpy(gSignalTemp, name.c_str(), name.size() + 1);
+    gSignalFolder = folder;
     gSignalTempSet = 1;
     return true;
 }
 
-void ReleaseSignalSlot(const std::string& name) {
-    if (gSignalTempSet && name == gSignalTemp) gSignalTempSet = 0;
+void ReleaseSignalSlot(int folder, const std::string& name) {
+    if (gSignalTempSet && folder == gSignalFolder && name == gSignalTemp) gSignalTempSet = 0;
 }
 
 extern "C" void RemoveTemporaryAndDie(int sig) {
-    if (gSignalTempSet) ::unlink(gSignalTemp);
+    if (gSignalTempSet) ::unlinkat(gSignalFolder, gSignalTemp, 0);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -131,26 +148,61 @@ std::string RandomSuffix() {
     return s;
 }
 
+std::string TemporaryName() {
+    return std::string(kTemporaryPrefix) + RandomSuffix();
+}
+
 bool IsTemporaryName(std::string_view name) {
     return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix);
 }
 
-// Removes the temporary names a killed writer left in folder. A running writer holds a lock
-// on its file from creation to the end; a file whose lock can be taken belongs to nobody.
-void SweepLeftovers(const fs::path& folder) {
-    DIR* dir = ::opendir(folder.c_str());
+// A listing of the folder open as folder, from a descriptor of its own.
+DIR* OpenListing(int folder) {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) ::close(fd);
+    return dir;
+}
+
+// True when name in folder is still the file or folder open as held.
+bool StillNamed(int folder, const char* name, int held) {
+    struct stat a {
+    }, b{};
+    return ::fstat(held, &a) == 0 && ::fstatat(folder, name, &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary folder name of parent, open as held, with the files in it (a link
+// goes itself, never what it points to).
+void RemoveTemporaryFolder(int parent, const char* name, int held) {
+    if (DIR* dir = OpenListing(held)) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(held, entry->d_name, 0);
+        ::closedir(dir);
+    }
+    if (StillNamed(parent, name, held)) ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// Removes the temporary files and folders a killed writer left in the folder open as folder.
+// A running writer holds a lock on its file or folder from creation to the end; one whose
+// lock can be taken belongs to nobody.
+void SweepLeftovers(int folder) {
+    DIR* dir = OpenListing(folder);
     if (!dir) return;
-    const int dfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryName(entry->d_name)) continue;
-        const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held {
-        }, named{};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
-            ::unlinkat(dfd, entry->d_name, 0);
+        struct stat held {};
+        if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode)) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, entry->d_name, fd)) {
+            if (S_ISDIR(held.st_mode))
+                RemoveTemporaryFolder(folder, entry->d_name, fd);
+            else
+                ::unlinkat(folder, entry->d_name, 0);
+        }
         ::close(fd);
     }
     ::closedir(dir);
@@ -175,7 +227,8 @@ void SetAtomicFileTestHooks(const AtomicFileTestHooks& hooks) {
     gHooks = hooks;
 }
 
-AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
+AtomicFile::AtomicFile(const fs::path& target) {
+    fs::path file = target;
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write through a link: the file it points to is replaced, the link stays.
@@ -184,9 +237,43 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
             Fail();
             return;
         }
-        target_ = resolved;
+        file = resolved;
     }
-    if (::stat(target_.c_str(), &st) == 0) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        Fail();
+        return;
+    }
+    name_ = file.filename().string();
+    Start();
+}
+
+AtomicFile::AtomicFile(int folder, const std::string& name, int failure) : name_(name) {
+    if (failure != 0) {
+        Fail(failure);
+        return;
+    }
+    folder_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        Fail();
+        return;
+    }
+    Start();
+}
+
+void AtomicFile::Start() {
+    if (name_.empty() || name_ == "." || name_ == "..") {
+        Fail(EISDIR);
+        return;
+    }
+    struct stat st {};
+    if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A link here was put in after the target was found; never write through it.
+        if (S_ISLNK(st.st_mode)) {
+            Fail(ELOOP);
+            return;
+        }
         if (S_ISDIR(st.st_mode)) {
             Fail(EISDIR);
             return;
@@ -196,7 +283,7 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
             Fail(EINVAL);
             return;
         }
-        if (::access(target_.c_str(), W_OK) != 0) {
+        if (::faccessat(folder_, name_.c_str(), W_OK, 0) != 0) {
             Fail();
             return;
         }
@@ -208,14 +295,13 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
         Fail();
         return;
     }
-    folder_ = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     SweepLeftovers(folder_);
     if (OpenTemporary()) AtStep(AtomicFileStep::Created);
 }
 
 bool AtomicFile::OpenTemporary() {
     if (!gHooks.namedTemporary && ProcFdUsable()) {
-        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             unnamed_ = true;
             ::flock(fd_, LOCK_EX);
@@ -226,12 +312,12 @@ bool AtomicFile::OpenTemporary() {
     // No O_TMPFILE here: a named file, locked at once. A sweep that took it in the instant
     // before the lock has unlinked it; then make another.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (folder_ / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
-        const bool signalSlot = ClaimSignalSlot(name);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const std::string name = TemporaryName();
+        const bool signalSlot = ClaimSignalSlot(folder_, name);
+        fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             const int code = errno;
-            if (signalSlot) ReleaseSignalSlot(name);
+            if (signalSlot) ReleaseSignalSlot(folder_, name);
             if (code == EEXIST) continue;
             return Fail(code), false;
         }
@@ -241,7 +327,7 @@ bool AtomicFile::OpenTemporary() {
         if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
         ::close(fd_);
         fd_ = -1;
-        ReleaseSignalSlot(temp_);
+        ReleaseSignalSlot(folder_, temp_);
         temp_.clear();
     }
     Fail(EEXIST);
@@ -250,10 +336,11 @@ bool AtomicFile::OpenTemporary() {
 
 AtomicFile::~AtomicFile() {
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        ReleaseSignalSlot(temp_);
+        ::unlinkat(folder_, temp_.c_str(), 0);
+        ReleaseSignalSlot(folder_, temp_);
     }
     if (fd_ >= 0) ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
 }
 
 void AtomicFile::Fail(int code) {
@@ -277,46 +364,47 @@ bool AtomicFile::Write(std::string_view bytes) {
 bool AtomicFile::NameTemporary() {
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (folder_ / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
-        const bool signalSlot = ClaimSignalSlot(name);
+        const std::string name = TemporaryName();
+        const bool signalSlot = ClaimSignalSlot(folder_, name);
         // AT_SYMLINK_FOLLOW through /proc: AT_EMPTY_PATH would need a capability.
-        if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, fdPath.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp_ = name;
             return true;
         }
         const int code = errno;
-        if (signalSlot) ReleaseSignalSlot(name);
+        if (signalSlot) ReleaseSignalSlot(folder_, name);
         if (code != EEXIST) return Fail(code), false;
     }
     return Fail(EEXIST), false;
 }
 
-bool AtomicFile::Commit() {
-    if (ok()) {
-        if (replacing_) {
-            // Where the program may not give the file away, it stays the writer's; chown
-            // comes first since it clears set-user-ID bits.
-            if (::fchown(fd_, oldUid_, oldGid_) != 0) errno = 0;
-            if (::fchmod(fd_, oldMode_) != 0) Fail();
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            if (::fchmod(fd_, 0666 & ~mask) != 0) Fail();
-        }
+bool AtomicFile::Stage() {
+    if (staged_ || !ok()) return ok();
+    if (replacing_) {
+        // Where the program may not give the file away, it stays the writer's; chown comes
+        // first since it clears set-user-ID bits.
+        if (::fchown(fd_, oldUid_, oldGid_) != 0) errno = 0;
+        if (::fchmod(fd_, oldMode_) != 0) Fail();
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd_, 0666 & ~mask) != 0) Fail();
     }
     if (ok() && (gHooks.failFlush ? (errno = EIO, true) : ::fsync(fd_) != 0)) Fail();
     if (ok()) AtStep(AtomicFileStep::Flushed);
     if (ok() && unnamed_ && NameTemporary()) unnamed_ = false;
     if (ok()) AtStep(AtomicFileStep::Named);
-    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail();
+    staged_ = ok();
+    return ok();
+}
+
+bool AtomicFile::Commit() {
+    if (Stage() && ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) Fail();
     if (ok()) {
-        ReleaseSignalSlot(temp_);
+        ReleaseSignalSlot(folder_, temp_);
         temp_.clear(); // it is the target now
         // The rename is on disk only once the folder is; a failure here loses no data.
-        if (const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+        ::fsync(folder_);
     }
     // The lock is held to here, so a sweep never takes the temporary name before the rename.
     if (fd_ >= 0) ::close(fd_);
@@ -324,10 +412,63 @@ bool AtomicFile::Commit() {
     return ok();
 }
 
+TemporaryFolder::TemporaryFolder(int parent) {
+    parent_ = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent_ < 0) {
+        error_ = errno;
+        return;
+    }
+    SweepLeftovers(parent_);
+    // Locked once made; a sweep that took it in the instant before has removed it (the
+    // name then names something else, or nothing): make another.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName();
+        if (::mkdirat(parent_, name.c_str(), 0777) != 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        fd_ = ::openat(parent_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0 && StillNamed(parent_, name.c_str(), fd_)) {
+            name_ = name;
+            return;
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    error_ = errno != 0 ? errno : EEXIST;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (fd_ >= 0 && !kept_) RemoveTemporaryFolder(parent_, name_.c_str(), fd_);
+    if (fd_ >= 0) ::close(fd_);
+    if (parent_ >= 0) ::close(parent_);
+}
+
+bool TemporaryFolder::MoveTo(const std::string& name) {
+    if (fd_ < 0) return false;
+    if (::renameat2(parent_, name_.c_str(), parent_, name.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the no-replace rename.
+        struct stat st {};
+        if ((errno != EINVAL && errno != ENOSYS) ||
+            ::fstatat(parent_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+            ::renameat(parent_, name_.c_str(), parent_, name.c_str()) != 0) {
+            error_ = errno != 0 ? errno : EEXIST;
+            return false;
+        }
+    }
+    name_ = name;
+    ::fsync(parent_);
+    return true;
+}
+
 Outcome<> WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
+    return CommitBytes(file, bytes, path);
+}
+
+Outcome<> CommitBytes(AtomicFile& file, std::string_view bytes, const fs::path& shown) {
     file.Write(bytes);
-    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(path)};
+    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(shown)};
     return {};
 }
 

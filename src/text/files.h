@@ -24,11 +24,20 @@ struct ReadResult {
 /// settings file, layout): far above anything real, far below what could exhaust memory.
 inline constexpr std::size_t kSmallFileLimit = std::size_t(8) << 20;
 
+/// Size cap of a section file's text: it is read up to its first NUL, and more than this
+/// before one is refused.
+inline constexpr std::size_t kSectionFileLimit = std::size_t(256) << 20;
+
 /// The whole content of a regular file; NotFound when nothing is there, Failed when
 /// something is there that cannot be read as a file (a folder, no permission, an I/O error),
 /// TooLarge when it holds more than limit bytes. Memory is taken as the bytes arrive, never
 /// for the size a sparse file merely claims.
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t limit = std::size_t(-1));
+
+/// ReadWholeFile for the regular file open as fd. With untilNul the read stops at the first
+/// NUL byte (not kept), limit counts the bytes before it, and memory grows block by block
+/// with the text kept, whatever the file holds after it.
+ReadResult ReadOpenFile(int fd, std::size_t limit = std::size_t(-1), bool untilNul = false);
 
 /// "ファイル %s は大きすぎて開けません" (CP932), for a file refused with TooLarge.
 std::string TooLargeMessage(const std::filesystem::path& path);
@@ -52,14 +61,23 @@ bool IsRegularFile(const std::filesystem::path& path);
 /// program may set it, its owner. Without a successful Commit no temporary name is left.
 /// Leftover temporary names of a copy of the program killed mid-write are swept from the
 /// folder by the next AtomicFile there (never one that a running copy still holds).
+/// Everything after the folder is found is done relative to its descriptor, so the file lands
+/// in the folder found even when a name on its path is changed meanwhile.
 class AtomicFile {
   public:
     explicit AtomicFile(const std::filesystem::path& target);
+    /// Replaces name (a plain name; a link found there fails with ELOOP) in the folder open as
+    /// folder. With failure (an errno met while finding the folder) it fails at once.
+    AtomicFile(int folder, const std::string& name, int failure = 0);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool Write(std::string_view bytes);
+    /// Flushes the written file and names it beside the target, ready to be put in place:
+    /// files that belong together are all staged before the first is committed. Commit
+    /// stages a file not staged yet.
+    bool Stage();
     bool Commit();
     bool ok() const { return error_ == 0; }
     /// errno of the first failure, 0 while all went well.
@@ -67,16 +85,43 @@ class AtomicFile {
 
   private:
     void Fail(int code = 0);
+    void Start();
     bool OpenTemporary();
     bool NameTemporary();
-    std::filesystem::path target_; // the file replaced (the link's target for a link)
-    std::filesystem::path folder_;
+    int folder_ = -1;      // the target's folder
+    std::string name_;     // the target's name in it
     std::string temp_;     // the temporary name while there is one
     bool unnamed_ = false; // O_TMPFILE: no name until NameTemporary
+    bool staged_ = false;
     bool replacing_ = false;
     unsigned oldMode_ = 0, oldUid_ = 0, oldGid_ = 0;
     int fd_ = -1;
     int error_ = 0;
+};
+
+/// A hidden folder with a temporary name, made in the folder open as parent, where files that
+/// belong together are made before they appear under their own names. It is locked while it
+/// lives and removed with the files in it unless kept; one that a killed run left is swept by
+/// the next write into parent, as temporary files are.
+class TemporaryFolder {
+  public:
+    explicit TemporaryFolder(int parent);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    /// errno of the failed creation.
+    int error() const { return error_; }
+    int fd() const { return fd_; }
+    /// Renames the folder to name in parent unless something already has that name. Until
+    /// Keep, the destructor still removes it under its new name.
+    bool MoveTo(const std::string& name);
+    void Keep() { kept_ = true; }
+
+  private:
+    int parent_ = -1, fd_ = -1, error_ = 0;
+    std::string name_;
+    bool kept_ = false;
 };
 
 /// Temporary names are ".bwtmp-" and six characters: short enough for any valid name.
@@ -100,6 +145,9 @@ void SetAtomicFileTestHooks(const AtomicFileTestHooks& hooks);
 /// Replaces the file at path with bytes through an AtomicFile; fails with
 /// CannotCreateMessage(path) and the errno, leaving the old file as it was.
 Outcome<> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+/// Writes bytes to file and commits it; fails as WriteFileAtomic does, naming shown.
+Outcome<> CommitBytes(AtomicFile& file, std::string_view bytes, const std::filesystem::path& shown);
 
 /// "ファイル %s は開けません" and "ファイル %s を作成できません" for path (CP932).
 std::string CannotOpenMessage(const std::filesystem::path& path);

@@ -189,11 +189,15 @@ IniLoad LoadIniFile(const std::filesystem::path& path) {
     return {true, IniFile(r.bytes)};
 }
 
+void ApplyIniWrites(IniFile& ini, const std::vector<IniWrite>& writes) {
+    for (const IniWrite& w : writes)
+        if (!w.onlyIfPresent || ini.Value(w.section, w.key)) ini.Write(w.section, w.key, w.value);
+}
+
 Outcome<> UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes) {
     IniLoad load = LoadIniFile(path);
     if (!load.ok) return Failure{0, IniWriteFailedMessage(path)};
-    for (const IniWrite& w : writes)
-        if (!w.onlyIfPresent || load.ini.Value(w.section, w.key)) load.ini.Write(w.section, w.key, w.value);
+    ApplyIniWrites(load.ini, writes);
     if (Outcome<> written = WriteFileAtomic(path, load.ini.Text()); !written)
         return Failure{written.failure().code, IniWriteFailedMessage(path)};
     return {};

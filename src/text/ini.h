@@ -61,6 +61,9 @@ struct IniWrite {
     std::string section, key, value;
     bool onlyIfPresent = false; ///< replace the key's value, but never add the key
 };
+/// Applies the writes to ini in order.
+void ApplyIniWrites(IniFile& ini, const std::vector<IniWrite>& writes);
+
 /// One atomic rewrite: load (missing file: empty), apply the writes in order, replace the
 /// file. Fails with IniWriteFailedMessage(path) when the file cannot be read or written; the
 /// old file is then unchanged.

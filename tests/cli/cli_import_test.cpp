@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 using namespace bw;
@@ -97,4 +98,32 @@ TEST_F(ImportCli, FailuresAndUsageErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_FALSE(fs::exists(project() / "New.bwk")) << c.args;
     }
+}
+
+TEST_F(ImportCli, AFullDiskLeavesNothingAndTheRetryWorks) {
+    // The program folder on a file system of 64 KB: the ReadMe's texts do not fit.
+    if (::mount("bwfull", home.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root)";
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{home.path()};
+    fs::create_directory(project());
+    std::string readme = ReadBytes(kData / "ReadMe.txt");
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "    line " + std::to_string(i) + " of a long history\r\n";
+    const std::string history = Sjis("【　開発履歴　】\r\n");
+    ASSERT_NE(readme.find(history), std::string::npos);
+    readme.insert(readme.find(history) + history.size(), text);
+    WriteBytes(scratch.path() / "big.txt", readme);
+
+    const CliRun full = Import((scratch.path() / "big.txt").string(), "Big");
+    EXPECT_EQ(full.exitCode, 1) << full.out;
+    EXPECT_TRUE(fs::is_empty(project()));
+
+    ASSERT_EQ(::mount("bwfull", home.path().c_str(), "tmpfs", MS_REMOUNT, "size=4m"), 0);
+    const CliRun retried = Import((scratch.path() / "big.txt").string(), "Big");
+    ASSERT_EQ(retried.exitCode, 0) << retried.err;
+    EXPECT_NE(ReadBytes(project() / "Big" / "開発履歴.dat").find("line 1999 of"), std::string::npos);
 }

@@ -459,11 +459,28 @@ TEST_F(CliTest, HugeFilesAndShortMemoryExitWithOne) {
     EXPECT_EQ(ReadBytes(out), "old");
 
     if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more address space";
-    // A section claiming a terabyte is read as its bytes come, until memory runs out.
-    bw::test::MakeSparse(demo() / "免責.dat", terabyte);
+    // A section file is read only up to its first NUL: text before a terabyte of holes, or
+    // before more NULs than the memory given, takes no more memory than the text.
+    const fs::path section = demo() / "免責.dat";
+    bw::test::MakeSparse(section, terabyte);
+    {
+        const int fd = ::open(section.c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, "before the holes", 16, 0), 16);
+        ::close(fd);
+    }
+    r = compose(rlim_t(512) << 20);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadBytes(out).find("before the holes\r\n"), std::string::npos);
+    WriteBytes(section, "before the NULs" + std::string(std::size_t(64) << 20, '\0'));
+    r = compose(rlim_t(32) << 20);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadBytes(out).find("before the NULs\r\n"), std::string::npos);
+    // More than 256 MB before any NUL is refused by name, as the small files are.
+    WriteBytes(out, "old");
+    WriteBytes(section, std::string((std::size_t(256) << 20) + 1, 'a'));
     r = compose(rlim_t(512) << 20);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("メモリが不足しているため、処理を中断しました"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(section.string() + " は大きすぎて開けません"), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(out), "old");
     // A real section too large for the memory given: the output is left as it was.
     WriteBytes(demo() / "免責.dat", std::string(std::size_t(48) << 20, 'a'));

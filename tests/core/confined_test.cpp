@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace bw;
@@ -66,31 +67,100 @@ TEST(Confined, PathsAreComparedWithTheirLinksFollowed) {
     EXPECT_FALSE(LeadsInside(notYet, notYet / ".." / "elsewhere"));
 }
 
-TEST(Confined, ReadsAndRemovalsStayInside) {
-    TempFolder tmp;
-    const fs::path root = tmp.path() / "project", out = tmp.path() / "outside";
-    WriteBytes(root / "In" / "a.txt", "in");
-    WriteBytes(out / "b.txt", "out");
-    fs::create_directory_symlink(root / "In", root / "AbsIn");
-    fs::create_directory_symlink(out, root / "Out");
-    fs::create_symlink(out / "b.txt", root / "In" / "b-link.txt");
+namespace {
 
-    ReadResult r = ReadWholeFileInside(root, root / "AbsIn" / "a.txt");
-    EXPECT_EQ(r.status, ReadStatus::Ok);
-    EXPECT_EQ(r.bytes, "in");
-    EXPECT_EQ(ReadWholeFileInside(root, root / "In" / "none.txt").status, ReadStatus::NotFound);
-    EXPECT_EQ(ReadWholeFileInside(root, root / "In").status, ReadStatus::Failed); // a folder
-    EXPECT_EQ(ReadWholeFileInside(root, root / "Out" / "b.txt").status, ReadStatus::Failed);
-    EXPECT_EQ(ReadWholeFileInside(root, root / "In" / "b-link.txt").status, ReadStatus::Failed);
+// Runs body once with openat2 and once walking paths part by part, as without it.
+template <typename Body> void BothWays(Body&& body) {
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "walked part by part" : "openat2");
+        SetHeldFolderWithoutOpenat2(walk);
+        body();
+    }
+    SetHeldFolderWithoutOpenat2(false);
+}
 
-    // Removal through a folder that links out removes nothing; a link as the last part goes
-    // itself, never what it points to.
-    EXPECT_FALSE(RemoveInside(root, root / "Out" / "b.txt"));
-    EXPECT_TRUE(RemoveInside(root, root / "In" / "b-link.txt"));
-    EXPECT_EQ(ReadBytes(out / "b.txt"), "out");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "In" / "b-link.txt")));
-    EXPECT_TRUE(RemoveInside(root, root / "AbsIn" / "a.txt"));
-    EXPECT_FALSE(RemoveInside(root, root / "AbsIn", true)); // a link is no folder
-    EXPECT_TRUE(RemoveInside(root, root / "In", true));
-    EXPECT_FALSE(fs::exists(root / "In"));
+} // namespace
+
+TEST(HeldFolder, ReadsWritesAndRemovalsStayInside) {
+    BothWays([] {
+        TempFolder tmp;
+        const fs::path root = tmp.path() / "project", out = tmp.path() / "outside";
+        WriteBytes(root / "In" / "a.txt", "in");
+        WriteBytes(root / "Other" / "c.txt", "other");
+        WriteBytes(out / "b.txt", "out");
+        fs::create_directory_symlink(root / "In", root / "AbsIn");
+        fs::create_directory_symlink("../In", root / "Other" / "UpIn");
+        fs::create_directory_symlink(out, root / "Out");
+        fs::create_symlink(out / "b.txt", root / "In" / "b-link.txt");
+        fs::create_symlink("../Other/c.txt", root / "In" / "c-link.txt");
+        fs::create_symlink(root / "Other" / "c.txt", root / "In" / "c-abs.txt");
+        fs::create_symlink("Loop", root / "Loop");
+        const HeldFolder held(root);
+        ASSERT_TRUE(held.ok());
+
+        // Links that stay inside are followed, relative or absolute; one that leads out fails.
+        struct Case {
+            fs::path path;
+            ReadStatus status;
+            const char* bytes;
+        } reads[] = {
+            {root / "AbsIn" / "a.txt", ReadStatus::Ok, "in"},
+            {root / "Other" / "UpIn" / "a.txt", ReadStatus::Ok, "in"},
+            {root / "In" / "c-link.txt", ReadStatus::Ok, "other"},
+            {root / "In" / "c-abs.txt", ReadStatus::Ok, "other"},
+            {root / "In" / "none.txt", ReadStatus::NotFound, ""},
+            {root / "In", ReadStatus::Failed, ""}, // a folder
+            {root / "Out" / "b.txt", ReadStatus::Failed, ""},
+            {root / "In" / "b-link.txt", ReadStatus::Failed, ""},
+            {root / "In" / ".." / ".." / "outside" / "b.txt", ReadStatus::Failed, ""},
+            {root / "Loop", ReadStatus::Failed, ""},
+        };
+        for (const Case& c : reads) {
+            const ReadResult r = held.Read(c.path);
+            EXPECT_EQ(r.status, c.status) << c.path;
+            EXPECT_EQ(r.bytes, c.bytes) << c.path;
+        }
+        EXPECT_TRUE(held.IsFolder(root / "AbsIn"));
+        EXPECT_FALSE(held.IsFolder(root / "Out"));
+
+        // A write through a link inside replaces the file it points to; one out writes nothing.
+        EXPECT_TRUE(held.Replace(root / "In" / "c-link.txt", "new other"));
+        EXPECT_EQ(ReadBytes(root / "Other" / "c.txt"), "new other");
+        EXPECT_TRUE(fs::is_symlink(root / "In" / "c-link.txt"));
+        for (const fs::path& path :
+             {root / "Out" / "b.txt", root / "In" / "b-link.txt", root / "Out" / "new.txt"}) {
+            const Outcome<> w = held.Replace(path, "written");
+            EXPECT_FALSE(w) << path;
+            EXPECT_EQ(w.message(), CannotCreateMessage(path));
+        }
+        EXPECT_EQ(bw::test::Snapshot(out), (std::map<std::string, std::string>{{"b.txt", "out"}}));
+
+        // Removal through a folder that links out removes nothing; a link as the last part goes
+        // itself, never what it points to.
+        EXPECT_FALSE(held.Remove(root / "Out" / "b.txt"));
+        EXPECT_TRUE(held.Remove(root / "In" / "b-link.txt"));
+        EXPECT_EQ(ReadBytes(out / "b.txt"), "out");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / "In" / "b-link.txt")));
+        EXPECT_FALSE(held.Remove(root, true));           // never the folder itself
+        EXPECT_FALSE(held.Remove(root / "AbsIn", true)); // a link is no folder
+        for (const char* name : {"a.txt", "c-link.txt", "c-abs.txt"})
+            EXPECT_TRUE(held.Remove(root / "AbsIn" / name)) << name;
+        EXPECT_TRUE(held.Remove(root / "In", true));
+        EXPECT_FALSE(fs::exists(root / "In"));
+    });
+}
+
+TEST(HeldFolder, TheHeldFolderIsTheOneOpenedEvenWhenItsNameMoves) {
+    BothWays([] {
+        TempFolder tmp;
+        const fs::path root = tmp.path() / "project", out = tmp.path() / "outside";
+        WriteBytes(root / "Foo" / "a.txt", "old");
+        fs::create_directories(out / "Foo");
+        const HeldFolder held(root);
+        fs::rename(root, tmp.path() / "aside");
+        fs::create_directory_symlink(out, root);
+        EXPECT_TRUE(held.Replace(root / "Foo" / "a.txt", "new"));
+        EXPECT_EQ(ReadBytes(tmp.path() / "aside" / "Foo" / "a.txt"), "new");
+        EXPECT_TRUE(fs::is_empty(out / "Foo"));
+    });
 }

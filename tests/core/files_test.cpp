@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <string>
 #include <sys/socket.h>
@@ -300,6 +301,71 @@ TEST(ReadWholeFile, SizeCapsAndSparseFiles) {
 
     // Special files are not read even when they hold less than the cap.
     EXPECT_EQ(ReadWholeFile("/dev/zero", kSmallFileLimit).status, ReadStatus::Failed);
+}
+
+TEST(ReadOpenFile, UntilNulStopsThereAndCountsOnlyTheTextBeforeIt) {
+    TempFolder tmp;
+    struct Case {
+        std::string bytes;
+        std::size_t limit;
+        ReadStatus status;
+        std::string text;
+    } cases[] = {
+        {std::string("text\0more", 9), 100, ReadStatus::Ok, "text"},
+        {std::string("\0\0\0", 3), 100, ReadStatus::Ok, ""},
+        {std::string("four\0", 5) + std::string(200, 'x'), 4, ReadStatus::Ok,
+         "four"}, // the cap counts to the NUL
+        {std::string("five!\0", 6), 4, ReadStatus::TooLarge, ""},
+        {"no NUL", 6, ReadStatus::Ok, "no NUL"},
+        {"no NUL", 5, ReadStatus::TooLarge, ""},
+        // Past the first block read.
+        {std::string(3 << 20, 'y') + std::string("\0z", 2), std::size_t(-1), ReadStatus::Ok,
+         std::string(3 << 20, 'y')},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = tmp.path() / "section.dat";
+        WriteBytes(path, c.bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const ReadResult r = ReadOpenFile(fd, c.limit, true);
+        ::close(fd);
+        EXPECT_EQ(r.status, c.status) << c.bytes.size() << " bytes, limit " << c.limit;
+        EXPECT_EQ(r.bytes, c.text) << c.bytes.size() << " bytes, limit " << c.limit;
+    }
+}
+
+TEST(TemporaryFolder, GoesUnlessKeptAndAKilledRunsOneIsSwept) {
+    TempFolder tmp;
+    const int parent = ::open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY);
+    {
+        TemporaryFolder building(parent);
+        ASSERT_TRUE(building.ok());
+        ASSERT_TRUE(CommitBytes(*std::make_unique<AtomicFile>(building.fd(), "a.txt"), "a", "a.txt"));
+        // Held by a running writer: the sweep of the next write leaves it alone.
+        ASSERT_TRUE(WriteFileAtomic(tmp.path() / "other.txt", "x"));
+        EXPECT_EQ(TemporaryNames(tmp.path()).size(), 1u);
+    }
+    EXPECT_TRUE(TemporaryNames(tmp.path()).empty());
+    {
+        TemporaryFolder building(parent);
+        ASSERT_TRUE(building.ok());
+        ASSERT_TRUE(building.MoveTo("Made"));
+        EXPECT_FALSE(building.MoveTo("other.txt")); // never over what is there
+        building.Keep();
+    }
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "Made"));
+
+    // A run killed while building leaves the folder with what it held, until the next write.
+    const int status = InChild([&] {
+        TemporaryFolder building(parent);
+        (void)CommitBytes(*std::make_unique<AtomicFile>(building.fd(), "b.txt"), "b", "b.txt");
+        ::kill(::getpid(), SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(TemporaryNames(tmp.path()).size(), 1u);
+    ASSERT_TRUE(WriteFileAtomic(tmp.path() / "other.txt", "y"));
+    EXPECT_TRUE(TemporaryNames(tmp.path()).empty());
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "Made"));
+    ::close(parent);
 }
 
 TEST(AtomicFile, AFailedWriteSaysWhichFileAndWhy) {

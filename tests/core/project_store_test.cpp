@@ -1,4 +1,5 @@
 #include "project/project_store.h"
+#include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,15 +243,44 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
     EXPECT_TRUE(p.ProjectName.empty());
     EXPECT_TRUE(fs::is_empty(home()));
 
-    // A folder where the fourth section file should go: the first three are made and bound.
-    fs::create_directories(projects() / "Foo" / kSectionFilesUtf8[Section::files]);
+    // A creation that fails half-way leaves nothing new: not on a disk that fills up before
+    // the project file is written, not when a folder stands where the fourth section file of
+    // an existing project should go. The record is not bound, and the retry works.
+    auto everything = [&] {
+        std::vector<std::string> entries;
+        for (const auto& e : fs::recursive_directory_iterator(home()))
+            entries.push_back(fs::relative(e.path(), home()).string());
+        std::sort(entries.begin(), entries.end());
+        return std::pair{entries, Snapshot(home())};
+    };
+    fs::create_directories(projects());
+    auto before = everything();
+    p = StartupDefaults();
+    {
+        FileSizeLimit limit(100); // the project file is the one file longer than that
+        EXPECT_FALSE(CreateProject(p, folders, "Foo", "me", "http://", "").ok());
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(IsProjectOpen(p));
+    EXPECT_EQ(CheckProjectName("Foo", folders).result, NameCheck::Ok);
+    Create("Foo");
+    for (const SectionInfo& row : kSectionTable)
+        WriteBytes(sectionFile("Foo", row.id), "kept");
+    fs::remove(sectionFile("Foo", Section::files));
+    fs::create_directory(sectionFile("Foo", Section::files));
+    WriteBytes(projects() / "Foo.bwk", "old");
+    before = everything();
     p = StartupDefaults();
     c = CreateProject(p, folders, "Foo", "me", "http://", "");
     EXPECT_FALSE(c.ok());
-    EXPECT_EQ(p.SectionPath[Section::uninstall], sectionFile("Foo", Section::uninstall));
-    EXPECT_TRUE(p.SectionPath[Section::files].empty());
-    EXPECT_FALSE(fs::exists(projects() / "Foo.bwk"));
+    EXPECT_EQ(c.message(), failure);
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(IsProjectOpen(p));
     EXPECT_TRUE(p.SavePending);
+    fs::remove(sectionFile("Foo", Section::files));
+    Create("Foo");
+    EXPECT_EQ(ReadBytes(sectionFile("Foo", Section::install)), "");
+    EXPECT_EQ(ReadBytes(projects() / "Foo.bwk"), ProjectFileText("Foo"));
 
     // Names that could not be one folder are refused even when the name check was skipped.
     for (const std::string name : {".", "..", "a\\b", "a/b", "", "ab\ncd", "a\tb"}) {
@@ -955,6 +986,67 @@ TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
     EXPECT_EQ(s.message(), IniWriteFailedMessage(p.IniPath));
     EXPECT_EQ(Snapshot(outside), before);
     EXPECT_TRUE(p.SavePending);
+}
+
+namespace {
+
+// What a test does to the project folder while a save runs, once, between two of its writes
+// (as the INI file is put in place).
+std::function<void()> gDuringSave;
+void RunDuringSave(AtomicFileStep step) {
+    if (step != AtomicFileStep::Named || !gDuringSave) return;
+    const std::function<void()> swap = std::move(gDuringSave);
+    gDuringSave = nullptr;
+    swap();
+}
+
+} // namespace
+
+TEST_F(StoreTest, ALinkSwappedInWhileASaveRunsLeadsNoWriteOut) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool folder;     // the project's folder is swapped, else one section file
+        Section stopsAt; // the first file that leads out after the swap
+    } cases[] = {{"a section file", "Foo", false, Section::ESCclause},
+                 {"the project's folder", "Bar", true, Section::introduction},
+                 {"a section file, walked part by part", "Baz", false, Section::ESCclause},
+                 {"the project's folder, walked part by part", "Qux", true, Section::introduction}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetHeldFolderWithoutOpenat2(std::string_view(c.what).ends_with("part by part"));
+        TempFolder elsewhere;
+        WriteBytes(elsewhere.path() / "victim.txt", "outside");
+        WriteBytes(elsewhere.path() / "evil" / kSectionFilesUtf8[Section::ESCclause], "outside");
+        const auto outsideBefore = Snapshot(elsewhere.path());
+        ReadMeProject p = Create(c.name);
+        for (const SectionInfo& row : kSectionTable)
+            p.SectionText[row.id] = "saved " + std::to_string(RowOfSection(row.id));
+        const fs::path swapped = sectionFile(c.name, Section::ESCclause);
+        gDuringSave = [&] {
+            if (c.folder) {
+                fs::rename(projects() / c.name, projects() / (std::string(c.name) + "-aside"));
+                fs::create_directory_symlink(elsewhere.path() / "evil", projects() / c.name);
+            } else {
+                fs::remove(swapped);
+                fs::create_symlink(elsewhere.path() / "victim.txt", swapped);
+            }
+        };
+        SetAtomicFileTestHooks({false, false, RunDuringSave});
+        const SaveOutcome s = SaveProject(p, folders);
+        SetAtomicFileTestHooks({});
+        SetHeldFolderWithoutOpenat2(false);
+        EXPECT_FALSE(gDuringSave) << "the save made no write";
+        EXPECT_EQ(Snapshot(elsewhere.path()), outsideBefore);
+        // The save either stops at the file that leads out, or completes where it began.
+        if (s) {
+            const fs::path real = projects() / (c.folder ? std::string(c.name) + "-aside" : c.name);
+            EXPECT_EQ(ReadBytes(real / kSectionFilesUtf8[Section::ESCclause]), "saved 9");
+        } else {
+            EXPECT_EQ(s.message(), CannotCreateMessage(sectionFile(c.name, c.stopsAt)));
+            EXPECT_TRUE(p.SavePending);
+        }
+    }
 }
 
 TEST_F(StoreTest, LinksThatStayInsideWork) {

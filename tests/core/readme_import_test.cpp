@@ -586,12 +586,33 @@ TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
     EXPECT_EQ(back.SectionText, p.SectionText);
     EXPECT_EQ(back.Producer, "me");
 
+    // A disk that fills up half-way leaves no project behind, and the retry makes it.
+    const ImportResult big = ImportReadMe("Notes\r\n[Topic]\r\n" + std::string(5000, 'x') + "\r\n");
+    ASSERT_TRUE(big.ok);
+    const auto before = Snapshot(tmp.path());
+    {
+        FileSizeLimit limit(3000);
+        ReadMeProject q = StartupDefaults();
+        EXPECT_FALSE(CreateProjectFromImport(q, folders, "Big", "me", "http://", "", big.project).ok());
+        EXPECT_FALSE(IsProjectOpen(q));
+    }
+    EXPECT_EQ(Snapshot(tmp.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(folders.ProjectFolder() / "Big"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.ProjectFolder()),
+                            std::filesystem::directory_iterator()),
+              2); // Imp.bwk and Imp
+    ReadMeProject retried = StartupDefaults();
+    EXPECT_TRUE(CreateProjectFromImport(retried, folders, "Big", "me", "http://", "", big.project).ok());
+    std::string sections;
+    for (const std::filesystem::path& file : retried.SectionPath)
+        sections += ReadBytes(file);
+    EXPECT_NE(sections.find(std::string(5000, 'x')), std::string::npos);
+
     // A name the wizard cannot create: its own failure text, and no project made.
     ReadMeProject q = StartupDefaults();
     const ImportCreateOutcome refused =
         CreateProjectFromImport(q, folders, "..", "me", "http://", "", r.project);
     ASSERT_FALSE(refused.ok());
-    EXPECT_FALSE(refused.failure().created);
     ReadMeProject scratch = StartupDefaults();
     EXPECT_EQ(refused.message(), CreateProject(scratch, folders, "..", "me", "http://", "").message());
 }

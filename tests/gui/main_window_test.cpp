@@ -374,11 +374,11 @@ class MainWindowTest : public QObject {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory needs more address space");
 #endif
-        // A section claiming a terabyte, read with little address space to spare: the open
-        // ends with the error report, the fields read before stay, the program goes on.
+        // A section of 100 MB, read with less address space to spare: the open ends with the
+        // error report, the fields read before stay, the program goes on.
         const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) { p.SoftName = "Soft"; });
         const fs::path section = f.folder.home() / "project" / "Foo" / "免責.dat";
-        fs::resize_file(section, std::uintmax_t(1) << 40);
+        WriteBytes(section, std::string(std::size_t(100) << 20, 'a'));
         std::ifstream status("/proc/self/status");
         std::string line;
         rlim_t used = 0;
@@ -387,7 +387,7 @@ class MainWindowTest : public QObject {
         QVERIFY(used > 0);
         rlimit old{};
         getrlimit(RLIMIT_AS, &old);
-        const rlimit limited{used + (rlim_t(512) << 20), old.rlim_max};
+        const rlimit limited{used + (rlim_t(64) << 20), old.rlim_max};
         setrlimit(RLIMIT_AS, &limited);
         f.open(bwk);
         setrlimit(RLIMIT_AS, &old);
