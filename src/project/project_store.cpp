@@ -1,5 +1,7 @@
 #include "project/project_store.h"
 
+#include "project/project_guard.h"
+
 #include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -313,6 +315,14 @@ std::string MissingSectionsMessage(const std::vector<Section>& missing) {
     return text + T().missingTail;
 }
 
+std::vector<IniWrite> ProjectIniWrites(const ReadMeProject& p) {
+    return IniWrites(p);
+}
+
+void ReadProjectIni(ReadMeProject& p, const IniFile& ini) {
+    ReadIni(p, ini);
+}
+
 IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
     ReadResult r = ReadWholeFileInside(folders.ProjectFolder(), path, kSmallFileLimit);
     if (r.status == ReadStatus::NotFound) return {};
@@ -450,6 +460,12 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||
         !PathLinesAreSafe(projectFolder, lines))
         return DeleteResult::NotAProject;
+    // Held while the files go, so that no other copy opens the project meanwhile; the lock
+    // file goes with it. A window of this program may delete the project it has open.
+    ProjectLock lock;
+    if (lock.Acquire(projectFile) == ProjectLock::Take::HeldByOther)
+        return Failure{0, HeldProjectMessage(FileNameToCp932(WithoutLastExtension(fileName)))};
+    RemoveRecoveryCopy(projectFile);
 
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
