@@ -93,6 +93,10 @@ std::optional<std::uint64_t> HashIniRecordKeys(const fs::path& path) {
 
 enum class Content { Bytes, IniRecordKeys };
 
+// Larger files are no section anyone writes (a sparse file may claim a terabyte): they are
+// known by size and time alone rather than read through.
+constexpr std::uint64_t kHashedSizeLimit = std::uint64_t(256) << 20;
+
 // The fingerprint of path; the content is hashed only when size or time differ from known.
 FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFingerprint* known) {
     struct stat st {};
@@ -103,6 +107,7 @@ FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFin
         f.hash = known->hash;
         return f;
     }
+    if (f.size > kHashedSizeLimit) return f;
     // A file that cannot be read is known by its size and time alone.
     f.hash = (content == Content::IniRecordKeys ? HashIniRecordKeys(path) : HashFile(path)).value_or(0);
     return f;
@@ -128,8 +133,8 @@ std::set<std::pair<dev_t, ino_t>>& HeldLocks() {
 
 // The recovery copy's one file inside its folder.
 constexpr const char* kRecoveryFile = "record";
-// Section files of up to 256 MB each, the INI file and the names: more is no recovery copy.
-constexpr std::size_t kRecoveryLimit = kSectionCount * (std::size_t(256) << 20) + (std::size_t(16) << 20);
+// Sections of up to 256 MB each, the INI file and the names: more is no recovery copy.
+constexpr std::size_t kRecoveryLimit = kSectionCount * kHashedSizeLimit + (std::size_t(16) << 20);
 
 // True when path is a folder itself, not a link to one.
 bool IsRealFolder(const fs::path& path) {

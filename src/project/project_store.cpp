@@ -463,8 +463,10 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     // Held while the files go, so that no other copy opens the project meanwhile; the lock
     // file goes with it. A window of this program may delete the project it has open.
     ProjectLock lock;
-    if (lock.Acquire(projectFile) == ProjectLock::Take::HeldByOther)
+    const ProjectLock::Take taken = lock.Acquire(projectFile);
+    if (taken == ProjectLock::Take::HeldByOther)
         return Failure{0, HeldProjectMessage(FileNameToCp932(WithoutLastExtension(fileName)))};
+    if (taken == ProjectLock::Take::HeldHere) ::unlink(LockFilePath(projectFile).c_str());
     RemoveRecoveryCopy(projectFile);
 
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {
