@@ -67,7 +67,7 @@ gone() { wait_until hidden "$1"; }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 not_focused() { ! focused "$1"; }
 # Menus and their submenus are windows of their own.
-visible_windows() { { windows --pid "$pid" || true; } | wc -l; }
+visible_windows() { { windows --pid "${menu_pid:-$pid}" || true; } | wc -l; }
 more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
 activated() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null && focused "$1"; }
@@ -253,12 +253,12 @@ answer_box() {
   wait_until hidden_of "$1" '^確認$'
 }
 hidden_of() { ! windows --all --pid "$1" --name "$2" >/dev/null; }
-# Types text into the version field of window $1 (the basic page, field at 185,122).
+# Types text into the version field of window $1 (on the basic page).
 type_version() {
   activate "$1" || return 1
   xdotool key --clearmodifiers ctrl+b
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + 185)) $((Y + 122)) click 1
+  xdotool mousemove $((X + 185)) $((Y + 92)) click 1
   xdotool key --clearmodifiers ctrl+a
   xdotool type "$2"
 }
@@ -270,8 +270,8 @@ save_in() { # Ctrl+S in window $1 of copy $2, and the saved message closed
   xdotool key Return
   wait_until hidden_of "$2" '^情報$'
 }
-open_recent() { # in window $1
-  activate "$1" && open_menu alt+f Down Down Right && xdotool key Return
+open_recent() { # in window $1 of copy $2
+  activate "$1" && menu_pid=$2 open_menu alt+f Down Down Right && xdotool key Return
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 caption='^Brindlewocket - \[Brindlewocket\]'
@@ -282,7 +282,7 @@ if $opened; then
   if [ -z "$second" ]; then
     fail "the second window did not appear"
   else
-    open_recent "$second" || fail "the second window's recent projects menu did not open"
+    open_recent "$second" "$pid2" || fail "the second window's recent projects menu did not open"
     answer_box "$pid2" Return || fail "the second window was not told the project is open"
     window_of "$pid2" "$caption\$" >/dev/null || fail "the second window did not open the project"
     type_version "$second" 2.2 || fail "the second window did not take the focus"
@@ -317,7 +317,7 @@ if $opened; then
   pid=$!
   main=$(window_of "$pid" '^Brindlewocket$') || true
   if [ -n "$main" ]; then
-    open_recent "$main" || fail "the restarted window's recent projects menu did not open"
+    open_recent "$main" "$pid" || fail "the restarted window's recent projects menu did not open"
     answer_box "$pid" Return || fail "the restarted window did not offer the recovery copy"
     window_of "$pid" "$caption \\*\$" >/dev/null || fail "the restored edits are not marked unsaved"
     save_in "$main" "$pid" || fail "the restored edits were not saved"
