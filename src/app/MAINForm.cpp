@@ -113,7 +113,8 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
     connect(recoveryTimer_, &QTimer::timeout, this, &TMAIN::WriteRecoveryNow);
 #ifndef QT_NO_SESSIONMANAGER
     // The session is ending (a logout): what is unsaved is kept before anything is asked.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { WriteRecoveryNow(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { WriteRecoveryNow(); });
 #endif
     endBySignal_ = [](int sig) {
         std::signal(sig, SIG_DFL);
@@ -379,7 +380,8 @@ void TMAIN::changeEvent(QEvent* event) {
 void TMAIN::FormActivate() {
     // Unsaved edits are asked about at the save instead; a dialog of this window still open
     // (or the question itself) comes first.
-    if (askingAboutFiles_ || projectFile_.empty() || record_.UnsavedEdits || QApplication::activeModalWidget())
+    if (askingAboutFiles_ || projectFile_.empty() || record_.UnsavedEdits ||
+        QApplication::activeModalWidget())
         return;
     ProjectFingerprints changed;
     if (!RunReportingOutOfMemory(dialogs_, this, [&] { changed = ChangedFiles(fingerprints_); }) ||
@@ -465,12 +467,14 @@ bool TMAIN::SaveAndShow() {
                                  [&] { changedElsewhere = !ChangedFiles(fingerprints_).files.empty(); }))
         return false;
     if (changedElsewhere &&
-        dialogs_.message(this, QStringLiteral("プロジェクトのファイルが他で変更されています。上書きしますか？"),
+        dialogs_.message(this,
+                         QStringLiteral("プロジェクトのファイルが他で変更されています。上書きしますか？"),
                          QStringLiteral("確認"), DialogService::Buttons::YesNo,
                          DialogService::Icon::Question) != DialogService::Answer::Yes)
         return false; // the edits stay, unsaved
     SaveOutcome outcome;
-    if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); })) return false;
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
+        return false;
     if (outcome && !projectFile_.empty()) {
         RememberFiles();
         DiscardRecovery();
@@ -552,10 +556,12 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
         if (taken != ProjectLock::Take::Held) lock.reset();
         if (!again && (taken == ProjectLock::Take::HeldHere || taken == ProjectLock::Take::HeldByOther)) {
             const QString name = PathToQString(path.stem());
-            if (dialogs_.message(this,
-                                 QStringLiteral("プロジェクト %1 は他のウィンドウで開かれています。開きますか？").arg(name),
-                                 QStringLiteral("確認"), DialogService::Buttons::YesNo,
-                                 DialogService::Icon::Question) != DialogService::Answer::Yes) {
+            if (dialogs_.message(
+                    this,
+                    QStringLiteral("プロジェクト %1 は他のウィンドウで開かれています。開きますか？")
+                        .arg(name),
+                    QStringLiteral("確認"), DialogService::Buttons::YesNo,
+                    DialogService::Icon::Question) != DialogService::Answer::Yes) {
                 RefreshShownPreview();
                 return;
             }
@@ -579,9 +585,11 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
     // the lock's holder looks, since the copy of a window still running is not for others.
     std::optional<ReadMeProject> recovered;
     if (outcome && lock_ && lock_->held() &&
-        RunReportingOutOfMemory(dialogs_, this, [&] {
-            recovered = ReadRecoveryCopy(folders_, path, record_, NewestModification(fingerprints_));
-        }) &&
+        RunReportingOutOfMemory(dialogs_, this,
+                                [&] {
+                                    recovered = ReadRecoveryCopy(folders_, path, record_,
+                                                                 NewestModification(fingerprints_));
+                                }) &&
         recovered) {
         if (dialogs_.message(this, QStringLiteral("前回保存されなかった編集があります。復元しますか？"),
                              QStringLiteral("確認"), DialogService::Buttons::YesNo,

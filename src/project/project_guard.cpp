@@ -174,7 +174,8 @@ class ChunkReader {
     explicit ChunkReader(std::string_view text) : text_(text) {}
     std::optional<std::string_view> Next(std::string_view tag) {
         const std::string_view rest = text_.substr(at_);
-        if (rest.size() <= tag.size() || !rest.starts_with(tag) || rest[tag.size()] != ' ') return std::nullopt;
+        if (rest.size() <= tag.size() || !rest.starts_with(tag) || rest[tag.size()] != ' ')
+            return std::nullopt;
         std::size_t i = tag.size() + 1, length = 0, digits = 0;
         for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && digits < 12; ++i, ++digits)
             length = length * 10 + static_cast<std::size_t>(rest[i] - '0');
@@ -217,10 +218,10 @@ ProjectFingerprints ChangedFiles(const ProjectFingerprints& taken) {
     for (std::size_t i = 0; i < taken.files.size(); ++i) {
         const auto& [path, before] = taken.files[i];
         // The second file is the INI file (TakeFingerprints' order).
-        const FileFingerprint now = Fingerprint(path, i == 1 ? Content::IniRecordKeys : Content::Bytes, &before);
+        const FileFingerprint now =
+            Fingerprint(path, i == 1 ? Content::IniRecordKeys : Content::Bytes, &before);
         // The hash alone tells: the INI file's size changes with keys the record does not hold.
-        if (now.exists != before.exists || now.hash != before.hash)
-            changed.files.emplace_back(path, now);
+        if (now.exists != before.exists || now.hash != before.hash) changed.files.emplace_back(path, now);
     }
     return changed;
 }
@@ -244,7 +245,8 @@ ProjectLock::Take ProjectLock::Acquire(const fs::path& projectFile) {
     // A holder removes the lock file as it lets go; a lock taken on a file removed meanwhile
     // is no lock, so the file is opened afresh until the lock sits on the file of that name.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        const int fd =
+            ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0) return Take::Unavailable;
         struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -259,7 +261,8 @@ ProjectLock::Take ProjectLock::Acquire(const fs::path& projectFile) {
             return here ? Take::HeldHere : Take::HeldByOther;
         }
         struct stat named {};
-        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
             fd_ = fd;
             projectFile_ = projectFile;
             HeldLocks().insert({held.st_dev, held.st_ino});
@@ -272,13 +275,15 @@ ProjectLock::Take ProjectLock::Acquire(const fs::path& projectFile) {
 
 void ProjectLock::Release() {
     if (fd_ < 0) return;
-    struct stat held {}, named{};
+    struct stat held {
+    }, named{};
     const fs::path lockFile = LockFilePath(projectFile_);
     if (::fstat(fd_, &held) == 0) {
         HeldLocks().erase({held.st_dev, held.st_ino});
         // Removed while still held, so that nobody takes it in between; only the file this
         // lock sits on (a deletion may have put another one there).
-        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
             ::unlink(lockFile.c_str());
     }
     ::close(fd_);
@@ -296,13 +301,16 @@ fs::path RecoveryFolder(const fs::path& projectFile) {
     return projectFile.parent_path() / ("." + projectFile.stem().string() + ".recovery");
 }
 
-Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& projectFile, const ReadMeProject& p) {
+Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& projectFile,
+                            const ReadMeProject& p) {
     const fs::path folder = RecoveryFolder(projectFile);
     const fs::path file = folder / kRecoveryFile;
     if (!IsRegularFile(projectFile)) return Failure{ENOENT, CannotCreateMessage(file)};
     // Never through a link: a link put there could lead the copy over a file of the project.
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Failure{errno, CannotCreateMessage(file)};
-    if (!IsRealFolder(folder) || !IsAbsentOrPlainFile(file)) return Failure{EINVAL, CannotCreateMessage(file)};
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        return Failure{errno, CannotCreateMessage(file)};
+    if (!IsRealFolder(folder) || !IsAbsentOrPlainFile(file))
+        return Failure{EINVAL, CannotCreateMessage(file)};
 
     IniFile ini;
     for (const IniWrite& w : ProjectIniWrites(p))

@@ -164,15 +164,21 @@ TEST_F(GuardTest, FingerprintsTellChangedContentFromATouch) {
          [](GuardTest& t) { fs::remove(t.SectionFile(Section::install)); },
          [](GuardTest& t) { WriteBytes(t.SectionFile(Section::install), ""); }, true},
         {"a key of the record changed in the INI file", nothing,
-         [](GuardTest& t) { ASSERT_TRUE(UpdateIniFile(t.Ini(), {{"OneLine", "Version", "9"}}).ok()); }, true},
+         [](GuardTest& t) {
+             ASSERT_TRUE(UpdateIniFile(t.Ini(), {{"OneLine", "Version", "9"}}).ok());
+         },
+         true},
         {"the dialogs' own keys written to the INI file", nothing,
          [](GuardTest& t) {
              ASSERT_TRUE(
-                 UpdateIniFile(t.Ini(), {{"VerInput", "VerEd1", "2"}, {"ReadMeOutput", "Folder", "/x"}}).ok());
+                 UpdateIniFile(t.Ini(), {{"VerInput", "VerEd1", "2"}, {"ReadMeOutput", "Folder", "/x"}})
+                     .ok());
          },
          false},
         {"the project file rewritten", nothing,
-         [](GuardTest& t) { WriteBytes(t.folders.ProjectFolder() / "Foo.bwk", ProjectFileText("Foo") + "\r\n"); },
+         [](GuardTest& t) {
+             WriteBytes(t.folders.ProjectFolder() / "Foo.bwk", ProjectFileText("Foo") + "\r\n");
+         },
          true},
     };
     for (const Case& c : cases) {
@@ -226,40 +232,34 @@ TEST_F(GuardTest, TheRecoveryCopyBringsBackEveryEditUnsaved) {
 }
 
 TEST_F(GuardTest, ARecoveryCopyThatIsNotThisProjectsLatestIsNeverOffered) {
+    using Spoil = std::function<void(GuardTest&, const fs::path& record)>;
     struct Case {
         const char* what;
-        std::function<void(GuardTest&, const fs::path& record)> spoil;
+        Spoil spoil;
+    };
+    // Changes the copy's bytes in place.
+    const auto Edit = [](std::function<void(std::string&)> change) -> Spoil {
+        return [change](GuardTest&, const fs::path& record) {
+            std::string bytes = ReadBytes(record);
+            change(bytes);
+            WriteBytes(record, bytes);
+        };
     };
     const Case cases[] = {
         {"older than the files", [](GuardTest&, const fs::path& record) { Age(record); }},
         {"empty", [](GuardTest&, const fs::path& record) { WriteBytes(record, ""); }},
-        {"cut short",
-         [](GuardTest&, const fs::path& record) {
-             const std::string bytes = ReadBytes(record);
-             WriteBytes(record, bytes.substr(0, bytes.size() - 30));
-         }},
-        {"a byte changed",
-         [](GuardTest&, const fs::path& record) {
-             std::string bytes = ReadBytes(record);
-             bytes[bytes.find("Soft")] = 'X';
-             WriteBytes(record, bytes);
-         }},
+        {"cut short", Edit([](std::string& bytes) { bytes.resize(bytes.size() - 30); })},
+        {"a byte changed", Edit([](std::string& bytes) { bytes[bytes.find("Soft")] = 'X'; })},
         {"a length that claims more than there is",
+         Edit([](std::string& bytes) { bytes.replace(bytes.find("name 3"), 6, "name 99999999999"); })},
+        {"written by another version", Edit([](std::string& bytes) { bytes[bytes.find('1')] = '2'; })},
+        {"a folder instead of the file",
          [](GuardTest&, const fs::path& record) {
-             std::string bytes = ReadBytes(record);
-             bytes.replace(bytes.find("name 3"), 6, "name 99999999999");
-             WriteBytes(record, bytes);
-         }},
-        {"written by another version", [](GuardTest&, const fs::path& record) {
-             std::string bytes = ReadBytes(record);
-             bytes[bytes.find('1')] = '2';
-             WriteBytes(record, bytes);
-         }},
-        {"a folder instead of the file", [](GuardTest&, const fs::path& record) {
              fs::remove(record);
              fs::create_directory(record);
          }},
-        {"a link to a copy that is sound", [](GuardTest& t, const fs::path& record) {
+        {"a link to a copy that is sound",
+         [](GuardTest& t, const fs::path& record) {
              fs::rename(record, t.tmp.path() / "elsewhere");
              fs::create_symlink(t.tmp.path() / "elsewhere", record);
          }},

@@ -37,7 +37,9 @@ struct SecondWindow {
         dialogs.files.push_back(Q(path));
         TriggerAction(window.get(), "mnProjectOpen1");
     }
-    QString lastMessage() const { return dialogs.messages().empty() ? QString() : dialogs.messages().back().text; }
+    QString lastMessage() const {
+        return dialogs.messages().empty() ? QString() : dialogs.messages().back().text;
+    }
 };
 
 // An edit typed into the version field, as the author makes one.
@@ -48,7 +50,8 @@ void TypeVersion(TMAIN& window, const QString& text) {
 }
 
 std::string StoredVersion(const ProgramFolder& folder) {
-    return LoadIniFile(folder.home() / "project" / "Foo" / "Foo.ini").ini.ReadString("OneLine", "Version", "");
+    return LoadIniFile(folder.home() / "project" / "Foo" / "Foo.ini")
+        .ini.ReadString("OneLine", "Version", "");
 }
 
 } // namespace
@@ -66,7 +69,8 @@ class ProjectGuardWindowTest : public QObject {
         SecondWindow second(first.folder);
         second.dialogs.answers.push_back(Answer::No);
         second.open(foo);
-        QCOMPARE(second.lastMessage(), QStringLiteral("プロジェクト Foo は他のウィンドウで開かれています。開きますか？"));
+        QCOMPARE(second.lastMessage(),
+                 QStringLiteral("プロジェクト Foo は他のウィンドウで開かれています。開きますか？"));
         QCOMPARE(second.dialogs.messages().back().buttons, DialogService::Buttons::YesNo);
         QCOMPARE(second.window->windowTitle(), QStringLiteral("Brindlewocket"));
         second.dialogs.answers.push_back(Answer::Yes);
@@ -218,7 +222,7 @@ class ProjectGuardWindowTest : public QObject {
         QTRY_COMPARE(ended, signal);
         QVERIFY(fs::exists(f.folder.home() / "project" / ".Foo.recovery" / "record"));
         QVERIFY(!fs::exists(f.folder.home() / "project" / ".Foo.bwk.lock")); // let go before the end
-        QCOMPARE(f.dialogs.messages().size(), std::size_t(0)); // nothing asked
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));               // nothing asked
     }
 
     void discardingTheEditsAtCloseRemovesTheCopyAndTheLock() {
