@@ -370,6 +370,12 @@ void TMAIN::DiscardRecovery() {
     if (lock_ && lock_->held()) RemoveRecoveryCopy(projectFile_);
 }
 
+void TMAIN::KeepEditsSafe() {
+    // Edits discarded for another project that then did not come stay in the window: they
+    // are kept again as after an edit.
+    if (record_.UnsavedEdits && !recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
 void TMAIN::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Asked once the activation is over, never from inside it.
@@ -503,7 +509,10 @@ void TMAIN::mnNewProject1Click() {
     TNewProject wizard(TNewProject::Mode::NewProject, context_, this);
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
-    if (!wizard.Created()) return;
+    if (!wizard.Created()) {
+        KeepEditsSafe();
+        return;
+    }
     ProjectBound();
     const std::optional<std::string> name = Cp932ToUtf8(record_.ProjectName);
     if (name) {
@@ -530,9 +539,11 @@ void TMAIN::mnProjectOpen1Click() {
                                            QStringLiteral("Brindlewocketプロジェクトファイル (*.bwk)"));
     if (path.isEmpty()) {
         RefreshShownPreview();
+        KeepEditsSafe();
         return;
     }
     OpenProjectFile(QStringToPath(path));
+    KeepEditsSafe();
 }
 
 void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
@@ -542,6 +553,7 @@ void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
     if (!std::filesystem::exists(project, ec))
         ShowError(dialogs_, this, ForgetRecentProject(settingsFile_, folders_.home, project));
     OpenProjectFile(project);
+    KeepEditsSafe();
 }
 
 void TMAIN::OpenProjectFile(const std::filesystem::path& path) {

@@ -137,6 +137,8 @@ class TMAIN : public QMainWindow {
     void RememberFiles();
     /// The edits were discarded: their recovery copy goes.
     void DiscardRecovery();
+    /// Unsaved edits still in the window after a command are kept in the recovery copy again.
+    void KeepEditsSafe();
     /// A signal that ends the program arrived through the pipe.
     void EndingSignalArrived();
     void UpdateCaption();

@@ -239,6 +239,24 @@ class ProjectGuardWindowTest : public QObject {
         QVERIFY(!fs::exists(f.folder.home() / "project" / ".Foo.bwk.lock"));
         QCOMPARE(StoredVersion(f.folder), std::string());
     }
+
+    void editsKeptInTheWindowAfterAnOpenThatDidNotComeAreKeptAgain() {
+        // いいえ to saving before another project discards the copy; when no other project
+        // comes (the open dialog cancelled), the edits are still in the window.
+        MainWindowFixture f;
+        f.open(f.folder.makeProject("Foo"));
+        TypeVersion(*f.window, QStringLiteral("5.0"));
+        f.window->WriteRecoveryNow();
+        f.dialogs.answers.push_back(Answer::No);
+        f.dialogs.files.push_back(QString());
+        f.trigger("mnProjectOpen1");
+        QVERIFY(!fs::exists(f.folder.home() / "project" / ".Foo.recovery"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo] *"));
+        auto* timer = f.child<QTimer>("RecoveryTimer");
+        QVERIFY(timer->isActive());
+        timer->start(1);
+        QTRY_VERIFY(fs::exists(f.folder.home() / "project" / ".Foo.recovery" / "record"));
+    }
 };
 
 QTEST_MAIN(ProjectGuardWindowTest)
