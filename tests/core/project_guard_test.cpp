@@ -71,6 +71,12 @@ class GuardTest : public ::testing::Test {
         EXPECT_TRUE(SaveProject(p, folders).ok());
         return folders.ProjectFolder() / (name + ".bwk");
     }
+    // Make in an emptied project folder: each case of a table starts from the same files.
+    fs::path MakeAfresh(ReadMeProject& p) {
+        fs::remove_all(folders.ProjectFolder());
+        fs::create_directories(folders.ProjectFolder());
+        return Make(p);
+    }
     fs::path Ini(const std::string& name = "Foo") const {
         return folders.ProjectFolder() / name / (name + ".ini");
     }
@@ -183,10 +189,8 @@ TEST_F(GuardTest, FingerprintsTellChangedContentFromATouch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(folders.ProjectFolder());
-        fs::create_directories(folders.ProjectFolder());
         ReadMeProject p;
-        const fs::path bwk = Make(p);
+        const fs::path bwk = MakeAfresh(p);
         c.before(*this);
         const ProjectFingerprints taken = TakeFingerprints(bwk, p);
         ASSERT_EQ(taken.files.size(), 16u);
@@ -274,10 +278,8 @@ TEST_F(GuardTest, ARecoveryCopyThatIsNotThisProjectsLatestIsNeverOffered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(folders.ProjectFolder());
-        fs::create_directories(folders.ProjectFolder());
         ReadMeProject p;
-        const fs::path bwk = Make(p);
+        const fs::path bwk = MakeAfresh(p);
         ReadMeProject edited = p;
         edited.Version = "edited";
         ASSERT_TRUE(WriteRecoveryCopy(folders, bwk, edited).ok());
