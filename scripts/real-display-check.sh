@@ -23,6 +23,7 @@ home="$(mktemp -d)"
 log="$home/stderr.log"
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${pid2:-}" ] && kill "$pid2" 2>/dev/null || true
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   rm -rf "$home"
 }
@@ -66,7 +67,7 @@ gone() { wait_until hidden "$1"; }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 not_focused() { ! focused "$1"; }
 # Menus and their submenus are windows of their own.
-visible_windows() { { windows --pid "$pid" || true; } | wc -l; }
+visible_windows() { { windows --pid "${menu_pid:-$pid}" || true; } | wc -l; }
 more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
 activated() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null && focused "$1"; }
@@ -233,6 +234,97 @@ elif $opened; then
     fi
   else
     fail "Ctrl+C after dragging over the preview put nothing on the clipboard"
+  fi
+fi
+
+# 5. Two windows on one project, then a window killed with unsaved edits. The second copy is
+#    told the project is open and asked before it overwrites the first one's save; the first,
+#    without edits of its own, offers to read the files again. SIGTERM keeps the unsaved edit
+#    in the recovery copy, which the next start offers and a save puts in the files.
+ini="$home/project/Brindlewocket/Brindlewocket.ini"
+stored_version() { iconv -f CP932 -t UTF-8 "$ini" | tr -d '\r' | sed -n 's/^Version=//p' | head -1; }
+version_is() { [ "$(stored_version)" = "$1" ]; }
+window_of() { wait_until windows --all --pid "$1" --name "$2" >/dev/null && windows --all --pid "$1" --name "$2" | head -1; }
+# A box of the copy $1 answered with key $2 (Return: はい, the default; Escape: いいえ).
+answer_box() {
+  local box
+  box=$(window_of "$1" '^確認$') && [ -n "$box" ] && wait_until focused "$box" || return 1
+  xdotool key "$2"
+  wait_until hidden_of "$1" '^確認$'
+}
+hidden_of() { ! windows --all --pid "$1" --name "$2" >/dev/null; }
+# Types text into the version field of window $1 (on the basic page).
+type_version() {
+  activate "$1" || return 1
+  xdotool key --clearmodifiers ctrl+b
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + 185)) $((Y + 92)) click 1
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type "$2"
+}
+save_in() { # Ctrl+S in window $1 of copy $2, and the saved message closed
+  activate "$1" || return 1
+  xdotool key --clearmodifiers ctrl+s
+  local box
+  box=$(window_of "$2" '^情報$') && [ -n "$box" ] && wait_until focused "$box" || return 1
+  xdotool key Return
+  wait_until hidden_of "$2" '^情報$'
+}
+open_recent() { # in window $1 of copy $2
+  activate "$1" && menu_pid=$2 open_menu alt+f Down Down Right && xdotool key Return
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+caption='^Brindlewocket - \[Brindlewocket\]'
+if $opened; then
+  env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>"$home/second.log" &
+  pid2=$!
+  second=$(window_of "$pid2" '^Brindlewocket$') || true
+  if [ -z "$second" ]; then
+    fail "the second window did not appear"
+  else
+    open_recent "$second" "$pid2" || fail "the second window's recent projects menu did not open"
+    answer_box "$pid2" Return || fail "the second window was not told the project is open"
+    window_of "$pid2" "$caption\$" >/dev/null || fail "the second window did not open the project"
+    type_version "$second" 2.2 || fail "the second window did not take the focus"
+    window_of "$pid2" "$caption \\*\$" >/dev/null || fail "the second window shows no unsaved mark"
+    first_edit=ok
+    type_version "$main" 1.1 && save_in "$main" "$pid" || first_edit=
+    [ -n "$first_edit" ] && wait_until version_is 1.1 || fail "the first window did not save (Version $(stored_version))"
+    activate "$second" || fail "the second window did not take the focus back"
+    xdotool key --clearmodifiers ctrl+s
+    answer_box "$pid2" Escape || fail "the second window was not asked before overwriting"
+    stays version_is 1.1 || fail "いいえ overwrote the first window's save"
+    xdotool key --clearmodifiers ctrl+s
+    answer_box "$pid2" Return || fail "the second window was not asked again"
+    box=$(window_of "$pid2" '^情報$') && [ -n "$box" ] && wait_until focused "$box" && xdotool key Return
+    wait_until version_is 2.2 || fail "はい did not overwrite (Version $(stored_version))"
+    kill -TERM "$pid2"
+    wait_until ended "$pid2" || fail "SIGTERM did not end the second window"
+  fi
+
+  # The first window has no edits of its own: the files changed elsewhere are offered.
+  # (The question may already be up: the window became active when the second one ended.)
+  timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null || true
+  answer_box "$pid" Return || fail "the first window did not offer to read the files again"
+  type_version "$main" 3.3 || fail "the main window did not take the focus"
+  window_of "$pid" "$caption \\*\$" >/dev/null || fail "the main window shows no unsaved mark"
+  kill -TERM "$pid"
+  wait_until ended "$pid" || fail "SIGTERM did not end the main window"
+  [ -f "$home/project/.Brindlewocket.recovery/record" ] || fail "SIGTERM left no recovery copy"
+  version_is 2.2 || fail "the recovery copy reached the project's files (Version $(stored_version))"
+
+  env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>>"$log" &
+  pid=$!
+  main=$(window_of "$pid" '^Brindlewocket$') || true
+  if [ -n "$main" ]; then
+    open_recent "$main" "$pid" || fail "the restarted window's recent projects menu did not open"
+    answer_box "$pid" Return || fail "the restarted window did not offer the recovery copy"
+    window_of "$pid" "$caption \\*\$" >/dev/null || fail "the restored edits are not marked unsaved"
+    save_in "$main" "$pid" || fail "the restored edits were not saved"
+    wait_until version_is 3.3 || fail "the restored edit is not in the files (Version $(stored_version))"
+    [ ! -e "$home/project/.Brindlewocket.recovery" ] || fail "the recovery copy stayed after the save"
+  else
+    fail "the restarted window did not appear"
   fi
 fi
 

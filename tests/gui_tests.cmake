@@ -14,6 +14,7 @@ endfunction()
 
 bw_gui_test(spin_edit_test gui/spin_edit_test.cpp)
 bw_gui_test(main_window_test gui/main_window_test.cpp)
+bw_gui_test(project_guard_window_test gui/project_guard_window_test.cpp)
 bw_gui_test(preview_page_test gui/preview_page_test.cpp)
 bw_gui_test(readme_view_test gui/readme_view_test.cpp)
 bw_gui_test(readme_check_test gui/readme_check_test.cpp)
@@ -52,7 +53,8 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
           -P ${CMAKE_CURRENT_SOURCE_DIR}/install_sample.cmake)
 
 # What only a real display shows: the window icon, menus closed with Esc, then shortcuts; the
-# output dialog's accelerator; a drag that scrolls a list; the preview's text on the X clipboard.
+# output dialog's accelerator; a drag that scrolls a list; the preview's text on the X clipboard;
+# two copies of the program on one project; SIGTERM with unsaved edits, a restart and the recovery.
 # Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
 # loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check

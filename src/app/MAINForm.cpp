@@ -29,6 +29,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,7 +38,28 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bw::gui {
+
+namespace {
+// The recovery copy is written this long after the last edit.
+constexpr int kRecoveryDelayMs = 30000;
+
+// Signals that end the program are handed to the event loop through this pipe: a handler may
+// do nothing but write a byte.
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void ForwardSignal(int sig) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+} // namespace
 
 TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& settingsFile,
              DialogService& dialogs, QWidget* parent)
@@ -82,6 +105,21 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
         statusBar()->showMessage(Cp932InputGuard::TooLongMessage(maxBytes), 5000);
     });
     connect(TabSheet1, &TBasicPage::edited, this, &TMAIN::RecordEdited);
+
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setObjectName(QStringLiteral("RecoveryTimer"));
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &TMAIN::WriteRecoveryNow);
+#ifndef QT_NO_SESSIONMANAGER
+    // The session is ending (a logout): what is unsaved is kept before anything is asked.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { WriteRecoveryNow(); });
+#endif
+    endBySignal_ = [](int sig) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    };
 
     FormCreate(settingsFile);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -285,6 +323,107 @@ void TMAIN::RecordEdited() {
         record_.UnsavedEdits = true;
         UpdateCaption();
     }
+    recoveryTimer_->start(); // counts from the last edit
+}
+
+// ---- Guarding the open project ----------------------------------------------------------------
+
+void TMAIN::BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock) {
+    std::error_code ec;
+    if (lock)
+        lock_ = std::move(lock);
+    else if (lock_ && !(lock_->held() && std::filesystem::equivalent(lock_->projectFile(), projectFile, ec)))
+        lock_.reset(); // the project held before is no longer open here
+    projectFile_ = projectFile;
+    RememberFiles();
+    recoveryTimer_->stop();
+}
+
+void TMAIN::RememberFiles() {
+    try {
+        fingerprints_ = TakeFingerprints(projectFile_, record_);
+    } catch (const std::bad_alloc&) {
+        fingerprints_ = {}; // nothing to compare with: a save asks nothing, as before
+    }
+    declined_ = {};
+}
+
+void TMAIN::WriteRecoveryNow() {
+    recoveryTimer_->stop();
+    if (!record_.UnsavedEdits || projectFile_.empty()) return;
+    // Only the window that holds the lock keeps the copy: two windows would take turns
+    // replacing it. A window opened beside another takes the lock once that one has gone.
+    if (!lock_ || !lock_->held()) {
+        auto lock = std::make_unique<ProjectLock>();
+        if (lock->Acquire(projectFile_) != ProjectLock::Take::Held) return;
+        lock_ = std::move(lock);
+    }
+    try {
+        // A copy that cannot be written leaves the edits in the window, unsaved as before.
+        (void)WriteRecoveryCopy(folders_, projectFile_, record_);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TMAIN::DiscardRecovery() {
+    recoveryTimer_->stop();
+    if (lock_ && lock_->held()) RemoveRecoveryCopy(projectFile_);
+}
+
+void TMAIN::KeepEditsSafe() {
+    // Edits discarded for another project that then did not come stay in the window: they
+    // are kept again as after an edit.
+    if (record_.UnsavedEdits && !recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
+void TMAIN::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Asked once the activation is over, never from inside it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &TMAIN::FormActivate);
+}
+
+void TMAIN::FormActivate() {
+    // Unsaved edits are asked about at the save instead; a dialog of this window still open
+    // (or the question itself) comes first.
+    if (askingAboutFiles_ || projectFile_.empty() || record_.UnsavedEdits ||
+        QApplication::activeModalWidget())
+        return;
+    ProjectFingerprints changed;
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { changed = ChangedFiles(fingerprints_); }) ||
+        changed.files.empty() || changed == declined_)
+        return;
+    askingAboutFiles_ = true;
+    const auto answer = dialogs_.message(
+        this, QStringLiteral("プロジェクトのファイルが他で変更されました。読み込み直しますか？"),
+        QStringLiteral("確認"), DialogService::Buttons::YesNo, DialogService::Icon::Question);
+    askingAboutFiles_ = false;
+    if (answer == DialogService::Answer::Yes)
+        OpenProjectFile(projectFile_);
+    else
+        declined_ = changed;
+}
+
+void TMAIN::WatchEndingSignals() {
+    if (gSignalPipe[0] < 0) {
+        if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        struct sigaction sa {};
+        sa.sa_handler = ForwardSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (const int sig : {SIGTERM, SIGHUP})
+            ::sigaction(sig, &sa, nullptr);
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TMAIN::EndingSignalArrived);
+}
+
+void TMAIN::EndingSignalArrived() {
+    unsigned char sig = 0;
+    if (::read(gSignalPipe[0], &sig, 1) != 1) return;
+    WriteRecoveryNow();
+    lock_.reset();
+    endBySignal_(sig);
 }
 
 // ---- Menu opening ------------------------------------------------------------------------
@@ -328,19 +467,37 @@ bool TMAIN::ShowSaveOutcome(const SaveOutcome& outcome) {
     return false;
 }
 
-bool TMAIN::AskToSavePendingWork() {
-    if (!record_.SavePending) return true;
+bool TMAIN::SaveAndShow() {
+    bool changedElsewhere = false;
+    if (!RunReportingOutOfMemory(dialogs_, this,
+                                 [&] { changedElsewhere = !ChangedFiles(fingerprints_).files.empty(); }))
+        return false;
+    if (changedElsewhere &&
+        dialogs_.message(this,
+                         QStringLiteral("プロジェクトのファイルが他で変更されています。上書きしますか？"),
+                         QStringLiteral("確認"), DialogService::Buttons::YesNo,
+                         DialogService::Icon::Question) != DialogService::Answer::Yes)
+        return false; // the edits stay, unsaved
+    SaveOutcome outcome;
+    if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
+        return false;
+    if (outcome && !projectFile_.empty()) {
+        RememberFiles();
+        DiscardRecovery();
+    }
+    return ShowSaveOutcome(outcome);
+}
+
+bool TMAIN::AskToSaveUnsavedEdits() {
+    if (!record_.UnsavedEdits) return true;
     const auto answer = dialogs_.message(
         this, QStringLiteral("プロジェクトが開かれています。保存しますか？\n"), QStringLiteral("確認"),
         DialogService::Buttons::YesNoCancel, DialogService::Icon::Question);
     switch (answer) {
-    case DialogService::Answer::Yes: {
-        SaveOutcome outcome;
-        if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
-            return false;
-        return ShowSaveOutcome(outcome);
-    }
+    case DialogService::Answer::Yes:
+        return SaveAndShow();
     case DialogService::Answer::No:
+        DiscardRecovery();
         return true;
     default:
         return false;
@@ -348,16 +505,25 @@ bool TMAIN::AskToSavePendingWork() {
 }
 
 void TMAIN::mnNewProject1Click() {
-    if (!AskToSavePendingWork()) return;
+    if (!AskToSaveUnsavedEdits()) return;
     TNewProject wizard(TNewProject::Mode::NewProject, context_, this);
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
-    if (!wizard.Created()) return;
+    if (!wizard.Created()) {
+        KeepEditsSafe();
+        return;
+    }
     ProjectBound();
+    const std::optional<std::string> name = Cp932ToUtf8(record_.ProjectName);
+    if (name) {
+        // Held like an opened project; one that another copy holds is made all the same.
+        const std::filesystem::path made = folders_.ProjectFolder() / (*name + ".bwk");
+        auto lock = std::make_unique<ProjectLock>();
+        BindGuard(made, lock->Acquire(made) == ProjectLock::Take::Held ? std::move(lock) : nullptr);
+    }
     // A project that could not be made is neither remembered nor summed up as imported.
     if (!wizard.Made()) return;
-    if (const std::optional<std::string> name = Cp932ToUtf8(record_.ProjectName))
-        RememberRecent(folders_.ProjectFolder() / (*name + ".bwk"));
+    if (name) RememberRecent(folders_.ProjectFolder() / (*name + ".bwk"));
     if (wizard.Imported()) {
         // A project made from a ReadMe was read in as an open reads one, preview included.
         RefreshShownPreview();
@@ -368,30 +534,56 @@ void TMAIN::mnNewProject1Click() {
 }
 
 void TMAIN::mnProjectOpen1Click() {
-    if (!AskToSavePendingWork()) return;
+    if (!AskToSaveUnsavedEdits()) return;
     const QString path = dialogs_.openFile(this, QString(), PathToQString(folders_.ProjectFolder()),
                                            QStringLiteral("Brindlewocketプロジェクトファイル (*.bwk)"));
     if (path.isEmpty()) {
         RefreshShownPreview();
+        KeepEditsSafe();
         return;
     }
     OpenProjectFile(QStringToPath(path));
+    KeepEditsSafe();
 }
 
 void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
-    if (!AskToSavePendingWork()) return;
+    if (!AskToSaveUnsavedEdits()) return;
     // A project that is gone leaves the list; opening it then reports it as usual.
     std::error_code ec;
     if (!std::filesystem::exists(project, ec))
         ShowError(dialogs_, this, ForgetRecentProject(settingsFile_, folders_.home, project));
     OpenProjectFile(project);
+    KeepEditsSafe();
 }
 
 void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
+    // A project another window has open is said before anything is read; not again when
+    // this window reads its own project anew. The lock this window holds already is kept.
+    std::unique_ptr<ProjectLock> lock;
+    std::error_code ec;
+    const bool again = !projectFile_.empty() && std::filesystem::equivalent(projectFile_, path, ec);
+    if (!lock_ || !lock_->held() || !again) {
+        lock = std::make_unique<ProjectLock>();
+        const ProjectLock::Take taken = lock->Acquire(path);
+        if (taken != ProjectLock::Take::Held) lock.reset();
+        if (!again && (taken == ProjectLock::Take::HeldHere || taken == ProjectLock::Take::HeldByOther)) {
+            const QString name = PathToQString(path.stem());
+            if (dialogs_.message(
+                    this,
+                    QStringLiteral("プロジェクト %1 は他のウィンドウで開かれています。開きますか？")
+                        .arg(name),
+                    QStringLiteral("確認"), DialogService::Buttons::YesNo,
+                    DialogService::Icon::Question) != DialogService::Answer::Yes) {
+                RefreshShownPreview();
+                return;
+            }
+        }
+    }
     OpenOutcome outcome;
     if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = OpenProject(record_, folders_, path); })) {
         // As after any failed read: the fields read before the failure stay, shown.
         ProjectBound();
+        BindGuard(path, std::move(lock));
         return;
     }
     if (!outcome && outcome.failure().rejected) {
@@ -399,6 +591,24 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
                          DialogService::Buttons::Ok, DialogService::Icon::Warning);
         RefreshShownPreview();
         return;
+    }
+    BindGuard(path, std::move(lock));
+    // Edits a killed window kept are offered, never written: they come back unsaved. Only
+    // the lock's holder looks, since the copy of a window still running is not for others.
+    std::optional<ReadMeProject> recovered;
+    if (outcome && lock_ && lock_->held() &&
+        RunReportingOutOfMemory(dialogs_, this,
+                                [&] {
+                                    recovered = ReadRecoveryCopy(folders_, path, record_,
+                                                                 NewestModification(fingerprints_));
+                                }) &&
+        recovered) {
+        if (dialogs_.message(this, QStringLiteral("前回保存されなかった編集があります。復元しますか？"),
+                             QStringLiteral("確認"), DialogService::Buttons::YesNo,
+                             DialogService::Icon::Question) == DialogService::Answer::Yes)
+            record_ = std::move(*recovered);
+        else
+            RemoveRecoveryCopy(path);
     }
     // Fields read before a failure stay read: show them.
     ProjectBound();
@@ -413,15 +623,16 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
 }
 
 void TMAIN::mnSave1Click() {
-    SaveOutcome outcome;
-    if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
-        ShowSaveOutcome(outcome);
+    SaveAndShow();
 }
 
 void TMAIN::mnProjectManage1Click() {
     // Deleting files never touches the record, even when it deletes the open project.
     TNewProject manage(TNewProject::Mode::Manage, context_, this);
     manage.exec();
+    // The open project deleted here was not changed elsewhere: its next save fails as it would.
+    std::error_code ec;
+    if (!projectFile_.empty() && !std::filesystem::exists(projectFile_, ec)) RememberFiles();
 }
 
 void TMAIN::mnOutputReadMe1Click() {
@@ -533,10 +744,13 @@ void TMAIN::mnAbout1Click() {
 // ---- Window --------------------------------------------------------------------------------
 
 void TMAIN::closeEvent(QCloseEvent* event) {
-    if (AskToSavePendingWork())
-        event->accept();
-    else
+    if (!AskToSaveUnsavedEdits()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    recoveryTimer_->stop();
+    lock_.reset();
 }
 
 void TMAIN::paintEvent(QPaintEvent* event) {

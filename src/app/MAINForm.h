@@ -4,6 +4,7 @@
 
 #include "composer/composer.h"
 #include "controls/PageContext.h"
+#include "project/project_guard.h"
 #include "project/project_store.h"
 #include "project/readme_project.h"
 
@@ -14,11 +15,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QMenu;
 class QTabWidget;
+class QTimer;
 
 namespace bw::gui {
 
@@ -55,9 +58,21 @@ class TMAIN : public QMainWindow {
     /// After the record was bound to a project (opened or created): caption and pages.
     void ProjectBound();
 
-    /// The close question while SavePending is set: true when the caller may go on (saved,
-    /// or "いいえ(&N)"); false on "キャンセル" or when the save failed to write.
-    bool AskToSavePendingWork();
+    /// The close question while there are unsaved edits: true when the caller may go on
+    /// (saved, or "いいえ(&N)", which discards the recovery copy); false on "キャンセル", or when
+    /// the save failed to write or was not made.
+    bool AskToSaveUnsavedEdits();
+
+    /// The project file the record is bound to (empty while none is).
+    const std::filesystem::path& projectFile() const { return projectFile_; }
+    /// Writes the recovery copy now, while there are unsaved edits and this window holds the
+    /// project's lock (an edit waits 30 seconds for it).
+    void WriteRecoveryNow();
+    /// SIGTERM and SIGHUP reach the event loop through a pipe: the window keeps its unsaved
+    /// edits in the recovery copy and the program ends as the signal asks.
+    void WatchEndingSignals();
+    /// What ends the program after such a signal (by default the signal itself); for tests.
+    void SetEndingAction(std::function<void(int)> end) { endBySignal_ = std::move(end); }
 
   public slots:
     void mnFileClick();
@@ -82,9 +97,13 @@ class TMAIN : public QMainWindow {
     void TabSheet3Show();
     /// A page changed the record: while a project is open there is unsaved work.
     void RecordEdited();
+    /// The window became active: files changed elsewhere are offered to be read again when
+    /// the window has no unsaved edits.
+    void FormActivate();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -108,6 +127,20 @@ class TMAIN : public QMainWindow {
     void RememberRecent(const std::filesystem::path& project);
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
+    /// Saves the project after asking about files changed elsewhere since they were read or
+    /// written, and shows the outcome; true when the caller may go on (saved, or nothing open).
+    bool SaveAndShow();
+    /// After the record was bound to projectFile: its lock (when lock holds one; the one held
+    /// before goes), its fingerprints, no recovery copy pending.
+    void BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock);
+    /// The project's files as they are now are the ones read or written.
+    void RememberFiles();
+    /// The edits were discarded: their recovery copy goes.
+    void DiscardRecovery();
+    /// Unsaved edits still in the window after a command are kept in the recovery copy again.
+    void KeepEditsSafe();
+    /// A signal that ends the program arrived through the pipe.
+    void EndingSignalArrived();
     void UpdateCaption();
     /// Whether the preview's option bar is shown: the bar itself once the page is built, until
     /// then the choice made in the menu, which the page takes when it is built (opening the
@@ -143,6 +176,14 @@ class TMAIN : public QMainWindow {
     QAction* mnLongText1;
     QAction* mnPreview1;
     QAction* mnPreviewSetting1;
+
+    std::filesystem::path projectFile_;
+    std::unique_ptr<ProjectLock> lock_;
+    ProjectFingerprints fingerprints_; ///< the files as read or last written
+    ProjectFingerprints declined_;     ///< changes the author chose not to read in
+    bool askingAboutFiles_ = false;
+    QTimer* recoveryTimer_;
+    std::function<void(int)> endBySignal_;
 
     QPointer<TReadMeCheck> checkWindow_;
     std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler

@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path home = bw::ExecutableFolder();
     const std::filesystem::path exe = bw::ExecutablePath();
     bw::gui::TMAIN window(home, bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe), dialogs);
+    window.WatchEndingSignals();
     window.show();
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "project/project_store.h"
 
+#include "project/project_guard.h"
+
 #include "text/confined.h"
 #include "text/cp932.h"
 #include "text/files.h"
@@ -425,6 +427,14 @@ std::string MissingSectionsMessage(const std::vector<Section>& missing) {
     return text + T().missingTail;
 }
 
+std::vector<IniWrite> ProjectIniWrites(const ReadMeProject& p) {
+    return IniWrites(p);
+}
+
+void ReadProjectIni(ReadMeProject& p, const IniFile& ini) {
+    ReadIni(p, ini);
+}
+
 IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
     return LoadIniBelow(HeldFolder(folders.ProjectFolder()), path);
 }
@@ -559,6 +569,14 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||
         !PathLinesAreSafe(projectFolder, lines))
         return DeleteResult::NotAProject;
+    // Held while the files go, so that no other copy opens the project meanwhile; the lock
+    // file goes with it. A window of this program may delete the project it has open.
+    ProjectLock lock;
+    const ProjectLock::Take taken = lock.Acquire(projectFile);
+    if (taken == ProjectLock::Take::HeldByOther)
+        return Failure{0, HeldProjectMessage(FileNameToCp932(WithoutLastExtension(fileName)))};
+    if (taken == ProjectLock::Take::HeldHere) ::unlink(LockFilePath(projectFile).c_str());
+    RemoveRecoveryCopy(projectFile);
 
     const HeldFolder projects(projectFolder);
     for (std::size_t i = kIniLine; i < lines.size(); ++i) {

@@ -97,6 +97,12 @@ const std::string& SavedMessage();
 /// the save runs stops it at that file instead of leading the write out.
 SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders);
 
+/// The INI keys a save writes for p, in the order it writes them.
+std::vector<IniWrite> ProjectIniWrites(const ReadMeProject& p);
+
+/// Reads the keys a save writes from ini into p, each missing one as its default.
+void ReadProjectIni(ReadMeProject& p, const IniFile& ini);
+
 /// The project INI file at path (a missing file is empty); not ok when it cannot be read or
 /// leads out of the project folder.
 IniLoad LoadProjectIni(const ProgramFolders& folders, const std::filesystem::path& path);
@@ -165,9 +171,11 @@ enum class DeleteResult {
 using DeleteOutcome = Outcome<DeleteResult>;
 
 /// Deletes the files named by the project file fileName (UTF-8, in the project folder),
-/// then its sub-folder if empty, then the project file itself. A file that is not a
-/// project file, has fewer than 3 lines, holds a control byte in its name or names a path
-/// outside the project folder (links followed) deletes nothing (NotAProject).
+/// then its sub-folder if empty, then the project file itself, and with them its lock file
+/// and recovery copy. A file that is not a project file, has fewer than 3 lines, holds a
+/// control byte in its name or names a path outside the project folder (links followed)
+/// deletes nothing (NotAProject). A project another running copy of the program holds open
+/// deletes nothing and fails with HeldProjectMessage.
 DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fileName);
 
 } // namespace bw

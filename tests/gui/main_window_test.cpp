@@ -5,6 +5,7 @@
 #include "app/PreviewPage.h"
 #include "controls/ReadMeView.h"
 #include "main_window_fixture.h"
+#include "project/NewProjectForm.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -219,21 +220,18 @@ class MainWindowTest : public QObject {
         QVERIFY(entries().isEmpty());
         QVERIFY(!f.menu("mnRecentProjects")->menuAction()->isEnabled());
         f.open(foo);
-        f.dialogs.answers.push_back(Answer::No);
         f.open(bar);
         QCOMPARE(entries(), (QStringList{QStringLiteral("&1 ") + Q(bar), QStringLiteral("&2 ") + Q(foo)}));
         // Kept in the settings file, relative to the program folder.
         QVERIFY(ReadBytes(f.folder.settingsFile()).find("File1=project/Bar.bwk\r\n") != std::string::npos);
 
-        // Choosing one opens it (after the usual question) and moves it to the top.
-        f.dialogs.answers.push_back(Answer::No);
+        // Choosing one opens it and moves it to the top.
         f.trigger("mnRecentProject2");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
         QCOMPARE(entries().first(), QStringLiteral("&1 ") + Q(foo));
 
         // One that is gone: the usual failure message, and it leaves the list.
         fs::remove(bar);
-        f.dialogs.answers.push_back(Answer::No);
         f.dialogs.shown.clear();
         f.trigger("mnRecentProject2");
         QCOMPARE(f.dialogs.messages().back().caption, QStringLiteral("Brindlewocket"));
@@ -400,10 +398,8 @@ class MainWindowTest : public QObject {
 
         fs::resize_file(section, 0);
         f.dialogs.shown.clear();
-        f.dialogs.answers.push_back(Answer::No); // the close question, for the pending open
-        f.open(bwk);
-        QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
-        QCOMPARE(f.dialogs.messages()[0].text, kCloseQuestion);
+        f.open(bwk); // an open is no edit: nothing to ask about first
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Foo]"));
     }
 
@@ -507,6 +503,8 @@ class MainWindowTest : public QObject {
         const auto before = saveFails ? std::string() : ReadBytes(sub / "Foo.ini");
 
         f.dialogs.answers.push_back(answer);
+        // Files gone are files changed elsewhere: the save asks before it tries.
+        if (saveFails) f.dialogs.answers.push_back(Answer::Yes);
         QCOMPARE(f.window->close(), closes);
         const auto question = f.dialogs.messages().at(0);
         QCOMPARE(question.text, kCloseQuestion);
@@ -522,6 +520,36 @@ class MainWindowTest : public QObject {
             QVERIFY(f.window->record().SavePending);
             QCOMPARE(line->text(), QStringLiteral("#+")); // the edit is still there
         }
+    }
+
+    void theCloseQuestionFollowsTheUnsavedMark() {
+        // Opened, or saved, and not edited since: the caption shows no " *" and nothing is
+        // asked, neither at close nor before opening or creating another project.
+        Fixture f;
+        const fs::path foo = f.folder.makeProject("Foo"), bar = f.folder.makeProject("Bar");
+        f.open(foo);
+        f.open(bar);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Bar]"));
+        QVERIFY(f.window->close());
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
+
+        f.start();
+        f.open(foo);
+        f.window->record().Version = "2";
+        f.window->RecordEdited();
+        f.trigger("mnSave1");
+        f.dialogs.shown.clear();
+        bool wizardShown = false;
+        WhenModal<gui::TNewProject>([&](gui::TNewProject* wizard) {
+            wizardShown = true;
+            wizard->reject();
+        });
+        f.trigger("mnNewProject1");
+        QVERIFY(wizardShown);
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
+        QVERIFY(f.window->close());
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
+        QCOMPARE(f.dialogs.unscriptedCount, 0);
     }
 
     void anEditAfterASaveIsNotLost() {
@@ -569,6 +597,7 @@ class MainWindowTest : public QObject {
         if (saveFails) fs::remove_all(f.folder.home() / "project" / "Foo");
 
         f.dialogs.answers.push_back(answer);
+        if (saveFails) f.dialogs.answers.push_back(Answer::Yes); // to overwrite what is gone
         f.dialogs.files.push_back(Q(other));
         f.trigger("mnProjectOpen1");
         QCOMPARE(f.dialogs.messages().at(0).text, kCloseQuestion);

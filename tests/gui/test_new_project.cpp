@@ -403,8 +403,9 @@ class NewProjectTest : public QObject {
         // On disk: the folder (the name's ソ is one character, not a separator), 14 empty
         // section files, the project file and the INI file with the four keys.
         const fs::path folder = f.projectFolder() / "ソフト";
+        // The window holds the new project's lock as it holds one it opened.
         QStringList expected{QStringLiteral("ソフト.bwk"), QStringLiteral("ソフト/"),
-                             QStringLiteral("ソフト/ソフト.ini")};
+                             QStringLiteral("ソフト/ソフト.ini"), QStringLiteral(".ソフト.bwk.lock")};
         for (const std::string& s : SectionFiles()) {
             expected << QStringLiteral("ソフト/") + QString::fromStdString(s);
             QCOMPARE(fs::file_size(folder / s), std::uintmax_t(0));
@@ -618,7 +619,8 @@ class NewProjectTest : public QObject {
         const fs::path bwk = f.folder.makeProject("Open");
         f.dialogs.files.push_back(Q(bwk));
         f.action("mnProjectOpen1")->trigger();
-        QVERIFY(f.window->record().SavePending);
+        f.window->record().Version = "edited";
+        f.window->RecordEdited();
         const ReadMeProject before = f.window->record();
         const std::size_t shownBefore = f.dialogs.messages().size();
 
@@ -637,8 +639,9 @@ class NewProjectTest : public QObject {
         QCOMPARE(shown.back().caption, QStringLiteral("確認"));
         QCOMPARE(opened, wizardOpens);
         QVERIFY(f.window->record() == before);
-        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Open]"));
-        QCOMPARE(Tree(f.projectFolder()).size(), 17);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Brindlewocket - [Open] *"));
+        QCOMPARE(Tree(f.projectFolder()).size(), 18); // the project, and the lock of the open window
+        QVERIFY(fs::exists(f.projectFolder() / ".Open.bwk.lock"));
     }
 
     // ---- The management window ------------------------------------------------------------

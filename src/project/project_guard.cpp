@@ -1,0 +1,373 @@
+#include "project/project_guard.h"
+
+#include "text/cp932.h"
+#include "text/files.h"
+#include "text/ini.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 64-bit hash of bytes fed in pieces, eight bytes at a time: every step is a bijection of
+// the state, so a change of one word always changes the result. Not for secrets.
+class Hasher {
+  public:
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            word_ |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * filled_);
+            if (++filled_ == 8) Mix();
+        }
+        length_ += bytes.size();
+    }
+    std::uint64_t Finish() {
+        if (filled_ > 0) Mix();
+        std::uint64_t h = state_ ^ length_;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDu;
+        h ^= h >> 33;
+        return h;
+    }
+
+  private:
+    void Mix() {
+        state_ = ((state_ << 29 | state_ >> 35) ^ word_) * 0x9E3779B97F4A7C15u;
+        word_ = 0;
+        filled_ = 0;
+    }
+    std::uint64_t state_ = 0xCBF29CE484222325u, word_ = 0, length_ = 0;
+    int filled_ = 0;
+};
+
+std::uint64_t HashOf(std::string_view bytes) {
+    Hasher h;
+    h.Add(bytes);
+    return h.Finish();
+}
+
+// The content hash of a file read in blocks (a section file may be large); nullopt when it
+// cannot be read.
+std::optional<std::uint64_t> HashFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    Hasher h;
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        h.Add(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+    return h.Finish();
+}
+
+// The keys a save writes, as read from the INI file at path: what the record takes from it.
+std::optional<std::uint64_t> HashIniRecordKeys(const fs::path& path) {
+    const ReadResult r = ReadWholeFile(path, kSmallFileLimit);
+    if (!r.ok()) return std::nullopt;
+    ReadMeProject p;
+    ReadProjectIni(p, IniFile(r.bytes));
+    Hasher h;
+    for (const IniWrite& w : ProjectIniWrites(p)) {
+        for (const std::string* part : {&w.section, &w.key, &w.value}) {
+            h.Add(*part);
+            h.Add(std::string_view("\0", 1));
+        }
+    }
+    return h.Finish();
+}
+
+enum class Content { Bytes, IniRecordKeys };
+
+// Larger files are no section anyone writes (a sparse file may claim a terabyte): they are
+// known by size and time alone rather than read through.
+constexpr std::uint64_t kHashedSizeLimit = std::uint64_t(256) << 20;
+
+// The fingerprint of path; the content is hashed only when size or time differ from known.
+FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFingerprint* known) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    FileFingerprint f{true, static_cast<std::uint64_t>(st.st_size),
+                      std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, 0};
+    if (known && known->exists && known->size == f.size && known->mtimeNs == f.mtimeNs) {
+        f.hash = known->hash;
+        return f;
+    }
+    if (f.size > kHashedSizeLimit) return f;
+    // A file that cannot be read is known by its size and time alone.
+    f.hash = (content == Content::IniRecordKeys ? HashIniRecordKeys(path) : HashFile(path)).value_or(0);
+    return f;
+}
+
+struct Texts {
+    std::string heldProjectHead = Sjis("プロジェクト ");
+    std::string heldProjectTail = Sjis(" は他のウィンドウで開かれているため削除できません");
+    std::string recoveryMark = "BrindlewocketRecovery 1\n";
+};
+
+const Texts& T() {
+    static const Texts texts;
+    return texts;
+}
+
+// The locks this process holds, by file identity: another window of the same process is not
+// another copy of the program.
+std::set<std::pair<dev_t, ino_t>>& HeldLocks() {
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+
+// The recovery copy's one file inside its folder.
+constexpr const char* kRecoveryFile = "record";
+// Sections of up to 256 MB each, the INI file and the names: more is no recovery copy.
+constexpr std::size_t kRecoveryLimit = kSectionCount * kHashedSizeLimit + (std::size_t(16) << 20);
+
+// True when path is a folder itself, not a link to one.
+bool IsRealFolder(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when nothing is at path, or a regular file that is not a link.
+bool IsAbsentOrPlainFile(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// Where the project's files lie, relative to the project folder: the recovery copy is for
+// these files and no others.
+std::string BoundPaths(const ProgramFolders& folders, const ReadMeProject& p) {
+    const fs::path base = folders.ProjectFolder();
+    std::string out = p.IniPath.lexically_relative(base).string();
+    for (const fs::path& section : p.SectionPath)
+        out += "\n" + section.lexically_relative(base).string();
+    return out;
+}
+
+void AddChunk(std::string& out, std::string_view tag, std::string_view bytes) {
+    out += tag;
+    out += ' ';
+    out += std::to_string(bytes.size());
+    out += '\n';
+    out += bytes;
+    out += '\n';
+}
+
+// Reads the chunks of a recovery copy in order; every read checks the tag and the bounds.
+class ChunkReader {
+  public:
+    explicit ChunkReader(std::string_view text) : text_(text) {}
+    std::optional<std::string_view> Next(std::string_view tag) {
+        const std::string_view rest = text_.substr(at_);
+        if (rest.size() <= tag.size() || !rest.starts_with(tag) || rest[tag.size()] != ' ')
+            return std::nullopt;
+        std::size_t i = tag.size() + 1, length = 0, digits = 0;
+        for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && digits < 12; ++i, ++digits)
+            length = length * 10 + static_cast<std::size_t>(rest[i] - '0');
+        if (digits == 0 || i >= rest.size() || rest[i] != '\n') return std::nullopt;
+        ++i;
+        if (rest.size() - i < length + 1 || rest[i + length] != '\n') return std::nullopt;
+        at_ += i + length + 1;
+        return rest.substr(i, length);
+    }
+    std::size_t position() const { return at_; }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+std::string HexOf(std::uint64_t v) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4)
+        s[static_cast<std::size_t>(i)] = kDigits[v & 15];
+    return s;
+}
+
+} // namespace
+
+// ---- Fingerprints ---------------------------------------------------------------------------
+
+ProjectFingerprints TakeFingerprints(const fs::path& projectFile, const ReadMeProject& p) {
+    ProjectFingerprints out;
+    out.files.emplace_back(projectFile, Fingerprint(projectFile, Content::Bytes, nullptr));
+    out.files.emplace_back(p.IniPath, Fingerprint(p.IniPath, Content::IniRecordKeys, nullptr));
+    for (const fs::path& section : p.SectionPath)
+        out.files.emplace_back(section, Fingerprint(section, Content::Bytes, nullptr));
+    return out;
+}
+
+ProjectFingerprints ChangedFiles(const ProjectFingerprints& taken) {
+    ProjectFingerprints changed;
+    for (std::size_t i = 0; i < taken.files.size(); ++i) {
+        const auto& [path, before] = taken.files[i];
+        // The second file is the INI file (TakeFingerprints' order).
+        const FileFingerprint now =
+            Fingerprint(path, i == 1 ? Content::IniRecordKeys : Content::Bytes, &before);
+        // The hash alone tells: the INI file's size changes with keys the record does not hold.
+        if (now.exists != before.exists || now.hash != before.hash) changed.files.emplace_back(path, now);
+    }
+    return changed;
+}
+
+std::int64_t NewestModification(const ProjectFingerprints& fingerprints) {
+    std::int64_t newest = 0;
+    for (const auto& [path, f] : fingerprints.files)
+        if (f.exists) newest = std::max(newest, f.mtimeNs);
+    return newest;
+}
+
+// ---- Lock ---------------------------------------------------------------------------------------
+
+fs::path LockFilePath(const fs::path& projectFile) {
+    return projectFile.parent_path() / ("." + projectFile.filename().string() + ".lock");
+}
+
+ProjectLock::Take ProjectLock::Acquire(const fs::path& projectFile) {
+    Release();
+    const fs::path lockFile = LockFilePath(projectFile);
+    // A holder removes the lock file as it lets go; a lock taken on a file removed meanwhile
+    // is no lock, so the file is opened afresh until the lock sits on the file of that name.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd =
+            ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0) return Take::Unavailable;
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return Take::Unavailable;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool here = HeldLocks().contains({held.st_dev, held.st_ino});
+            const int code = errno;
+            ::close(fd);
+            if (code != EWOULDBLOCK) return Take::Unavailable;
+            return here ? Take::HeldHere : Take::HeldByOther;
+        }
+        struct stat named {};
+        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
+            fd_ = fd;
+            projectFile_ = projectFile;
+            HeldLocks().insert({held.st_dev, held.st_ino});
+            return Take::Held;
+        }
+        ::close(fd);
+    }
+    return Take::Unavailable;
+}
+
+void ProjectLock::Release() {
+    if (fd_ < 0) return;
+    struct stat held {
+    }, named{};
+    const fs::path lockFile = LockFilePath(projectFile_);
+    if (::fstat(fd_, &held) == 0) {
+        HeldLocks().erase({held.st_dev, held.st_ino});
+        // Removed while still held, so that nobody takes it in between; only the file this
+        // lock sits on (a deletion may have put another one there).
+        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlink(lockFile.c_str());
+    }
+    ::close(fd_);
+    fd_ = -1;
+    projectFile_.clear();
+}
+
+std::string HeldProjectMessage(const std::string& name) {
+    return T().heldProjectHead + name + T().heldProjectTail;
+}
+
+// ---- Recovery copy ----------------------------------------------------------------------------
+
+fs::path RecoveryFolder(const fs::path& projectFile) {
+    return projectFile.parent_path() / ("." + projectFile.stem().string() + ".recovery");
+}
+
+Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& projectFile,
+                            const ReadMeProject& p) {
+    const fs::path folder = RecoveryFolder(projectFile);
+    const fs::path file = folder / kRecoveryFile;
+    if (!IsRegularFile(projectFile)) return Failure{ENOENT, CannotCreateMessage(file)};
+    // Never through a link: a link put there could lead the copy over a file of the project.
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        return Failure{errno, CannotCreateMessage(file)};
+    if (!IsRealFolder(folder) || !IsAbsentOrPlainFile(file))
+        return Failure{EINVAL, CannotCreateMessage(file)};
+
+    IniFile ini;
+    for (const IniWrite& w : ProjectIniWrites(p))
+        if (!w.onlyIfPresent) ini.Write(w.section, w.key, w.value);
+    std::string text = T().recoveryMark;
+    AddChunk(text, "name", p.ProjectName);
+    AddChunk(text, "paths", BoundPaths(folders, p));
+    AddChunk(text, "ini", ini.Text());
+    for (const std::string& section : p.SectionText)
+        AddChunk(text, "section", section);
+    text += "check " + HexOf(HashOf(text)) + "\n";
+    return WriteFileAtomic(file, text);
+}
+
+std::optional<ReadMeProject> ReadRecoveryCopy(const ProgramFolders& folders, const fs::path& projectFile,
+                                              const ReadMeProject& opened, std::int64_t newest) {
+    const fs::path folder = RecoveryFolder(projectFile);
+    const fs::path file = folder / kRecoveryFile;
+    struct stat st {};
+    if (!IsRealFolder(folder) || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // A copy older than the files was overtaken by a save (of another copy of the program).
+    if (std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec < newest) return std::nullopt;
+    const ReadResult r = ReadWholeFile(file, kRecoveryLimit);
+    if (!r.ok() || !std::string_view(r.bytes).starts_with(T().recoveryMark)) return std::nullopt;
+
+    const std::string_view text = r.bytes;
+    ChunkReader chunks(text.substr(T().recoveryMark.size()));
+    const auto name = chunks.Next("name");
+    const auto paths = chunks.Next("paths");
+    const auto ini = chunks.Next("ini");
+    if (!name || !paths || !ini) return std::nullopt;
+    ReadMeProject p = opened;
+    for (std::string& section : p.SectionText) {
+        const auto bytes = chunks.Next("section");
+        if (!bytes) return std::nullopt;
+        section = std::string(*bytes);
+    }
+    const std::size_t checked = T().recoveryMark.size() + chunks.position();
+    if (text.substr(checked) != "check " + HexOf(HashOf(text.substr(0, checked))) + "\n") return std::nullopt;
+    if (*name != opened.ProjectName || *paths != BoundPaths(folders, opened)) return std::nullopt;
+
+    ReadProjectIni(p, IniFile(*ini));
+    // As an open does: a layout that is gone is no choice.
+    if (p.Preview.PopUserCheck) {
+        const std::optional<fs::path> layout = UserLayoutPath(folders.home, p.Preview.Style);
+        if (!layout || !IsRegularFile(*layout)) p.Preview.PopUserCheck = false;
+    }
+    p.SavePending = true;
+    p.UnsavedEdits = true;
+    return p;
+}
+
+void RemoveRecoveryCopy(const fs::path& projectFile) {
+    const fs::path folder = RecoveryFolder(projectFile);
+    if (!IsRealFolder(folder)) return;
+    ::unlink((folder / kRecoveryFile).c_str());
+    ::rmdir(folder.c_str());
+}
+
+} // namespace bw
