@@ -2,8 +2,8 @@
 # What only a real display shows, checked the way a user meets it: the program runs under a
 # virtual X server with a window manager (openbox) and is driven by keys sent through the X
 # server (xdotool). Usage: real-display-check.sh PROGRAM. Exit 77 (skipped) when xvfb-run,
-# openbox or xdotool is missing; the icon step is skipped without xprop, the preview's
-# clipboard step without xclip.
+# openbox or xdotool is missing; the icon step is skipped without xprop, the clipboard steps
+# without xclip, the count of beeps without xkbevd.
 #
 # Each step waits for the state it needs (a window shown, the focus moved, a window gone)
 # instead of sleeping: a key goes to the window that has the focus when the X server takes it,
@@ -234,6 +234,57 @@ elif $opened; then
   else
     fail "Ctrl+C after dragging over the preview put nothing on the clipboard"
   fi
+fi
+
+# 5. Text holding a control character, pasted into a section editor from the X clipboard, is
+#    refused whole: the program beeps (counted by xkbevd, which the X server tells of every
+#    bell), shows its message in the status bar, and the text does not go in; plain text
+#    pasted the same way does. The status bar is watched as pixels: only the message can
+#    change it here.
+bells="$home/bells"
+: >"$bells"
+if command -v xkbevd >/dev/null; then
+  printf 'Bell() shell "echo bell >> %s"\n' "$bells" >"$home/xkbevd.cfg"
+  xkbevd -cfg "$home/xkbevd.cfg" -bg 2>/dev/null || echo "SKIP: xkbevd did not start; beeps are not counted"
+else
+  echo "SKIP: xkbevd is not installed; beeps are not counted"
+fi
+bell_count() { wc -l <"$bells"; }
+rang() { [ "$(bell_count)" -gt "$1" ]; }
+if command -v xclip >/dev/null; then
+  activate "$main" || fail "the main window did not take the focus back"
+  xdotool key --clearmodifiers ctrl+l
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  status_bar() { import -window "$main" -crop "${WIDTH}x18+0+$((HEIGHT - 20))" rgb:- 2>/dev/null | md5sum; }
+  status_changed() { [ "$(status_bar)" != "$1" ]; }
+  # "はじめに" in the section list, then a click into its editor, below the strip.
+  xdotool mousemove $((X + 60)) $((Y + 56)) click 1
+  xdotool mousemove $((X + 300)) $((Y + HEIGHT - 80)) click 1
+  xdotool key --clearmodifiers ctrl+End
+  quiet_bar=$(status_bar)
+  rung=$(bell_count)
+  refused_text=$(printf 'refused\033[31mpaste')
+  printf '%s' "$refused_text" | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+v
+  if command -v xkbevd >/dev/null; then
+    wait_until rang "$rung" || fail "the refused paste did not beep"
+  fi
+  wait_until status_changed "$quiet_bar" || fail "the refused paste showed no status-bar message"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  editor_text() { xclip -o -selection clipboard 2>/dev/null; }
+  copied() { [ "$(editor_text)" != "$refused_text" ]; }
+  if wait_until copied; then
+    editor_text | grep -q 'refused' && fail "text with a control character went into the section"
+  else
+    fail "Ctrl+A and Ctrl+C in the section editor copied nothing"
+  fi
+  rung=$(bell_count)
+  printf 'plain paste' | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+v ctrl+a ctrl+c
+  pasted() { [ "$(editor_text)" = "plain paste" ]; }
+  wait_until pasted || fail "plain text pasted into the section did not go in (\"$(editor_text)\")"
+  no_bell_since() { [ "$(bell_count)" -eq "$1" ]; }
+  stays no_bell_since "$rung" || fail "plain text pasted into the section beeped"
 fi
 
 if [ "$failures" -gt 0 ]; then

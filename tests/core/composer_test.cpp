@@ -629,7 +629,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     // The same values in a template: nothing is inserted.
     p.Version = repeat("[%LstUpDat]", 186);
     Layout("template.txt", "[%AppTitle]");
-    EXPECT_EQ(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p), std::nullopt);
+    EXPECT_FALSE(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p));
 }
 
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
