@@ -54,10 +54,9 @@ class SingleLineValidator : public QValidator {
         // Only an edit can be undone; text set by the program (a loaded value) cannot, and
         // keeps its control characters.
         if (edit_ && edit_->isUndoAvailable()) {
-            if (const QChar c =
-                    Cp932InputGuard::FirstRefusedControl(InsertedText(accepted_, input).toString());
-                !c.isNull()) {
-                if (guard_) guard_->reportControl(c);
+            if (const std::optional<QChar> c =
+                    Cp932InputGuard::FirstRefusedControl(InsertedText(accepted_, input).toString())) {
+                if (guard_) guard_->reportControl(*c);
                 return Invalid;
             }
         }
@@ -96,10 +95,10 @@ QString Cp932InputGuard::RefusalMessage(const QString& character) {
     return QStringLiteral("「%1」はShift_JISで保存できない文字のため入力できません").arg(character);
 }
 
-QChar Cp932InputGuard::FirstRefusedControl(const QString& text) {
+std::optional<QChar> Cp932InputGuard::FirstRefusedControl(const QString& text) {
     for (const QChar c : text)
         if ((c < u' ' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7F') return c;
-    return {};
+    return std::nullopt;
 }
 
 QString Cp932InputGuard::ControlRefusalMessage(QChar character) {
@@ -154,8 +153,8 @@ void Cp932InputGuard::attach(TGuardedTextEdit* edit) {
 }
 
 bool Cp932InputGuard::refuseIfBad(const QString& text) {
-    if (const QChar c = FirstRefusedControl(text); !c.isNull()) {
-        reportControl(c);
+    if (const std::optional<QChar> c = FirstRefusedControl(text)) {
+        reportControl(*c);
         return true;
     }
     const QString bad = FirstUnencodable(text);

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QMimeData;
@@ -72,8 +74,8 @@ class Cp932InputGuard : public QObject {
     static QString TooLongMessage(int maxBytes);
 
     /// The first control character of text that a field refuses (anything below U+0020 but
-    /// tab, CR and LF, and U+007F); a null QChar when there is none.
-    static QChar FirstRefusedControl(const QString& text);
+    /// tab, CR and LF, and U+007F, NUL included); nullopt when there is none.
+    static std::optional<QChar> FirstRefusedControl(const QString& text);
 
     /// The status-bar text shown for a refused control character.
     static QString ControlRefusalMessage(QChar character);

@@ -127,16 +127,18 @@ class InputGuardTest : public QObject {
             field->setText(QStringLiteral("ok"));
             const int beeps = gui::BeepCount();
             for (const QString& bad :
-                 {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"), QStringLiteral("\x7F")}) {
+                 {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"), QStringLiteral("\x7F"),
+                  QStringLiteral("nul") + QChar(0)}) {
                 QApplication::clipboard()->setText(bad);
                 field->paste();
             }
             Commit(field, QStringLiteral("\x08"));
             QCOMPARE(field->text(), QStringLiteral("ok"));
-            QCOMPARE(refused.count(), 4);
+            QCOMPARE(refused.count(), 5);
             QCOMPARE(refused.at(0).at(0).value<QChar>(), QChar(0x01));
             QCOMPARE(refused.at(1).at(0).value<QChar>(), QChar(0x1B));
-            QCOMPARE(gui::BeepCount(), beeps + 4);
+            QCOMPARE(refused.at(3).at(0).value<QChar>(), QChar(0x00)); // a NUL passed unseen
+            QCOMPARE(gui::BeepCount(), beeps + 5);
             QApplication::clipboard()->setText(QStringLiteral("\tb"));
             field->paste();
             QCOMPARE(field->text(), QStringLiteral("ok\tb"));
@@ -151,7 +153,7 @@ class InputGuardTest : public QObject {
             QTest::keyClick(field, Qt::Key_Delete);
             QCOMPARE(field->text(), QStringLiteral("\x01"
                                                    "bc"));
-            QCOMPARE(refused.count(), 4);
+            QCOMPARE(refused.count(), 5);
         }
         QCOMPARE(Cp932InputGuard::ControlRefusalMessage(QChar(0x1B)),
                  QStringLiteral("制御文字（0x1B）は入力できません"));
