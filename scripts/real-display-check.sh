@@ -93,7 +93,7 @@ wait_until xdotool get_desktop >/dev/null 2>&1 || { echo "FAIL: openbox did not 
 # The program folder is the executable's own: a copy with the sample project beside it,
 # remembered as the last project opened.
 cp "$program" "$home/brindlewocket"
-mkdir -p "$home/template/UserLayout"
+mkdir -p "$home/template/UserLayout" "$home/template/introduction"
 cp -r "$data/sample/project" "$home/project"
 printf '[RecentProjects]\r\nFile1=project/Brindlewocket.bwk\r\n' >"$home/brindlewocket.ini"
 env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>"$log" &
@@ -250,18 +250,27 @@ else
   echo "SKIP: xkbevd is not installed; beeps are not counted"
 fi
 bell_count() { wc -l <"$bells"; }
+# xkbevd runs its command for a bell a little later: the count is read once it holds still.
+bells_settled() {
+  local n
+  n=$(bell_count)
+  sleep 0.5
+  [ "$(bell_count)" -eq "$n" ]
+}
 rang() { [ "$(bell_count)" -gt "$1" ]; }
 if command -v xclip >/dev/null; then
   activate "$main" || fail "the main window did not take the focus back"
   xdotool key --clearmodifiers ctrl+l
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  status_bar() { import -window "$main" -crop "${WIDTH}x18+0+$((HEIGHT - 20))" rgb:- 2>/dev/null | md5sum; }
+  # -silent: import rings the bell itself when it has taken a picture.
+  status_bar() { import -silent -window "$main" -crop "${WIDTH}x18+0+$((HEIGHT - 20))" rgb:- 2>/dev/null | md5sum; }
   status_changed() { [ "$(status_bar)" != "$1" ]; }
   # "はじめに" in the section list, then a click into its editor, below the strip.
   xdotool mousemove $((X + 60)) $((Y + 56)) click 1
   xdotool mousemove $((X + 300)) $((Y + HEIGHT - 80)) click 1
   xdotool key --clearmodifiers ctrl+End
   quiet_bar=$(status_bar)
+  wait_until bells_settled
   rung=$(bell_count)
   refused_text=$(printf 'refused\033[31mpaste')
   printf '%s' "$refused_text" | xclip -selection clipboard
@@ -278,6 +287,7 @@ if command -v xclip >/dev/null; then
   else
     fail "Ctrl+A and Ctrl+C in the section editor copied nothing"
   fi
+  wait_until bells_settled
   rung=$(bell_count)
   printf 'plain paste' | xclip -selection clipboard
   xdotool key --clearmodifiers ctrl+v ctrl+a ctrl+c
