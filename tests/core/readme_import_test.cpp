@@ -666,6 +666,14 @@ TEST(ImportValues, ComeBackAsTypedThroughComposeImportSaveAndOpen) {
     ASSERT_TRUE(OpenProject(back, folders, folders.ProjectFolder() / "Hand.bwk").ok());
     EXPECT_EQ(back.SoftName, "\"Quoted Tool\"");
     EXPECT_EQ(back.Producer, "'me'");
+
+    // A 9 MB name in a hand-written header: the project holds, and the summary shows, 2047 bytes.
+    const ImportResult huge = ImportReadMe(Sjis("ソフト名 : ") + std::string(9 << 20, 'n') + "\r\n");
+    ASSERT_TRUE(huge.ok);
+    EXPECT_EQ(huge.project.SoftName, std::string(2047, 'n'));
+    EXPECT_EQ(huge.summary.back(), Sjis("ソフト名 は長すぎるため 2047 バイトで切りました"));
+    for (const std::string& line : huge.summary)
+        EXPECT_LT(line.size(), 2100u);
 }
 
 TEST(ImportValues, EveryShortFieldIsCutToItsLimitAndNamed) {
