@@ -831,8 +831,9 @@ class OtherReader {
                 filled[*field->item] = true;
                 SetBasicItem(p, *field->item, field->value);
                 // No longer than the field will hold (CutOverlongFields).
-                summary_.push_back(T().field + BasicItemCaption(*field->item) + T().arrow +
-                                   field->value.substr(0, FloorCharBoundary(field->value, kIniValueMaxBytes)));
+                summary_.push_back(
+                    T().field + BasicItemCaption(*field->item) + T().arrow +
+                    field->value.substr(0, FloorCharBoundary(field->value, kIniValueMaxBytes)));
                 continue;
             }
             if (field && field->section && field->section != Section::introduction) {

@@ -49,7 +49,8 @@ class SingleLineValidator : public QValidator {
         // The line edit takes the mended text when the result is not Invalid.
         // In one pass: a long paste may hold a great many line breaks.
         const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
-        pos -= std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()), isBreak);
+        pos -= std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()),
+                             isBreak);
         input.removeIf(isBreak);
         // Only an edit can be undone; text set by the program (a loaded value) cannot, and
         // keeps its control characters.
@@ -68,7 +69,8 @@ class SingleLineValidator : public QValidator {
         // Refused like a character CP932 cannot hold: silence would look like a lost paste.
         // A longer value set by the program may still be shortened.
         if (const std::size_t limit = static_cast<std::size_t>(std::max(maxBytes_, 0));
-            r.bytes.size() > limit && r.bytes.size() >= DisplayUtf8ToCp932(accepted_.toStdString()).bytes.size()) {
+            r.bytes.size() > limit &&
+            r.bytes.size() >= DisplayUtf8ToCp932(accepted_.toStdString()).bytes.size()) {
             if (guard_) guard_->reportTooLong(maxBytes_);
             return Invalid;
         }

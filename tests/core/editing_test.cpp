@@ -202,7 +202,7 @@ TEST(Templates, ByteOrderMarksAndRefusedCharacters) {
     struct Case {
         const char* what;
         std::string bytes;
-        std::string text;    // the section's text when taken
+        std::string text;     // the section's text when taken
         bool refused = false; // refused whole with the message
     } cases[] = {
         {"CP932 without BOM, byte for byte", Sjis("名前: [%AppTitle]\r\n\t次の行\r\n"), expanded},

@@ -217,7 +217,8 @@ TEST(Ini, ValuesComeBackAsWritten) {
         IniFile ini("[S]\r\nK=old\r\n");
         ini.Write("S", "K", c.value);
         ini.Write("S", "New", c.value);
-        EXPECT_EQ(ini.Text(), "[S]\r\nK=" + c.written + "\r\nNew=" + c.written + "\r\n") << c.value.substr(0, 20);
+        EXPECT_EQ(ini.Text(), "[S]\r\nK=" + c.written + "\r\nNew=" + c.written + "\r\n")
+            << c.value.substr(0, 20);
         EXPECT_EQ(ini.Value("S", "K"), c.value) << c.value.substr(0, 20);
         EXPECT_EQ(IniFile(ini.Text()).Value("S", "New"), c.value) << c.value.substr(0, 20);
     }

@@ -636,13 +636,15 @@ TEST(ImportValues, ComeBackAsTypedThroughComposeImportSaveAndOpen) {
         EXPECT_TRUE(r.ownReadMe) << c.what;
         EXPECT_EQ(r.project.DevLang, c.back) << c.what;
         const bool cut = c.back != c.value;
-        EXPECT_EQ(std::count(r.summary.begin(), r.summary.end(), BasicItemCaption(BasicItem::language) + cutNote),
-                  cut ? 1 : 0)
+        EXPECT_EQ(
+            std::count(r.summary.begin(), r.summary.end(), BasicItemCaption(BasicItem::language) + cutNote),
+            cut ? 1 : 0)
             << c.what;
 
         ReadMeProject made = StartupDefaults();
         const std::string name = "V" + std::to_string(n++);
-        ASSERT_TRUE(CreateProjectFromImport(made, folders, name, "me", "http://", "", r.project).ok()) << c.what;
+        ASSERT_TRUE(CreateProjectFromImport(made, folders, name, "me", "http://", "", r.project).ok())
+            << c.what;
         ReadMeProject back = StartupDefaults();
         ASSERT_TRUE(OpenProject(back, folders, folders.ProjectFolder() / (name + ".bwk")).ok()) << c.what;
         EXPECT_EQ(back.DevLang, c.back) << c.what;

@@ -126,9 +126,8 @@ class InputGuardTest : public QObject {
             // Other control characters are refused whole, tab is taken.
             field->setText(QStringLiteral("ok"));
             const int beeps = gui::BeepCount();
-            for (const QString& bad :
-                 {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"), QStringLiteral("\x7F"),
-                  QStringLiteral("nul") + QChar(0)}) {
+            for (const QString& bad : {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"),
+                                       QStringLiteral("\x7F"), QStringLiteral("nul") + QChar(0)}) {
                 QApplication::clipboard()->setText(bad);
                 field->paste();
             }

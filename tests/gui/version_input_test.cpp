@@ -136,14 +136,15 @@ class VersionInputTest : public QObject {
         gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
         QSignalSpy tooLong(&f.guard, &gui::Cp932InputGuard::tooLong);
         const int beeps = gui::BeepCount();
-        Controls(d).set(QStringLiteral("ver"), {QString(1500, u'1'), QString(1500, u'2'), QString(), QString()},
-                        QString());
+        Controls(d).set(QStringLiteral("ver"),
+                        {QString(1500, u'1'), QString(1500, u'2'), QString(), QString()}, QString());
         ClickOk(d);
         QCOMPARE(d.result(), int(QDialog::Rejected)); // still open
         QCOMPARE(tooLong.count(), 1);
         QCOMPARE(tooLong.at(0).at(0).toInt(), 2047);
         QCOMPARE(gui::BeepCount(), beeps + 1);
-        Controls(d).set(QStringLiteral("ver"), {QString(1000, u'1'), QString(1000, u'2'), QString(), QString()},
+        Controls(d).set(QStringLiteral("ver"),
+                        {QString(1000, u'1'), QString(1000, u'2'), QString(), QString()},
                         QString(41, u'x')); // "ver " 1000 "." 1000 " " 41: 2047 bytes
         ClickOk(d);
         QCOMPARE(d.result(), int(QDialog::Accepted));
