@@ -27,16 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bw::IniFile written = ini;
     written.Write(section, key, value);
     const bw::IniFile reread(written.Text());
-    // A plain name and a plain value come back as written (a read trims and unquotes).
-    auto plain = [](const std::string& s, bool isKey) {
+    // A plain name comes back as written (a read trims), and so does any value of one line up to
+    // the length a read keeps: the writer quotes what the read would trim or unquote.
+    auto plain = [](const std::string& s) {
         for (char c : s)
             if (c == '\r' || c == '\n' || c == '\0' || c == '[' || c == ']' || c == '=' || c == ';' ||
                 static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x80)
                 return false;
-        return !s.empty() || !isKey;
+        return !s.empty();
     };
-    if (plain(section, true) && plain(key, true) && plain(value, false) && value.size() < 2000 &&
-        (value.empty() || (value.front() != '"' && value.front() != '\''))) {
+    if (plain(section) && plain(key) && value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos &&
+        value.size() <= bw::kIniValueMaxBytes) {
         FUZZ_CHECK(reread.Value(section, key) == value);
         bw::IniFile again = reread;
         again.Write(section, key, value);

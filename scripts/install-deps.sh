@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic xdg-utils
-  xvfb xauth imagemagick openbox xdotool xclip x11-utils
+  xvfb xauth imagemagick openbox xdotool xclip x11-utils x11-xkb-utils
   cmark cmark-gfm
 )
 missing=()

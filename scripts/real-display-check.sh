@@ -2,8 +2,8 @@
 # What only a real display shows, checked the way a user meets it: the program runs under a
 # virtual X server with a window manager (openbox) and is driven by keys sent through the X
 # server (xdotool). Usage: real-display-check.sh PROGRAM. Exit 77 (skipped) when xvfb-run,
-# openbox or xdotool is missing; the icon step is skipped without xprop, the preview's
-# clipboard step without xclip.
+# openbox or xdotool is missing; the icon step is skipped without xprop, the clipboard steps
+# without xclip, the count of beeps without xkbevd.
 #
 # Each step waits for the state it needs (a window shown, the focus moved, a window gone)
 # instead of sleeping: a key goes to the window that has the focus when the X server takes it,
@@ -94,7 +94,7 @@ wait_until xdotool get_desktop >/dev/null 2>&1 || { echo "FAIL: openbox did not 
 # The program folder is the executable's own: a copy with the sample project beside it,
 # remembered as the last project opened.
 cp "$program" "$home/brindlewocket"
-mkdir -p "$home/template/UserLayout"
+mkdir -p "$home/template/UserLayout" "$home/template/introduction"
 cp -r "$data/sample/project" "$home/project"
 printf '[RecentProjects]\r\nFile1=project/Brindlewocket.bwk\r\n' >"$home/brindlewocket.ini"
 env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$home/brindlewocket" 2>"$log" &
@@ -237,7 +237,68 @@ elif $opened; then
   fi
 fi
 
-# 5. Two windows on one project, then a window killed with unsaved edits. The second copy is
+# 5. Text holding a control character, pasted into a section editor from the X clipboard, is
+#    refused whole: the program beeps (counted by xkbevd, which the X server tells of every
+#    bell), shows its message in the status bar, and the text does not go in; plain text
+#    pasted the same way does. The status bar is watched as pixels: only the message can
+#    change it here.
+bells="$home/bells"
+: >"$bells"
+if command -v xkbevd >/dev/null; then
+  printf 'Bell() shell "echo bell >> %s"\n' "$bells" >"$home/xkbevd.cfg"
+  xkbevd -cfg "$home/xkbevd.cfg" -bg 2>/dev/null || echo "SKIP: xkbevd did not start; beeps are not counted"
+else
+  echo "SKIP: xkbevd is not installed; beeps are not counted"
+fi
+bell_count() { wc -l <"$bells"; }
+# xkbevd runs its command for a bell a little later: the count is read once it holds still.
+bells_settled() {
+  local n
+  n=$(bell_count)
+  sleep 0.5
+  [ "$(bell_count)" -eq "$n" ]
+}
+rang() { [ "$(bell_count)" -gt "$1" ]; }
+if command -v xclip >/dev/null; then
+  activate "$main" || fail "the main window did not take the focus back"
+  xdotool key --clearmodifiers ctrl+l
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # -silent: import rings the bell itself when it has taken a picture.
+  status_bar() { import -silent -window "$main" -crop "${WIDTH}x18+0+$((HEIGHT - 20))" rgb:- 2>/dev/null | md5sum; }
+  status_changed() { [ "$(status_bar)" != "$1" ]; }
+  # "はじめに" in the section list, then a click into its editor, below the strip.
+  xdotool mousemove $((X + 60)) $((Y + 56)) click 1
+  xdotool mousemove $((X + 300)) $((Y + HEIGHT - 80)) click 1
+  xdotool key --clearmodifiers ctrl+End
+  quiet_bar=$(status_bar)
+  wait_until bells_settled
+  rung=$(bell_count)
+  refused_text=$(printf 'refused\033[31mpaste')
+  printf '%s' "$refused_text" | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+v
+  if command -v xkbevd >/dev/null; then
+    wait_until rang "$rung" || fail "the refused paste did not beep"
+  fi
+  wait_until status_changed "$quiet_bar" || fail "the refused paste showed no status-bar message"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  editor_text() { xclip -o -selection clipboard 2>/dev/null; }
+  copied() { [ "$(editor_text)" != "$refused_text" ]; }
+  if wait_until copied; then
+    editor_text | grep -q 'refused' && fail "text with a control character went into the section"
+  else
+    fail "Ctrl+A and Ctrl+C in the section editor copied nothing"
+  fi
+  wait_until bells_settled
+  rung=$(bell_count)
+  printf 'plain paste' | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+v ctrl+a ctrl+c
+  pasted() { [ "$(editor_text)" = "plain paste" ]; }
+  wait_until pasted || fail "plain text pasted into the section did not go in (\"$(editor_text)\")"
+  no_bell_since() { [ "$(bell_count)" -eq "$1" ]; }
+  stays no_bell_since "$rung" || fail "plain text pasted into the section beeped"
+fi
+
+# 6. Two windows on one project, then a window killed with unsaved edits. The second copy is
 #    told the project is open and asked before it overwrites the first one's save; the first,
 #    without edits of its own, offers to read the files again. SIGTERM keeps the unsaved edit
 #    in the recovery copy, which the next start offers and a save puts in the files.

@@ -156,8 +156,8 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     layout->addWidget(PreviewStack, 1);
     layout->addWidget(MarkdownChkBox);
 
-    ctx_.guard.attach(LeftBracketCmb, 3);
-    ctx_.guard.attach(RightBracketCmb, 3);
+    ctx_.guard.attach(LeftBracketCmb, static_cast<int>(kBracketMaxBytes));
+    ctx_.guard.attach(RightBracketCmb, static_cast<int>(kBracketMaxBytes));
     ctx_.guard.attach(HorizLine1Edit);
     ctx_.guard.attach(HorizLine2Edit);
     // "更新" is the window's default button: Enter in these fields runs it.

@@ -3,6 +3,7 @@
 #include "composer/composer.h"
 #include "text/cp932.h"
 #include "text/files.h"
+#include "text/ini.h"
 #include "text/lines.h"
 
 #include <algorithm>
@@ -101,7 +102,8 @@ struct Texts {
                 unknown = Sjis("対応する項目のない見出し: "), bracket = Sjis("かっこ: "),
                 indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
                 emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、"), moreOpen = Sjis("ほか "),
-                moreClose = Sjis(" 個の見出し");
+                moreClose = Sjis(" 個の見出し"), cutOpen = Sjis(" は長すぎるため "),
+                cutClose = Sjis(" バイトで切りました");
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
     std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
@@ -401,6 +403,8 @@ class OwnReader {
     std::vector<std::pair<std::string, std::string>> BracketCandidates() const {
         std::vector<std::pair<std::string, std::string>> out;
         auto add = [&](std::string l, std::string r) {
+            // The pickers take no longer bracket: this program wrote no such reading.
+            if (l.size() > kBracketMaxBytes || r.size() > kBracketMaxBytes) return;
             const std::pair<std::string, std::string> c{std::move(l), std::move(r)};
             if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
         };
@@ -826,7 +830,10 @@ class OtherReader {
             if (field && field->item && !filled[*field->item]) {
                 filled[*field->item] = true;
                 SetBasicItem(p, *field->item, field->value);
-                summary_.push_back(T().field + BasicItemCaption(*field->item) + T().arrow + field->value);
+                // No longer than the field will hold (CutOverlongFields).
+                summary_.push_back(
+                    T().field + BasicItemCaption(*field->item) + T().arrow +
+                    field->value.substr(0, FloorCharBoundary(field->value, kIniValueMaxBytes)));
                 continue;
             }
             if (field && field->section && field->section != Section::introduction) {
@@ -975,6 +982,34 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
     return text;
 }
 
+// Every single-line field keeps what its input takes (the INI reader keeps no more when the
+// project is opened): a longer value is cut on a character boundary, and the summary says so.
+// The brackets need no cut: no reading takes a longer one.
+std::vector<std::string> CutOverlongFields(ReadMeProject& p) {
+    struct Field {
+        std::string name; // as the summary names it (CP932)
+        std::string* value;
+        std::size_t maxBytes;
+    };
+    std::vector<Field> fields;
+    for (const BasicItemInfo& row : kBasicItemTable)
+        fields.push_back({BasicItemCaption(row.id), &(p.*row.field), kIniValueMaxBytes});
+    fields.push_back({Sjis("アーカイブ名の拡張子"), &p.ArcExt, kIniValueMaxBytes});
+    fields.push_back({Sjis("種別の価格"), &p.Value, kIniValueMaxBytes});
+    for (const Section free : kFreeSections)
+        fields.push_back({SectionCaption(free) + Sjis("の項目名"), &(p.*kSectionTable[free].freeTitle),
+                          kIniValueMaxBytes});
+    fields.push_back({Sjis("横線１"), &p.Preview.HorizLine1, kIniValueMaxBytes});
+    fields.push_back({Sjis("横線２"), &p.Preview.HorizLine2, kIniValueMaxBytes});
+    std::vector<std::string> notes;
+    for (const Field& f : fields) {
+        if (f.value->size() <= f.maxBytes) continue;
+        f.value->resize(FloorCharBoundary(*f.value, f.maxBytes));
+        notes.push_back(f.name + T().cutOpen + std::to_string(f.maxBytes) + T().cutClose);
+    }
+    return notes;
+}
+
 } // namespace
 
 void SplitArchiveName(const std::string& shown, std::string& name, std::string& ext) {
@@ -1012,6 +1047,7 @@ ImportResult ImportReadMe(std::string_view bytes) {
     summary.push_back(T().encoding + TextEncodingName(decoded.encoding));
     if (std::optional<ImportResult> own = OwnReader(lines).Read()) {
         own->encoding = decoded.encoding;
+        const std::vector<std::string> cuts = CutOverlongFields(own->project);
         const ReadMeProject& p = own->project;
         summary.push_back(T().own + p.Preview.Style + T().ownTail);
         for (const std::string& caption : p.BasicOrder) {
@@ -1031,11 +1067,14 @@ ImportResult ImportReadMe(std::string_view bytes) {
         }
         summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " +
                           T().indent + std::to_string(p.Preview.Indent));
+        summary.insert(summary.end(), cuts.begin(), cuts.end());
         own->summary = std::move(summary);
         return *own;
     }
     summary.push_back(lines.empty() ? T().emptyText : T().other);
     r.project = OtherReader(lines, summary).Read();
+    const std::vector<std::string> cuts = CutOverlongFields(r.project);
+    summary.insert(summary.end(), cuts.begin(), cuts.end());
     r.summary = std::move(summary);
     return r;
 }

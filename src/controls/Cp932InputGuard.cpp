@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QValidator>
 
+#include <algorithm>
+#include <limits>
+
 namespace bw::gui {
 
 namespace {
@@ -44,18 +47,17 @@ class SingleLineValidator : public QValidator {
 
     State validate(QString& input, int& pos) const override {
         // The line edit takes the mended text when the result is not Invalid.
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (input[i] != u'\r' && input[i] != u'\n') continue;
-            input.remove(i, 1);
-            if (i < pos) --pos;
-        }
+        // In one pass: a long paste may hold a great many line breaks.
+        const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+        pos -= std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()),
+                             isBreak);
+        input.removeIf(isBreak);
         // Only an edit can be undone; text set by the program (a loaded value) cannot, and
         // keeps its control characters.
         if (edit_ && edit_->isUndoAvailable()) {
-            if (const QChar c =
-                    Cp932InputGuard::FirstRefusedControl(InsertedText(accepted_, input).toString());
-                !c.isNull()) {
-                if (guard_) guard_->reportControl(c);
+            if (const std::optional<QChar> c =
+                    Cp932InputGuard::FirstRefusedControl(InsertedText(accepted_, input).toString())) {
+                if (guard_) guard_->reportControl(*c);
                 return Invalid;
             }
         }
@@ -64,8 +66,11 @@ class SingleLineValidator : public QValidator {
             if (guard_) guard_->report(QString::fromStdString(r.badCharacter));
             return Invalid;
         }
-        if (maxBytes_ >= 0 && r.bytes.size() > static_cast<std::size_t>(maxBytes_)) {
-            // Refused like a character CP932 cannot hold: silence would look like a lost paste.
+        // Refused like a character CP932 cannot hold: silence would look like a lost paste.
+        // A longer value set by the program may still be shortened.
+        if (const std::size_t limit = static_cast<std::size_t>(std::max(maxBytes_, 0));
+            r.bytes.size() > limit &&
+            r.bytes.size() >= DisplayUtf8ToCp932(accepted_.toStdString()).bytes.size()) {
             if (guard_) guard_->reportTooLong(maxBytes_);
             return Invalid;
         }
@@ -92,10 +97,10 @@ QString Cp932InputGuard::RefusalMessage(const QString& character) {
     return QStringLiteral("「%1」はShift_JISで保存できない文字のため入力できません").arg(character);
 }
 
-QChar Cp932InputGuard::FirstRefusedControl(const QString& text) {
+std::optional<QChar> Cp932InputGuard::FirstRefusedControl(const QString& text) {
     for (const QChar c : text)
         if ((c < u' ' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7F') return c;
-    return {};
+    return std::nullopt;
 }
 
 QString Cp932InputGuard::ControlRefusalMessage(QChar character) {
@@ -122,11 +127,15 @@ void Cp932InputGuard::reportControl(QChar character) {
     emit controlRefused(character);
 }
 
+// The line edit's own limit (32767 characters) would cut a long paste before the validator
+// sees it; the byte limit decides instead.
 void Cp932InputGuard::attach(QLineEdit* edit, int maxBytes) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new SingleLineValidator(this, edit, maxBytes, edit));
 }
 
 void Cp932InputGuard::attach(QComboBox* combo, int maxBytes) {
+    combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     combo->setValidator(new SingleLineValidator(this, combo->lineEdit(), maxBytes, combo));
 }
 
@@ -146,6 +155,10 @@ void Cp932InputGuard::attach(TGuardedTextEdit* edit) {
 }
 
 bool Cp932InputGuard::refuseIfBad(const QString& text) {
+    if (const std::optional<QChar> c = FirstRefusedControl(text)) {
+        reportControl(*c);
+        return true;
+    }
     const QString bad = FirstUnencodable(text);
     if (bad.isEmpty()) return false;
     report(bad);
@@ -161,9 +174,14 @@ bool Cp932InputGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!edit || edit->isReadOnly()) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // A paste key reaches insertFromMimeData, which the editor guards.
+        // A paste key reaches insertFromMimeData, which the editor guards. A key whose text
+        // starts with a control character (Ctrl+A, Backspace, Enter, Esc) is a command the
+        // editor carries out, never text it inserts.
         auto* key = static_cast<QKeyEvent*>(event);
-        return !key->matches(QKeySequence::Paste) && refuseIfBad(key->text());
+        const QString text = key->text();
+        if (key->matches(QKeySequence::Paste) || text.isEmpty() || text[0] < u' ' || text[0] == u'\x7F')
+            return false;
+        return refuseIfBad(text);
     }
     case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);

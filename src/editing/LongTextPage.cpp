@@ -285,18 +285,17 @@ void TLongTextPage::InsertTemplate() {
     const std::optional<std::filesystem::path> file = LWTemplateFLBox->SelectedFile();
     if (!file) return;
     // The whole file is read before anything is replaced, so a failed read changes nothing.
-    std::optional<std::string> text;
+    std::optional<Outcome<std::string>> text;
     if (!RunReportingOutOfMemory(ctx_.dialogs, window(),
                                  [&] { text = ExpandTemplateFile(*file, ctx_.record); }))
         return;
-    if (!text) {
-        ctx_.dialogs.message(
-            window(), QStringLiteral("テンプレート %1 を読み込めません。").arg(PathToQString(*file)),
-            QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok, DialogService::Icon::Warning);
+    if (!*text) {
+        ctx_.dialogs.message(window(), FromCp932(text->message()), QStringLiteral("Brindlewocket"),
+                             DialogService::Buttons::Ok, DialogService::Icon::Warning);
         return;
     }
     if (!shownSection_) return;
-    editor(*shownSection_)->ReplaceAllText(*text);
+    editor(*shownSection_)->ReplaceAllText(text->value());
 }
 
 void TLongTextPage::OperateBoxClicked() {

@@ -137,7 +137,7 @@ bool TVerUpDown::eventFilter(QObject* watched, QEvent* event) {
 
 TVersionInput::TVersionInput(const ProgramFolders& folders, const std::filesystem::path& iniPath,
                              DialogService& dialogs, Cp932InputGuard& guard, QWidget* parent)
-    : QDialog(parent), folders_(folders), iniPath_(iniPath), dialogs_(dialogs) {
+    : QDialog(parent), folders_(folders), iniPath_(iniPath), dialogs_(dialogs), guard_(guard) {
     setObjectName(QStringLiteral("VersionInput"));
     setWindowTitle(QStringLiteral("必要性を感じない入力ﾌｫｰﾑ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -238,8 +238,15 @@ void TVersionInput::OKBtnClick() {
     const VersionInput input{Bytes(VerCmbBox->currentText()), Bytes(VerEdit1->text()),
                              Bytes(VerEdit2->text()),         Bytes(VerEdit3->text()),
                              Bytes(VerEdit4->text()),         Bytes(ExtraCmbBox->currentText())};
-    version_ =
+    std::string version =
         ComposeVersionText(input.prefix, input.major, input.minor, input.release, input.build, input.extra);
+    // The version field takes no more than any single-line field: a longer version would be
+    // saved whole and read back cut.
+    if (version.size() > static_cast<std::size_t>(Cp932InputGuard::kSingleLineMaxBytes)) {
+        guard_.reportTooLong(Cp932InputGuard::kSingleLineMaxBytes);
+        return;
+    }
+    version_ = std::move(version);
     ShowError(dialogs_, this, RememberVersionInput(folders_, iniPath_, input));
     accept();
 }

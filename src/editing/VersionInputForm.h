@@ -59,6 +59,7 @@ class TVersionInput : public QDialog {
     const std::filesystem::path iniPath_;
     std::string version_;
     DialogService& dialogs_;
+    Cp932InputGuard& guard_;
 
     QComboBox* VerCmbBox;
     QLineEdit* VerEdit1;

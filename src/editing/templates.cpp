@@ -2,7 +2,11 @@
 
 #include "composer/composer.h"
 #include "editing/phrases.h"
+#include "text/cp932.h"
+#include "text/decode.h"
 #include "text/files.h"
+
+#include <algorithm>
 
 namespace bw {
 
@@ -30,13 +34,41 @@ std::vector<std::string> TemplateLines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<std::string> ExpandTemplateFile(const std::filesystem::path& file, const ReadMeProject& p) {
-    const ReadResult r = ReadWholeFile(file);
-    if (!r.ok()) return std::nullopt;
+namespace {
+
+// "テンプレート %s を読み込めません。" or, refused, "テンプレート %s には入力できない文字があります".
+Failure TemplateFailure(const std::filesystem::path& file, bool refused) {
+    static const std::string head = Sjis("テンプレート "), unreadable = Sjis(" を読み込めません。"),
+                             refusedTail = Sjis(" には入力できない文字があります");
+    return {0, head + Utf8ToCp932Lenient(file.string()) + (refused ? refusedTail : unreadable)};
+}
+
+// A section takes tab and line breaks, no other control character (a NUL would end the
+// section file when it is read again).
+bool HoldsRefusedControl(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+    });
+}
+
+} // namespace
+
+Outcome<std::string> ExpandTemplateFile(const std::filesystem::path& file, const ReadMeProject& p) {
+    ReadResult r = ReadWholeFile(file);
+    if (!r.ok()) return TemplateFailure(file, false);
+    // A byte-order mark is what a Windows editor's "Unicode" and "UTF-8" put first; without
+    // one the file is CP932 and taken byte for byte.
+    if (r.bytes.starts_with("\xEF\xBB\xBF") || r.bytes.starts_with("\xFF\xFE") ||
+        r.bytes.starts_with("\xFE\xFF")) {
+        DecodedText decoded = DecodeForeignText(r.bytes);
+        if (!decoded.ok) return TemplateFailure(file, true);
+        r.bytes = std::move(decoded.text);
+    }
     std::vector<std::string> lines = TemplateLines(r.bytes);
     for (std::string& line : lines) {
+        if (HoldsRefusedControl(line)) return TemplateFailure(file, true);
         std::optional<std::string> expanded = ExpandPlaceholders(line, p);
-        if (!expanded) return std::nullopt;
+        if (!expanded) return TemplateFailure(file, false);
         line = std::move(*expanded);
     }
     return JoinLines(lines);

@@ -3,6 +3,7 @@
 // replaced by the basic items when one is inserted into a section.
 
 #include "project/readme_project.h"
+#include "text/outcome.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,9 +19,13 @@ std::string TemplateSubFolder(Section section);
 /// makes no empty last line, and 0x1A at the start of a line ends the file.
 std::vector<std::string> TemplateLines(const std::string& bytes);
 
-/// The text a template puts into a section: its lines, each expanded, joined by CR LF;
-/// nullopt when the file cannot be read or a line would grow beyond kMaxExpandedLine.
-std::optional<std::string> ExpandTemplateFile(const std::filesystem::path& file, const ReadMeProject& p);
+/// The text a template puts into a section: its lines, each expanded, joined by CR LF. A file
+/// that starts with a UTF-8 or UTF-16 byte-order mark is decoded by it; any other is CP932 as
+/// it stands. Fails with "テンプレート %s を読み込めません。" when the file cannot be read or
+/// a line would grow beyond kMaxExpandedLine, and with "テンプレート %s には入力できない文字が
+/// あります" when it holds a character CP932 cannot hold or a control character a section
+/// refuses (anything below 0x20 but tab, and 0x7F); nothing is half inserted.
+Outcome<std::string> ExpandTemplateFile(const std::filesystem::path& file, const ReadMeProject& p);
 
 /// The path a rename gives: the file's own folder, the entered name, the old extension
 /// (from the last dot of the file name on, the dot included). newName is UTF-8.

@@ -110,6 +110,9 @@ const std::string& BuiltinStyleName(int position);
 /// Position of a built-in style name (exact bytes), or -1.
 int FindBuiltinStyle(const std::string& name);
 
+/// The most bytes the title brackets' pickers take.
+inline constexpr std::size_t kBracketMaxBytes = 3;
+
 struct PreviewOptions {
     std::string LeftBracket;
     std::string RightBracket;

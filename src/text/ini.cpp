@@ -11,8 +11,6 @@ namespace bw {
 
 namespace {
 
-constexpr std::size_t kMaxValueBytes = 2047;
-
 // ASCII letters match in either case; a double-byte character must match exactly, so that a
 // trail byte that happens to be a letter is never folded.
 bool SameName(std::string_view a, std::string_view b) {
@@ -54,9 +52,16 @@ ParsedLine Parse(std::string_view line) {
 
 // A value as one line: CR and LF would end the line and start another key or section, and a
 // NUL would cut the file short for many readers, so they are dropped (none is a trail byte).
+// The reader trims blanks and drops one pair of enclosing quotation marks: a value it would
+// change gets one more pair, which the reader takes off again. Files written before stood bare
+// and read as they always did. No trail byte is a blank or a quotation mark.
 std::string OneLineValue(std::string_view value) {
     std::string out(value);
     std::erase_if(out, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    const auto changedByReader = [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == '"' || c == '\'';
+    };
+    if (!out.empty() && (changedByReader(out.front()) || changedByReader(out.back()))) out = '"' + out + '"';
     return out;
 }
 
@@ -113,7 +118,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     // Cut on a character boundary so that no lone lead byte is left at the end.
-    if (v.size() > kMaxValueBytes) v = v.substr(0, FloorCharBoundary(v, kMaxValueBytes));
+    if (v.size() > kIniValueMaxBytes) v = v.substr(0, FloorCharBoundary(v, kIniValueMaxBytes));
     return std::string(v);
 }
 
@@ -230,7 +235,7 @@ std::optional<std::string> PathAsIniValue(const std::filesystem::path& path) {
     const EncodeResult cp932 = DisplayUtf8ToCp932(utf8);
     if (!cp932.ok || Cp932ToUtf8(cp932.bytes) != utf8) return std::nullopt;
     const std::string& v = cp932.bytes;
-    if (v.empty() || v.size() > 2047 || TrimBlanks(v).size() != v.size()) return std::nullopt;
+    if (v.empty() || v.size() > kIniValueMaxBytes || TrimBlanks(v).size() != v.size()) return std::nullopt;
     if (std::any_of(v.begin(), v.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         return std::nullopt;

@@ -13,6 +13,9 @@
 
 namespace bw {
 
+/// The most bytes of a value that the reader gives back; longer ones are cut.
+inline constexpr std::size_t kIniValueMaxBytes = 2047;
+
 class IniFile {
   public:
     IniFile() = default;
@@ -28,7 +31,9 @@ class IniFile {
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     /// Replaces the key's value in place, or appends the key to its section, or appends the
-    /// section with the key. CR, LF and NUL bytes of value are dropped.
+    /// section with the key. CR, LF and NUL bytes of value are dropped; a value that begins or
+    /// ends with a byte up to 0x20, '"' or '\'' is put inside one more pair of '"', so that
+    /// Value gives back exactly what was written (up to kIniValueMaxBytes).
     void Write(std::string_view section, std::string_view key, std::string_view value);
     void WriteBool(std::string_view section, std::string_view key, bool value) {
         Write(section, key, value ? "1" : "0");

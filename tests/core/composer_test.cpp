@@ -421,7 +421,8 @@ TEST(WrapLine, AgreesWithTheRuleSteppedACharacterAtATimeOnRandomLines) {
     std::mt19937 random(20261213);
     // Letters, spaces, kana whose second byte could lead a character (0x82 0x9F) or is a
     // backslash (ソ), half-width katakana, lone lead bytes: every way a cut can fall.
-    const std::string pieces[] = {"a", "b", " ", "\x82\x9F", "\x83\x5C", "\x88\xEA", "\xB1", "\x81\x81", "\x82", "-"};
+    const std::string pieces[] = {"a",        "b",    " ",        "\x82\x9F", "\x83\x5C",
+                                  "\x88\xEA", "\xB1", "\x81\x81", "\x82",     "-"};
     std::uniform_int_distribution<int> length(0, 200), piece(0, 9), width(0, 80);
     for (int round = 0; round < 20000; ++round) {
         std::string line;
@@ -629,7 +630,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     // The same values in a template: nothing is inserted.
     p.Version = repeat("[%LstUpDat]", 186);
     Layout("template.txt", "[%AppTitle]");
-    EXPECT_EQ(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p), std::nullopt);
+    EXPECT_FALSE(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p));
 }
 
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {

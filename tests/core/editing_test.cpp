@@ -168,14 +168,67 @@ TEST(Templates, LinesExpansionAndRenames) {
     ReadMeProject p = StartupDefaults();
     p.SoftName = "App";
     ASSERT_TRUE(WriteFileAtomic(folder / "t.txt", "[%AppTitle] [%AppTitle]\r\n\r\nend\r\n"));
-    EXPECT_EQ(ExpandTemplateFile(folder / "t.txt", p), "App App\r\n\r\nend");
+    EXPECT_EQ(ExpandTemplateFile(folder / "t.txt", p).value(), "App App\r\n\r\nend");
     ASSERT_TRUE(WriteFileAtomic(folder / "empty.txt", ""));
-    EXPECT_EQ(ExpandTemplateFile(folder / "empty.txt", p), "");
-    EXPECT_EQ(ExpandTemplateFile(folder / "gone.txt", p), std::nullopt);
+    EXPECT_EQ(ExpandTemplateFile(folder / "empty.txt", p).value(), "");
+    EXPECT_EQ(ExpandTemplateFile(folder / "gone.txt", p).message(),
+              Sjis("テンプレート ") + (folder / "gone.txt").string() + Sjis(" を読み込めません。"));
     fs::create_directory(folder / "sub");
     ASSERT_TRUE(WriteFileAtomic(folder / ".hidden", "x"));
     EXPECT_EQ(ListOrdinaryFiles(folder), (Lines{"empty.txt", "t.txt"}));
     EXPECT_EQ(ListOrdinaryFiles(folder / "missing"), std::nullopt);
+    fs::remove_all(folder);
+}
+
+TEST(Templates, ByteOrderMarksAndRefusedCharacters) {
+    // A template saved as "Unicode" by a Windows editor is UTF-16 with a BOM: taken byte for
+    // byte it put NULs into the section, which cut it at the next open. It is decoded by its
+    // BOM; a template with a character a section refuses is refused whole.
+    char tmpl[] = "/tmp/bwtemplXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path folder = tmpl;
+    ReadMeProject p = StartupDefaults();
+    p.SoftName = Sjis("表ソフト");
+    const auto utf16 = [](const std::u16string& s, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : s) {
+            const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return out;
+    };
+    const std::string expanded = Sjis("名前: 表ソフト\r\n\t次の行");
+    const std::string refused = Sjis(" には入力できない文字があります");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;     // the section's text when taken
+        bool refused = false; // refused whole with the message
+    } cases[] = {
+        {"CP932 without BOM, byte for byte", Sjis("名前: [%AppTitle]\r\n\t次の行\r\n"), expanded},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + std::string("名前: [%AppTitle]\r\n\t次の行\r\n"), expanded},
+        {"UTF-16LE with BOM", utf16(u"名前: [%AppTitle]\r\n\t次の行\r\n", false), expanded},
+        {"UTF-16BE with BOM", utf16(u"名前: [%AppTitle]\n\t次の行", true), expanded},
+        {"UTF-8 without BOM stays bytes", "\xE5\x90\x8D", "\xE5\x90\x8D"},
+        {"NUL", std::string("a\0b", 3), "", true},
+        {"escape", "a\x1B[31mred", "", true},
+        {"DEL", "a\x7F", "", true},
+        {"end-of-file mark inside a line", "a\x1A", "", true},
+        {"end-of-file mark at a line start ends the file", "a\r\n\x1A\0\0", "a"},
+        {"UTF-16 with a character CP932 cannot hold", utf16(u"a\U0001F600", false), "", true},
+        {"UTF-16 with a NUL", utf16(std::u16string(u"a\0b", 3), false), "", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = folder / "t.txt";
+        ASSERT_TRUE(WriteFileAtomic(file, c.bytes));
+        const Outcome<std::string> r = ExpandTemplateFile(file, p);
+        if (c.refused) {
+            EXPECT_EQ(r.message(), Sjis("テンプレート ") + file.string() + refused) << c.what;
+        } else {
+            ASSERT_TRUE(r) << c.what;
+            EXPECT_EQ(r.value(), c.text) << c.what;
+        }
+    }
     fs::remove_all(folder);
 }
 

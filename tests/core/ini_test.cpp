@@ -179,10 +179,70 @@ TEST(Ini, ValuesNeverBreakTheirLine) {
               "[OneLine]\r\nVersion=v1[Preview]Style=evil\r\nArcName=a\r\nKind=abcd\r\n"
               "[Preview]\r\nStyle=" +
                   Sjis("標準") +
-                  "\r\n\r\n[BaseSetting]\r\nProducer=NameMainAddress=injected\r\nTabs=\tkept\x01\r\n");
+                  "\r\n\r\n[BaseSetting]\r\nProducer=NameMainAddress=injected\r\nTabs=\"\tkept\x01\"\r\n");
     EXPECT_EQ(ini.ReadString("Preview", "Style", ""), Sjis("標準"));
     EXPECT_EQ(ini.Value("BaseSetting", "MainAddress"), std::nullopt);
     EXPECT_EQ(ini.ReadString("OneLine", "ArcName", ""), "a");
+}
+
+TEST(Ini, ValuesComeBackAsWritten) {
+    // The reader trims bytes up to 0x20, drops one pair of enclosing quotation marks and keeps
+    // 2047 bytes: the writer quotes what it would change, so every value up to 2047 bytes
+    // comes back as it was given. Values the reader leaves alone are written bare.
+    const std::string kanji = Sjis("表"); // its trail byte is 0x5C
+    struct Case {
+        std::string value;
+        std::string written; // the value as it stands after "K="
+    } cases[] = {
+        {"plain", "plain"},
+        {"in side", "in side"},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"\ttab", "\"\ttab\""},
+        {"ctl\x01", "\"ctl\x01\""},
+        {"\"Quoted Tool\"", "\"\"Quoted Tool\"\""},
+        {"'single'", "\"'single'\""},
+        {"\"open", "\"\"open\""},
+        {"close'", "\"close'\""},
+        {"\"", "\"\"\""},
+        {"'", "\"'\""},
+        {"mi\"d'dle", "mi\"d'dle"},
+        {Sjis("　全角　"), Sjis("　全角　")}, // a full-width space is no blank
+        {std::string(2047, 'x'), std::string(2047, 'x')},
+        {" " + std::string(2046, 'x'), "\" " + std::string(2046, 'x') + "\""},
+        {std::string(2045, 'x') + kanji, std::string(2045, 'x') + kanji},
+        {"'" + std::string(2044, 'x') + kanji, "\"'" + std::string(2044, 'x') + kanji + "\""},
+    };
+    for (const auto& c : cases) {
+        IniFile ini("[S]\r\nK=old\r\n");
+        ini.Write("S", "K", c.value);
+        ini.Write("S", "New", c.value);
+        EXPECT_EQ(ini.Text(), "[S]\r\nK=" + c.written + "\r\nNew=" + c.written + "\r\n")
+            << c.value.substr(0, 20);
+        EXPECT_EQ(ini.Value("S", "K"), c.value) << c.value.substr(0, 20);
+        EXPECT_EQ(IniFile(ini.Text()).Value("S", "New"), c.value) << c.value.substr(0, 20);
+    }
+}
+
+TEST(Ini, FilesWrittenTheOldWayReadAsBefore) {
+    // Written before values were quoted: every value stood bare after "=", so the reader's
+    // trimming and unquoting applied to what was typed. They still do.
+    const std::string old = "[OneLine]\r\n"
+                            "SoftName=\"Quoted Tool\"\r\n"
+                            "Producer=  spaced  \r\n"
+                            "Version='1.0'\r\n"
+                            "ArcName=\"\"twice\"\"\r\n"
+                            "ArcExt=\".zip\r\n"
+                            "Kind=" +
+                            std::string(2100, 'k') + "\r\n";
+    const IniFile ini(old);
+    EXPECT_EQ(ini.ReadString("OneLine", "SoftName", "-"), "Quoted Tool");
+    EXPECT_EQ(ini.ReadString("OneLine", "Producer", "-"), "spaced");
+    EXPECT_EQ(ini.ReadString("OneLine", "Version", "-"), "1.0");
+    EXPECT_EQ(ini.ReadString("OneLine", "ArcName", "-"), "\"twice\"");
+    EXPECT_EQ(ini.ReadString("OneLine", "ArcExt", "-"), "\".zip");
+    EXPECT_EQ(ini.ReadString("OneLine", "Kind", "-"), std::string(2047, 'k'));
+    EXPECT_EQ(ini.Text(), old);
 }
 
 TEST(Ini, UpdateIniFileIsOneAtomicRewrite) {

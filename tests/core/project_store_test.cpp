@@ -694,7 +694,7 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
     ASSERT_EQ(Status(Open(p, projects() / "Foo.bwk")), Opened::Loaded);
     p.Version = "2.0";
     p.SectionText[Section::introduction] = Sjis("はじめ\r\n");
-    p.Preview.HorizLine1 = " "; // a blank pattern is read back as empty
+    p.Preview.HorizLine1 = " "; // a blank pattern is written quoted and read back as it was
     ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
     const auto first = Snapshot(home());
     ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
@@ -707,7 +707,7 @@ TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {
 
     ReadMeProject back = StartupDefaults();
     ASSERT_EQ(Status(Open(back, projects() / "Foo.bwk")), Opened::Loaded);
-    EXPECT_EQ(back.Preview.HorizLine1, "");
+    EXPECT_EQ(back.Preview.HorizLine1, " ");
     EXPECT_EQ(back.Version, "2.0");
 }
 

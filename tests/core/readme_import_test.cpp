@@ -14,6 +14,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -615,4 +617,110 @@ TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
     ASSERT_FALSE(refused.ok());
     ReadMeProject scratch = StartupDefaults();
     EXPECT_EQ(refused.message(), CreateProject(scratch, folders, "..", "me", "http://", "").message());
+}
+
+// ---- Values as typed ----------------------------------------------------------------------
+
+TEST(ImportValues, ComeBackAsTypedThroughComposeImportSaveAndOpen) {
+    // Values the INI reader would change (blanks at the ends, enclosing quotation marks) come
+    // back as they were; a value over the 2047 bytes a field takes is cut on a character
+    // boundary, and the summary names the field. Over the cap the project could be saved
+    // but never opened again.
+    const std::string kanji = Sjis("表");
+    const std::string cutNote = Sjis(" は長すぎるため 2047 バイトで切りました");
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string back; // what the field holds after the import, the save and the open
+    } cases[] = {
+        {"plain", "C++20", "C++20"},
+        {"blanks at both ends", "  C++ 20 ", "  C++ 20 "},
+        {"double quotes", "\"Quoted Tool\"", "\"Quoted Tool\""},
+        {"single quotes", "'Quoted Tool'", "'Quoted Tool'"},
+        {"a quote at one end", "\"open", "\"open"},
+        {"2047 bytes", std::string(2047, 'x'), std::string(2047, 'x')},
+        {"2047 bytes ending in a double-byte character", std::string(2045, 'x') + kanji,
+         std::string(2045, 'x') + kanji},
+        {"2048 bytes", std::string(2048, 'x'), std::string(2047, 'x')},
+        {"a double-byte character across the limit", std::string(2046, 'x') + kanji, std::string(2046, 'x')},
+        {"9 MB", std::string(9 << 20, 'x'), std::string(2047, 'x')},
+    };
+    TempFolder tmp;
+    const ProgramFolders folders{tmp.path()};
+    std::filesystem::create_directories(folders.ProjectFolder());
+    int n = 0;
+    for (const Case& c : cases) {
+        ReadMeProject p = SmallProject();
+        p.DevLang = c.value;
+        const ImportResult r = ImportReadMe(Compose(p));
+        ASSERT_TRUE(r.ok) << c.what;
+        EXPECT_TRUE(r.ownReadMe) << c.what;
+        EXPECT_EQ(r.project.DevLang, c.back) << c.what;
+        const bool cut = c.back != c.value;
+        EXPECT_EQ(
+            std::count(r.summary.begin(), r.summary.end(), BasicItemCaption(BasicItem::language) + cutNote),
+            cut ? 1 : 0)
+            << c.what;
+
+        ReadMeProject made = StartupDefaults();
+        const std::string name = "V" + std::to_string(n++);
+        ASSERT_TRUE(CreateProjectFromImport(made, folders, name, "me", "http://", "", r.project).ok())
+            << c.what;
+        ReadMeProject back = StartupDefaults();
+        ASSERT_TRUE(OpenProject(back, folders, folders.ProjectFolder() / (name + ".bwk")).ok()) << c.what;
+        EXPECT_EQ(back.DevLang, c.back) << c.what;
+        // The reopened project composes the ReadMe it came from (less what was cut).
+        ReadMeProject q = p;
+        q.DevLang = c.back;
+        back.LastUpDate = q.LastUpDate;
+        back.Producer = q.Producer;
+        back.HomePage = q.HomePage;
+        back.Mailadrs = q.Mailadrs;
+        EXPECT_EQ(Compose(back), Compose(q)) << c.what;
+    }
+
+    // A hand-written header line keeps its quotation marks too.
+    const ImportResult hand = ImportReadMe(Sjis("ソフト名 : \"Quoted Tool\"\r\n作者 : 'me'\r\n"));
+    ASSERT_TRUE(hand.ok);
+    EXPECT_EQ(hand.project.SoftName, "\"Quoted Tool\"");
+    ReadMeProject made = StartupDefaults();
+    ASSERT_TRUE(CreateProjectFromImport(made, folders, "Hand", "'me'", "http://", "", hand.project).ok());
+    ReadMeProject back = StartupDefaults();
+    ASSERT_TRUE(OpenProject(back, folders, folders.ProjectFolder() / "Hand.bwk").ok());
+    EXPECT_EQ(back.SoftName, "\"Quoted Tool\"");
+    EXPECT_EQ(back.Producer, "'me'");
+
+    // A 9 MB name in a hand-written header: the project holds, and the summary shows, 2047 bytes.
+    const ImportResult huge = ImportReadMe(Sjis("ソフト名 : ") + std::string(9 << 20, 'n') + "\r\n");
+    ASSERT_TRUE(huge.ok);
+    EXPECT_EQ(huge.project.SoftName, std::string(2047, 'n'));
+    EXPECT_EQ(huge.summary.back(), Sjis("ソフト名 は長すぎるため 2047 バイトで切りました"));
+    for (const std::string& line : huge.summary)
+        EXPECT_LT(line.size(), 2100u);
+}
+
+TEST(ImportValues, EveryShortFieldIsCutToItsLimitAndNamed) {
+    // Every single-line field takes 2047 bytes; the brackets' pickers take 3, and a reading
+    // with a longer bracket is none this program wrote.
+    ReadMeProject p = SmallProject();
+    p.SoftName = std::string(3000, 's');
+    p.Other1Title = std::string(2046, 't') + Sjis("表");
+    p.SectionText[Section::other1] = "text\r\n";
+    p.Preview.HorizLine2 = std::string(2100, '-');
+    const ImportResult r = ImportReadMe(Compose(p));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.project.SoftName, std::string(2047, 's'));
+    EXPECT_EQ(r.project.Other1Title, std::string(2046, 't'));
+    const Lines tail(r.summary.end() - 2, r.summary.end());
+    EXPECT_EQ(tail, (Lines{Sjis("ソフト名 は長すぎるため 2047 バイトで切りました"),
+                           Sjis("その他１の項目名 は長すぎるため 2047 バイトで切りました")}));
+
+    p = SmallProject();
+    p.SectionText[Section::install] = "text\r\n";
+    p.Preview.LeftBracket = Sjis("【【");
+    p.Preview.RightBracket = Sjis("】】");
+    const ImportResult brackets = ImportReadMe(Compose(p));
+    ASSERT_TRUE(brackets.ok);
+    EXPECT_LE(brackets.project.Preview.LeftBracket.size(), kBracketMaxBytes);
+    EXPECT_LE(brackets.project.Preview.RightBracket.size(), kBracketMaxBytes);
 }

@@ -7,6 +7,7 @@
 #include "controls/Cp932InputGuard.h"
 #include "controls/ReadMeView.h"
 #include "main_window_fixture.h"
+#include "text/cp932.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -125,17 +126,18 @@ class InputGuardTest : public QObject {
             // Other control characters are refused whole, tab is taken.
             field->setText(QStringLiteral("ok"));
             const int beeps = gui::BeepCount();
-            for (const QString& bad :
-                 {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"), QStringLiteral("\x7F")}) {
+            for (const QString& bad : {QStringLiteral("x\x01y"), QStringLiteral("\x1B[31m"),
+                                       QStringLiteral("\x7F"), QStringLiteral("nul") + QChar(0)}) {
                 QApplication::clipboard()->setText(bad);
                 field->paste();
             }
             Commit(field, QStringLiteral("\x08"));
             QCOMPARE(field->text(), QStringLiteral("ok"));
-            QCOMPARE(refused.count(), 4);
+            QCOMPARE(refused.count(), 5);
             QCOMPARE(refused.at(0).at(0).value<QChar>(), QChar(0x01));
             QCOMPARE(refused.at(1).at(0).value<QChar>(), QChar(0x1B));
-            QCOMPARE(gui::BeepCount(), beeps + 4);
+            QCOMPARE(refused.at(3).at(0).value<QChar>(), QChar(0x00)); // a NUL passed unseen
+            QCOMPARE(gui::BeepCount(), beeps + 5);
             QApplication::clipboard()->setText(QStringLiteral("\tb"));
             field->paste();
             QCOMPARE(field->text(), QStringLiteral("ok\tb"));
@@ -150,7 +152,7 @@ class InputGuardTest : public QObject {
             QTest::keyClick(field, Qt::Key_Delete);
             QCOMPARE(field->text(), QStringLiteral("\x01"
                                                    "bc"));
-            QCOMPARE(refused.count(), 4);
+            QCOMPARE(refused.count(), 5);
         }
         QCOMPARE(Cp932InputGuard::ControlRefusalMessage(QChar(0x1B)),
                  QStringLiteral("制御文字（0x1B）は入力できません"));
@@ -235,6 +237,88 @@ class InputGuardTest : public QObject {
         }
         QCOMPARE(refused.count(), 19);
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("制御文字（0x02）は入力できません"));
+    }
+
+    void singleLineValuesComeBackAsTypedThroughSaveAndReopen() {
+        // Pasted into the fields of an open project, saved, and opened in a new window: what
+        // a field took comes back as typed (the INI reader trims blanks, drops enclosing
+        // quotes and keeps 2047 bytes); what would go beyond a field's limit is refused whole
+        // with the beep and the message, never cut.
+        MainWindowFixture f;
+        const fs::path project = f.folder.makeProject("Foo", [](ReadMeProject& p) {
+            p.Preview.LeftBracket = Sjis("【【【"); // longer than the picker takes
+        });
+        ShowEveryPage(*f.window);
+        f.open(project);
+        const QString kanji = QStringLiteral("表");
+        struct Case {
+            const char* field;
+            QString typed;
+            int limit = 0; // the message's limit when refused, 0 when taken
+        } cases[] = {
+            {"SoftTitleEdit", QStringLiteral("  blanks at both ends  ")},
+            {"ProducerEdit", QStringLiteral("\"Quoted Tool\"")},
+            {"VersionEdit", QStringLiteral("'1.0'")},
+            {"CopyRightEdit", QStringLiteral("\"")},
+            {"MailAdrsEdit", QStringLiteral("\tme@example.com ")},
+            {"ArcNameEdit", QString(2047, u'a')},
+            {"HomePageEdit", QString(2045, u'h') + kanji},
+            {"DevLangCmbBox", QStringLiteral("'C++'  ")},
+            {"Other1Edit", QStringLiteral(" ' ")},
+            {"HorizLine1Edit", QStringLiteral(" -")},
+            {"RunTimeCmbBox", QString(2048, u'r'), 2047},
+            {"kindCmbBox", QString(2046, u'k') + kanji, 2047},
+            {"Other2Edit", QString(100000, u'o'), 2047}, // was cut to 32,767 characters
+            {"RightBracketCmb", QStringLiteral("】】"), 3},
+        };
+        const auto lineOf = [&](const char* name) {
+            QWidget* w = f.child<QWidget>(name);
+            auto* combo = qobject_cast<QComboBox*>(w);
+            return combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+        };
+        QSignalSpy tooLong(&f.window->inputGuard(), &Cp932InputGuard::tooLong);
+        for (const Case& c : cases) {
+            QLineEdit* field = lineOf(c.field);
+            field->selectAll();
+            const QString before = field->text();
+            const int beeps = gui::BeepCount();
+            QApplication::clipboard()->setText(c.typed);
+            field->paste();
+            if (c.limit == 0) {
+                QCOMPARE(field->text(), c.typed);
+                QCOMPARE(gui::BeepCount(), beeps);
+            } else {
+                QCOMPARE(field->text(), before);
+                QCOMPARE(gui::BeepCount(), beeps + 1);
+                QCOMPARE(f.window->statusBar()->currentMessage(),
+                         QStringLiteral("この欄には%1バイトまでしか入力できません").arg(c.limit));
+            }
+        }
+        QCOMPARE(tooLong.count(), 4);
+        // Typing at the limit is refused; a loaded value over it may still be shortened.
+        QTest::keyClicks(lineOf("ArcNameEdit"), QStringLiteral("z"));
+        QCOMPARE(lineOf("ArcNameEdit")->text(), QString(2047, u'a'));
+        QLineEdit* left = lineOf("LeftBracketCmb");
+        QCOMPARE(left->text(), QStringLiteral("【【【"));
+        left->end(false);
+        QTest::keyClick(left, Qt::Key_Backspace);
+        QCOMPARE(left->text(), QStringLiteral("【【"));
+        QCOMPARE(tooLong.count(), 5);
+
+        f.dialogs.shown.clear();
+        f.trigger("mnSave1");
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(1)); // "保存しました"
+        f.start();
+        ShowEveryPage(*f.window);
+        f.open(project);
+        for (const Case& c : cases)
+            if (c.limit == 0) QCOMPARE(lineOf(c.field)->text(), c.typed);
+        QCOMPARE(lineOf("LeftBracketCmb")->text(), QStringLiteral("【【"));
+        const ReadMeProject& r = f.window->record();
+        QCOMPARE(r.SoftName, std::string("  blanks at both ends  "));
+        QCOMPARE(r.Producer, std::string("\"Quoted Tool\""));
+        QCOMPARE(r.HomePage, std::string(2045, 'h') + Sjis("表"));
+        QCOMPARE(r.Preview.HorizLine1, std::string(" -"));
     }
 
     void displayDecodingAgreesWithTheCore() {

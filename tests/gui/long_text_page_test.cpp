@@ -3,6 +3,8 @@
 // phrase and the history dialog.
 
 #include "app/MAINForm.h"
+#include "controls/Beep.h"
+#include "controls/Cp932InputGuard.h"
 #include "controls/Fonts.h"
 #include "editing/InputHistoryForm.h"
 #include "editing/LongTextPage.h"
@@ -24,11 +26,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -290,6 +294,110 @@ class LongTextPageTest : public QObject {
         QCOMPARE(r.SectionText[Section::install], std::string());
         QCOMPARE(r.SectionText[Section::introduction], std::string());
         QCOMPARE(f.dialogs.shown.size(), std::size_t(0));
+    }
+
+    void sectionEditorsRefuseControlCharactersWhereverTheyComeFrom() {
+        // A NUL that got into a section was saved, and the next open cut the section there.
+        // Pasted, dropped, committed or typed, text bringing a control character but tab, CR
+        // and LF is refused whole with the beep and the message.
+        Fixture f;
+        f.openProject();
+        f.select(0);
+        TSectionEditor* e = f.editor(0);
+        e->ReplaceAllText(Sjis("本文"));
+        e->moveCursor(QTextCursor::End);
+        QSignalSpy refused(&f.window->inputGuard(), &gui::Cp932InputGuard::controlRefused);
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        struct Case {
+            const char* how;
+            QString text;
+            int code;
+            const char* hex; // as the message shows it
+        } cases[] = {
+            {"paste", nul, 0x00, "00"},
+            {"paste", QStringLiteral("red \x1B[31m"), 0x1B, "1B"},
+            {"paste", QStringLiteral("\x7F"), 0x7F, "7F"},
+            {"drop", nul, 0x00, "00"},
+            {"drop", QStringLiteral("x\x0C"), 0x0C, "0C"},
+            {"commit", QStringLiteral("\x01"), 0x01, "01"},
+            {"type", QStringLiteral("a\x02"), 0x02, "02"},
+        };
+        for (const Case& c : cases) {
+            const int beeps = gui::BeepCount();
+            const QString how = QLatin1String(c.how);
+            if (how == QStringLiteral("paste")) {
+                QApplication::clipboard()->setText(c.text);
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            } else if (how == QStringLiteral("drop")) {
+                QMimeData mime;
+                mime.setText(c.text);
+                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(e->viewport(), &enter);
+                QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(e->viewport(), &drop);
+            } else if (how == QStringLiteral("commit")) {
+                QInputMethodEvent event;
+                event.setCommitString(c.text);
+                QApplication::sendEvent(e, &event);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, c.text, Qt::NoModifier);
+            }
+            QCOMPARE(f.section(0), QStringLiteral("本文"));
+            QCOMPARE(gui::BeepCount(), beeps + 1);
+            QCOMPARE(refused.back().at(0).value<QChar>(), QChar(c.code));
+            QCOMPARE(f.window->statusBar()->currentMessage(),
+                     QStringLiteral("制御文字（0x%1）は入力できません").arg(QLatin1String(c.hex)));
+        }
+        // Keys whose text is a control character are commands, not text: no beep.
+        const int beeps = gui::BeepCount();
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(gui::BeepCount(), beeps);
+        QCOMPARE(f.section(0), QStringLiteral("本"));
+
+        // Tab and line breaks go in; the save writes what the editor shows, no NUL.
+        QApplication::clipboard()->setText(QStringLiteral("\tx\r\ny\nz"));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.section(0), QStringLiteral("本\tx\r\ny\r\nz"));
+        f.trigger("mnSave1");
+        const std::string saved = ReadBytes(f.record().SectionPath[Section::introduction]);
+        QCOMPARE(saved, Sjis("本\tx\r\ny\r\nz"));
+    }
+
+    void templatesAreDecodedByTheirBomAndRefusedWithAControlCharacter() {
+        Fixture f;
+        const fs::path folder = f.templates() / "install";
+        // As a Windows editor saves "Unicode": UTF-16LE with a BOM. It used to fill the
+        // section with NULs.
+        std::string utf16 = "\xFF\xFE";
+        for (const char16_t c : std::u16string(u"[%AppTitle] の導入\r\n手順\r\n")) {
+            utf16 += static_cast<char>(c & 0xFF);
+            utf16 += static_cast<char>(c >> 8);
+        }
+        WriteBytes(folder / "unicode.txt", utf16);
+        WriteBytes(folder / "utf8.txt", "\xEF\xBB\xBF" + std::string("[%AppTitle] の導入\n手順"));
+        WriteBytes(folder / "nul.txt", std::string("first\r\nsecond\0third\r\n", 21));
+        WriteBytes(folder / "escape.txt", Sjis("色\x1B[31m"));
+        f.record().SoftName = "Tool";
+        f.select(1);
+        f.editor(1)->ReplaceAllText(Sjis("元の文"));
+        for (const char* name : {"unicode.txt", "utf8.txt"}) {
+            f.pickTemplate(QLatin1String(name));
+            f.page()->InsertTemplate();
+            QCOMPARE(f.section(1), QStringLiteral("Tool の導入\r\n手順"));
+            f.editor(1)->ReplaceAllText(Sjis("元の文"));
+        }
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0));
+        for (const char* name : {"nul.txt", "escape.txt"}) {
+            f.dialogs.shown.clear();
+            f.pickTemplate(QLatin1String(name));
+            f.page()->InsertTemplate();
+            QCOMPARE(f.section(1), QStringLiteral("元の文"));
+            QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
+            QCOMPARE(f.dialogs.messages()[0].text,
+                     QStringLiteral("テンプレート %1 には入力できない文字があります").arg(Q(folder / name)));
+        }
     }
 
     void everyShippedTemplateFillsItsSection() {

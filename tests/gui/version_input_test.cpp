@@ -1,6 +1,7 @@
 // The version dialog: what it composes, what it remembers in the project INI file (and
 // nothing without a project), its arrows and key filter.
 
+#include "controls/Beep.h"
 #include "controls/Cp932InputGuard.h"
 #include "editing/VersionInputForm.h"
 #include "gui_test_support.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace bw;
@@ -125,6 +127,28 @@ class VersionInputTest : public QObject {
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(d.Version(), Sjis(QString::fromUtf16(c.version).toStdString()));
         }
+    }
+
+    void aVersionLongerThanTheFieldTakesIsRefused() {
+        // Each box takes 2047 bytes, the version they make no more than the field does.
+        DialogFixture f;
+        f.record.Version = "old";
+        gui::TVersionInput d(f.folder.folders(), f.record.IniPath, f.dialogs, f.guard);
+        QSignalSpy tooLong(&f.guard, &gui::Cp932InputGuard::tooLong);
+        const int beeps = gui::BeepCount();
+        Controls(d).set(QStringLiteral("ver"),
+                        {QString(1500, u'1'), QString(1500, u'2'), QString(), QString()}, QString());
+        ClickOk(d);
+        QCOMPARE(d.result(), int(QDialog::Rejected)); // still open
+        QCOMPARE(tooLong.count(), 1);
+        QCOMPARE(tooLong.at(0).at(0).toInt(), 2047);
+        QCOMPARE(gui::BeepCount(), beeps + 1);
+        Controls(d).set(QStringLiteral("ver"),
+                        {QString(1000, u'1'), QString(1000, u'2'), QString(), QString()},
+                        QString(41, u'x')); // "ver " 1000 "." 1000 " " 41: 2047 bytes
+        ClickOk(d);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Version().size(), std::size_t(2047));
     }
 
     void withoutAProjectItStartsEmptyAndWritesNothing() {
