@@ -149,9 +149,27 @@ QString WidgetDialogService::browseFolder(QWidget* parent, const QString& captio
     return browser.chosen();
 }
 
-void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text) {
-    dialogs.message(parent, FromCp932(cp932Text), QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
+namespace {
+void ShowErrorText(DialogService& dialogs, QWidget* parent, const QString& text) {
+    dialogs.message(parent, text, QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
                     DialogService::Icon::Critical);
+}
+} // namespace
+
+void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text) {
+    ShowErrorText(dialogs, parent, FromCp932(cp932Text));
+}
+
+void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) {
+    // The message holds the name as the message helpers put it into CP932 ("?" for what CP932
+    // has no code for); the name itself takes that place.
+    const std::string_view message = failure.message;
+    const std::string inMessage = failure.path.empty() ? std::string() : Utf8ToCp932Lenient(failure.path.string());
+    const std::size_t at = inMessage.empty() ? std::string::npos : message.find(inMessage);
+    if (at == std::string::npos) return ShowError(dialogs, parent, failure.message);
+    ShowErrorText(dialogs, parent,
+                  FromCp932(message.substr(0, at)) + PathToQString(failure.path) +
+                      FromCp932(message.substr(at + inMessage.size())));
 }
 
 QString FromCp932(std::string_view bytes) {

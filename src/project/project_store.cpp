@@ -4,6 +4,7 @@
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
+#include "text/numbers.h"
 #include "text/scan.h"
 
 #include <algorithm>
@@ -45,6 +46,10 @@ struct Texts {
     std::string enterName = Sjis("プロジェクト名を入力して下さい");
     std::string badCharacters = Sjis("プロジェクト名に　 \\ / : * ? \" < > |  の文字は使用しないで下さい");
     std::string dotName = Sjis("「.」や「..」はプロジェクト名として使用できません");
+    std::string leadingDot = Sjis("「.」で始まる名前は使用できません");
+    std::string tooLong = Sjis("名前が長すぎます");
+    std::string controlHead = Sjis("制御文字（0x");
+    std::string controlTail = Sjis("）は使用できません");
     std::string leadsOut =
         Sjis("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません");
     std::string exists = Sjis("既に同名のプロジェクトが存在します。上書きして宜しいですか？");
@@ -111,6 +116,13 @@ bool NameIsSafe(const std::string& fileName) {
 std::optional<std::string> NameOnDisk(const std::string& name) {
     if (!IsPlainFileName(name) || FindControlByte(name) != std::string::npos) return std::nullopt;
     return Cp932ToUtf8(name);
+}
+
+// True when fileName (UTF-8) is not longer than the file system of folder allows a name to be
+// (folder may not exist yet: the usual 255 bytes then).
+bool FitsAsFileName(const fs::path& folder, const std::string& fileName) {
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return fileName.size() <= static_cast<std::size_t>(max > 0 ? max : 255);
 }
 
 // True when the folder and every file the wizard makes for a project named name (its name on
@@ -257,8 +269,8 @@ fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const fs::path& path) {
     p.SavePending = true;
     ReadResult file = ReadWholeFile(path, kSmallFileLimit);
-    if (file.status == ReadStatus::TooLarge) return OpenFailure{{0, TooLargeMessage(path)}, false, {}};
-    if (!file.ok()) return OpenFailure{{0, CannotOpenMessage(path)}, false, {}};
+    if (file.status == ReadStatus::TooLarge) return OpenFailure{{0, TooLargeMessage(path), path}, false, {}};
+    if (!file.ok()) return OpenFailure{{0, CannotOpenMessage(path), path}, false, {}};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
     if (lines.size() < kProjectFileLines || lines[0] != T().mark || !NameIsSafe(path.filename().string()) ||
@@ -276,7 +288,7 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     const IniLoad ini = LoadProjectIni(folders, p.IniPath);
     if (!ini.ok)
         return OpenFailure{
-            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)}, false, {}};
+            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath), p.IniPath}, false, {}};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
@@ -296,7 +308,8 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             continue;
         }
         if (!section.ok())
-            return OpenFailure{{0, CannotOpenMessage(sectionPath)}, false, std::move(out.missingSections)};
+            return OpenFailure{{0, CannotOpenMessage(sectionPath), sectionPath}, false,
+                               std::move(out.missingSections)};
         p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
     }
     return out;
@@ -322,7 +335,7 @@ IniLoad LoadProjectIni(const ProgramFolders& folders, const fs::path& path) {
 
 Outcome<> UpdateProjectIni(const ProgramFolders& folders, const fs::path& path,
                            const std::vector<IniWrite>& writes) {
-    if (!LeadsInside(folders.ProjectFolder(), path)) return Failure{0, IniWriteFailedMessage(path)};
+    if (!LeadsInside(folders.ProjectFolder(), path)) return Failure{0, IniWriteFailedMessage(path), path};
     return UpdateIniFile(path, writes);
 }
 
@@ -336,9 +349,9 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
     // is written then.
     const fs::path projectFolder = folders.ProjectFolder();
     if (!LeadsInside(projectFolder, p.IniPath))
-        return SaveFailure{{0, IniWriteFailedMessage(p.IniPath)}, false};
+        return SaveFailure{{0, IniWriteFailedMessage(p.IniPath), p.IniPath}, false};
     for (const fs::path& path : p.SectionPath)
-        if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path)}, false};
+        if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path), path}, false};
     if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
         return SaveFailure{ini.failure(), false};
     for (const SectionInfo& row : kSectionTable) {
@@ -354,41 +367,42 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
     NameCheck c;
     c.trimmed = std::string(TrimBlanks(name));
     c.caption = T().errorCaption;
-    if (c.trimmed.empty()) {
-        c.result = NameCheck::Empty;
-        c.message = T().enterName;
+    auto refuse = [&c](NameCheck::Result result, std::string message) {
+        c.result = result;
+        c.message = std::move(message);
         return c;
+    };
+    if (c.trimmed.empty()) return refuse(NameCheck::Empty, T().enterName);
+    // A control byte is named by its code: it cannot be seen in the name field.
+    if (const std::size_t at = FindControlByte(c.trimmed); at != std::string::npos) {
+        c.selectStart = at;
+        return refuse(NameCheck::BadCharacter, T().controlHead +
+                                                   UpperHex(static_cast<unsigned char>(c.trimmed[at]), 2) +
+                                                   T().controlTail);
     }
-    std::size_t select = FindControlByte(c.trimmed);
+    std::size_t select = std::string::npos;
     for (const char ch : kForbiddenNameChars) {
         const std::size_t at = FindAnyChar(c.trimmed, std::string_view(&ch, 1));
         if (at != std::string::npos && (select == std::string::npos || at > select)) select = at;
     }
     if (select != std::string::npos) {
-        c.result = NameCheck::BadCharacter;
         c.selectStart = select;
-        c.message = T().badCharacters;
-        return c;
+        return refuse(NameCheck::BadCharacter, T().badCharacters);
     }
     // "." and ".." would put the project's files into the project folder or the program
-    // folder themselves.
-    if (c.trimmed == "." || c.trimmed == "..") {
-        c.result = NameCheck::DotName;
-        c.message = T().dotName;
-        return c;
-    }
+    // folder themselves; any other name beginning with "." is hidden from the project list,
+    // so the project could be neither opened nor deleted from the program.
+    if (c.trimmed == "." || c.trimmed == "..") return refuse(NameCheck::DotName, T().dotName);
+    if (c.trimmed.front() == '.') return refuse(NameCheck::DotName, T().leadingDot);
     const std::optional<std::string> onDisk = Cp932ToUtf8(c.trimmed);
-    if (onDisk && !CreationStaysInside(folders.ProjectFolder(), c.trimmed, *onDisk)) {
-        c.result = NameCheck::LeadsOut;
-        c.message = T().leadsOut;
-        return c;
-    }
+    if (onDisk && !FitsAsFileName(folders.ProjectFolder(), *onDisk + ".bwk"))
+        return refuse(NameCheck::TooLong, T().tooLong);
+    if (onDisk && !CreationStaysInside(folders.ProjectFolder(), c.trimmed, *onDisk))
+        return refuse(NameCheck::LeadsOut, T().leadsOut);
     std::error_code ec;
     if (onDisk && fs::is_directory(folders.ProjectFolder() / *onDisk, ec)) {
-        c.result = NameCheck::Exists;
-        c.message = T().exists;
         c.caption = T().infoCaption;
-        return c;
+        return refuse(NameCheck::Exists, T().exists);
     }
     c.caption.clear();
     return c;

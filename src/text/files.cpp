@@ -327,7 +327,7 @@ bool AtomicFile::Commit() {
 Outcome<> WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
-    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(path)};
+    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(path), path};
     return {};
 }
 

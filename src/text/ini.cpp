@@ -191,11 +191,11 @@ IniLoad LoadIniFile(const std::filesystem::path& path) {
 
 Outcome<> UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes) {
     IniLoad load = LoadIniFile(path);
-    if (!load.ok) return Failure{0, IniWriteFailedMessage(path)};
+    if (!load.ok) return Failure{0, IniWriteFailedMessage(path), path};
     for (const IniWrite& w : writes)
         if (!w.onlyIfPresent || load.ini.Value(w.section, w.key)) load.ini.Write(w.section, w.key, w.value);
     if (Outcome<> written = WriteFileAtomic(path, load.ini.Text()); !written)
-        return Failure{written.failure().code, IniWriteFailedMessage(path)};
+        return Failure{written.failure().code, IniWriteFailedMessage(path), path};
     return {};
 }
 

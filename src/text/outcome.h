@@ -3,6 +3,7 @@
 // message the user is shown. Core operations return it and never show anything; the windows
 // show a failure in one place (ShowError in controls/DialogService.h).
 
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,6 +15,9 @@ namespace bw {
 struct Failure {
     int code = 0;        ///< errno of the system call that failed, or 0 when there was none
     std::string message; ///< the user's message (CP932)
+    /// The file the message names, if any: CP932 cannot hold every name, so the windows show
+    /// this one in its place, as the file system names it.
+    std::filesystem::path path = {};
     bool operator==(const Failure&) const = default;
 };
 
