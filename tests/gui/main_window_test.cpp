@@ -257,17 +257,23 @@ class MainWindowTest : public QObject {
         };
         struct Step {
             const char* what;
-            std::function<void()> act;
+            bool newRun;
+            fs::path project;
             long reportsAfter;
         } steps[] = {
-            {"the first open", [&] { f.open(foo); }, 1},
-            {"another open", [&] { f.open(bar); }, 1},
-            {"the first project again", [&] { f.open(foo); }, 1},
-            {"the next run's first open", [&] { f.start(); f.open(bar); }, 2},
-            {"its second open", [&] { f.open(foo); }, 2},
+            {"the first open", false, foo, 1},
+            {"another open", false, bar, 1},
+            {"the first project again", false, foo, 1},
+            {"the next run's first open", true, bar, 2},
+            {"its second open", false, foo, 2},
         };
         for (const Step& step : steps) {
-            step.act();
+            if (step.newRun) f.start();
+            f.dialogs.answers = {Answer::No}; // whether to save the project open before
+            f.open(step.project);
+            f.dialogs.answers.clear();
+            QCOMPARE(f.window->windowTitle(),
+                     QStringLiteral("Brindlewocket - [%1]").arg(Q(step.project.stem())));
             QVERIFY2(reports() == step.reportsAfter, step.what);
         }
         QVERIFY(fs::is_directory(f.folder.settingsFile()));
