@@ -18,6 +18,12 @@ std::string Utf8(const std::string& cp932) {
     return Cp932ToDisplayUtf8(cp932);
 }
 
+std::string Utf8(const Failure& failure) {
+    const std::optional<AroundPath> around = MessageAroundPath(failure);
+    if (!around) return Utf8(failure.message);
+    return Cp932ToDisplayUtf8(around->before) + failure.path.string() + Cp932ToDisplayUtf8(around->after);
+}
+
 std::string EscapeControls(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -111,7 +117,7 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
             " (" + out.record.SectionPath[k].string() + ")");
     if (!open) {
         // A refused file is named, since its message does not name it.
-        Say((open.failure().rejected ? project.string() + ": " : std::string()) + Utf8(open.message()));
+        Say((open.failure().rejected ? project.string() + ": " : std::string()) + Utf8(open.failure()));
         out.exitCode = kExitFailure;
     }
     return out;

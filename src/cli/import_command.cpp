@@ -90,7 +90,7 @@ int RunImportCommand(int argc, char** argv) {
     const bw::ImportCreateOutcome outcome =
         bw::CreateProjectFromImport(p, folders, name, q.Producer, q.HomePage, q.Mailadrs, q);
     if (!outcome) {
-        bw::cli::Say(Utf8(outcome.message()));
+        bw::cli::Say(Utf8(outcome.failure()));
         return kExitFailure;
     }
     std::fputs(Utf8(bw::ImportSummaryText(imported)).c_str(), stdout);

@@ -182,7 +182,7 @@ int Compose(int argc, char** argv) {
     else
         WriteReadMeText(state, p, form, *out);
     if (const bw::Outcome<> finished = out->Finish(); !finished) {
-        Say((output ? Utf8(finished.message()) : std::string("標準出力に書き込めません")) + " (" +
+        Say((output ? Utf8(finished.failure()) : std::string("標準出力に書き込めません")) + " (" +
             std::strerror(finished.failure().code) + ")");
         return kExitFailure;
     }

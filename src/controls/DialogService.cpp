@@ -161,15 +161,10 @@ void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932
 }
 
 void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) {
-    // The message holds the name as the message helpers put it into CP932 ("?" for what CP932
-    // has no code for); the name itself takes that place.
-    const std::string_view message = failure.message;
-    const std::string inMessage = failure.path.empty() ? std::string() : Utf8ToCp932Lenient(failure.path.string());
-    const std::size_t at = inMessage.empty() ? std::string::npos : message.find(inMessage);
-    if (at == std::string::npos) return ShowError(dialogs, parent, failure.message);
+    const std::optional<AroundPath> around = MessageAroundPath(failure);
+    if (!around) return ShowError(dialogs, parent, failure.message);
     ShowErrorText(dialogs, parent,
-                  FromCp932(message.substr(0, at)) + PathToQString(failure.path) +
-                      FromCp932(message.substr(at + inMessage.size())));
+                  FromCp932(around->before) + PathToQString(failure.path) + FromCp932(around->after));
 }
 
 QString FromCp932(std::string_view bytes) {

@@ -666,3 +666,22 @@ TEST_F(CliTest, OutputDashIsStandardOutputAndComposeHasHelp) {
         EXPECT_EQ(r.err, "") << c.args[0];
     }
 }
+
+TEST_F(CliTest, MessagesNameFilesAsTheFileSystemDoes) {
+    // Names CP932 has no code for: their message once showed a "?" for each such character.
+    const fs::path missingBwk = project() / "café.bwk", output = tmp.path() / "한글" / "ReadMe.txt";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"compose", missingBwk.string(), "--home", home().string()}, "ファイル " + missingBwk.string() + " は開けません"},
+        {{"check", missingBwk.string(), "--home", home().string()}, "ファイル " + missingBwk.string() + " は開けません"},
+        {{"compose", bwk().string(), "--home", home().string(), "--output", output.string()},
+         "ファイル " + output.string() + " を作成できません"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
