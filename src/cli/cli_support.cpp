@@ -102,10 +102,10 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
         }
         // A line break would add a line to the ReadMe, any other control byte a raw byte.
         if (const std::size_t at = FindControlByte(bytes.bytes); at != std::string::npos) {
-            out.exitCode = UsageError(
-                "--date に制御文字（0x" + UpperHex(static_cast<unsigned char>(bytes.bytes[at]), 2) +
-                    "）は使用できません",
-                usage);
+            out.exitCode = UsageError("--date に制御文字（0x" +
+                                          UpperHex(static_cast<unsigned char>(bytes.bytes[at]), 2) +
+                                          "）は使用できません",
+                                      usage);
             return out;
         }
         out.record.LastUpDate = std::move(bytes.bytes);

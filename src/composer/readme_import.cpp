@@ -503,8 +503,7 @@ class OwnReader {
                 for (std::size_t b = 0; a + b <= first.size() && b <= 16; ++b) {
                     const std::size_t e = first.size() - b;
                     if (!IsCharBoundary(first, e)) continue;
-                    if (UnpadTitle(first.substr(a, e - a)))
-                        add(first.substr(0, a), first.substr(e));
+                    if (UnpadTitle(first.substr(a, e - a))) add(first.substr(0, a), first.substr(e));
                 }
                 if (a == first.size()) break;
             }
@@ -911,8 +910,8 @@ class OtherReader {
             intro[i] = true;
         }
         std::size_t introLines = 0;
-        p.SectionText[Section::introduction] =
-            TidySection(L_, 0, firstTitle, [&](std::size_t i) { return intro[i]; }, introLines);
+        p.SectionText[Section::introduction] = TidySection(
+            L_, 0, firstTitle, [&](std::size_t i) { return intro[i]; }, introLines);
         if (introLines > 0) {
             used[Section::introduction] = true;
             order.insert(order.begin(), SectionCaption(Section::introduction));
@@ -928,8 +927,8 @@ class OtherReader {
             const Candidate& title = titles[t];
             std::size_t from = title.line + 1, to = t + 1 < titles.size() ? titles[t + 1].line : L_.size();
             std::size_t bodyLines = 0;
-            const std::string body =
-                TidySection(L_, from, to, [&](std::size_t i) { return !IsRuleLine(L_[i]); }, bodyLines);
+            const std::string body = TidySection(
+                L_, from, to, [&](std::size_t i) { return !IsRuleLine(L_[i]); }, bodyLines);
 
             const std::optional<Section> named = FindSectionWord(title.title);
             Section k = named.value_or(kFreeSections.back());

@@ -288,7 +288,9 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     const IniLoad ini = LoadProjectIni(folders, p.IniPath);
     if (!ini.ok)
         return OpenFailure{
-            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath), p.IniPath}, false, {}};
+            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath), p.IniPath},
+            false,
+            {}};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
@@ -308,8 +310,8 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             continue;
         }
         if (!section.ok())
-            return OpenFailure{{0, CannotOpenMessage(sectionPath), sectionPath}, false,
-                               std::move(out.missingSections)};
+            return OpenFailure{
+                {0, CannotOpenMessage(sectionPath), sectionPath}, false, std::move(out.missingSections)};
         p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
     }
     return out;
@@ -351,7 +353,8 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
     if (!LeadsInside(projectFolder, p.IniPath))
         return SaveFailure{{0, IniWriteFailedMessage(p.IniPath), p.IniPath}, false};
     for (const fs::path& path : p.SectionPath)
-        if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path), path}, false};
+        if (!LeadsInside(projectFolder, path))
+            return SaveFailure{{0, CannotCreateMessage(path), path}, false};
     if (Outcome<> ini = UpdateIniFile(p.IniPath, IniWrites(p)); !ini)
         return SaveFailure{ini.failure(), false};
     for (const SectionInfo& row : kSectionTable) {

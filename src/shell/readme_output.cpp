@@ -105,7 +105,8 @@ Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& li
 
 Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {stamp, 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return Failure{errno, CannotOpenMessage(path), path};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        return Failure{errno, CannotOpenMessage(path), path};
     return {};
 }
 

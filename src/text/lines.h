@@ -17,7 +17,8 @@ struct LineBounds {
 inline LineBounds FirstLineBounds(std::string_view text) {
     const std::size_t end = FindLineBreak(text);
     std::size_t next = end;
-    if (end < text.size()) next += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    if (end < text.size())
+        next += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
     return {end, next};
 }
 

@@ -38,7 +38,8 @@ inline std::string UpperHex(unsigned code, int digits) {
         out.insert(out.begin(), "0123456789ABCDEF"[code & 0xF]);
         code >>= 4;
     } while (code != 0);
-    if (out.size() < static_cast<std::size_t>(digits)) out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
+    if (out.size() < static_cast<std::size_t>(digits))
+        out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
     return out;
 }
 

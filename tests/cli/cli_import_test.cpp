@@ -114,7 +114,9 @@ TEST_F(ImportCli, NamesTheWizardRefusesMakeNothing) {
         {".hidden", "「.」で始まる名前は使用できません"},
         {"...", "「.」で始まる名前は使用できません"},
         {kana84, "名前が長すぎます"},
-        {"a\x1B" "b", "制御文字（0x1B）は使用できません"},
+        {"a\x1B"
+         "b",
+         "制御文字（0x1B）は使用できません"},
         {"a\nb", "制御文字（0x0A）は使用できません"},
     };
     for (const Case& c : cases) {
@@ -132,8 +134,9 @@ TEST_F(ImportCli, ASummaryThatCannotBeWrittenExitsWithOne) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     WriteBytes(scratch.path() / "ok.txt", "text\r\n");
     const fs::path err = scratch.path() / "stderr";
-    const std::string command = std::string("'") + BW_CLI + "' import '" + (scratch.path() / "ok.txt").string() +
-                                "' New --home '" + home.path().string() + "' >/dev/full 2>'" + err.string() + "'";
+    const std::string command = std::string("'") + BW_CLI + "' import '" +
+                                (scratch.path() / "ok.txt").string() + "' New --home '" +
+                                home.path().string() + "' >/dev/full 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

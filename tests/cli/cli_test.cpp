@@ -593,18 +593,20 @@ TEST_F(CliTest, ADateWithAControlCharacterIsAUsageError) {
         std::string date;
         std::string code;
     } cases[] = {
-        {"2024/01/02\n", "0A"},  {"2024/01/02\r\nInjected", "0D"}, {"2024\t01", "09"},
-        {"\x1B[2J2024", "1B"}, {"2024\x7F", "7F"},
+        {"2024/01/02\n", "0A"}, {"2024/01/02\r\nInjected", "0D"}, {"2024\t01", "09"}, {"\x1B[2J2024", "1B"},
+        {"2024\x7F", "7F"},
     };
     for (const std::string command : {"compose", "check"}) {
         for (const Case& c : cases) {
             const fs::path out = tmp.path() / "ReadMe.txt";
-            std::vector<std::string> args = {command, bwk().string(), "--home", home().string(), "--date", c.date};
+            std::vector<std::string> args = {command,         bwk().string(), "--home",
+                                             home().string(), "--date",       c.date};
             if (command == "compose") args.insert(args.end(), {"--output", out.string()});
             const CliRun r = Cli(args);
             EXPECT_EQ(r.exitCode, 2) << command << " " << c.code;
             EXPECT_NE(r.err.find("--date に制御文字（0x" + c.code + "）は使用できません"), std::string::npos)
-                << command << " " << c.code << "\n" << r.err;
+                << command << " " << c.code << "\n"
+                << r.err;
             EXPECT_EQ(r.out, "") << command << " " << c.code;
             EXPECT_FALSE(fs::exists(out)) << command << " " << c.code;
         }
@@ -629,7 +631,8 @@ TEST_F(CliTest, CheckWritesControlBytesOfTheProjectEscaped) {
         const CliRun r = Cli({"check", bwk().string(), "--home", home().string()});
         EXPECT_EQ(r.exitCode, 3) << c.shown << r.err;
         EXPECT_NE(r.out.find("version-history\thistory\tバージョン「" + c.shown + "」"), std::string::npos)
-            << c.shown << "\n" << r.out;
+            << c.shown << "\n"
+            << r.out;
         for (const char byte : r.out)
             EXPECT_TRUE(byte == '\t' || byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
                 << c.shown << ": raw byte " << int(byte);
@@ -641,7 +644,8 @@ TEST_F(CliTest, OutputDashIsStandardOutputAndComposeHasHelp) {
     ASSERT_FALSE(fs::exists(dash)) << "a file named - is in the way in " << fs::current_path();
     for (const std::vector<std::string>& extra :
          std::vector<std::vector<std::string>>{{"--output=-"}, {"--output", "-"}}) {
-        std::vector<std::string> args = {"compose", bwk().string(), "--home", home().string(), "--date", "2024/01/02"};
+        std::vector<std::string> args = {"compose",       bwk().string(), "--home",
+                                         home().string(), "--date",       "2024/01/02"};
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun r = Cli(args);
         EXPECT_EQ(r.exitCode, 0) << extra[0] << r.err;
@@ -674,8 +678,10 @@ TEST_F(CliTest, MessagesNameFilesAsTheFileSystemDoes) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"compose", missingBwk.string(), "--home", home().string()}, "ファイル " + missingBwk.string() + " は開けません"},
-        {{"check", missingBwk.string(), "--home", home().string()}, "ファイル " + missingBwk.string() + " は開けません"},
+        {{"compose", missingBwk.string(), "--home", home().string()},
+         "ファイル " + missingBwk.string() + " は開けません"},
+        {{"check", missingBwk.string(), "--home", home().string()},
+         "ファイル " + missingBwk.string() + " は開けません"},
         {{"compose", bwk().string(), "--home", home().string(), "--output", output.string()},
          "ファイル " + output.string() + " を作成できません"},
     };

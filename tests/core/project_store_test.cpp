@@ -269,9 +269,7 @@ TEST_F(StoreTest, NameChecks) {
     const std::string dotNames = Sjis("「.」や「..」はプロジェクト名として使用できません");
     const std::string leadingDot = Sjis("「.」で始まる名前は使用できません");
     const std::string tooLong = Sjis("名前が長すぎます");
-    auto control = [](const char* code) {
-        return Sjis("制御文字（0x") + code + Sjis("）は使用できません");
-    };
+    auto control = [](const char* code) { return Sjis("制御文字（0x") + code + Sjis("）は使用できません"); };
     // 84 half-width katakana are 252 bytes in UTF-8: with ".bwk" one byte too many for a file
     // name; 83 fit.
     std::string kana84, kana83;

@@ -94,8 +94,11 @@ std::string AccessAcl() {
         std::uint32_t id;
     };
     const std::uint32_t version = 2;
-    const Entry entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 4, 0xFFFFFFFF},
-                             {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+                             {0x02, 4, 65534},
+                             {0x04, 4, 0xFFFFFFFF},
+                             {0x10, 4, 0xFFFFFFFF},
+                             {0x20, 0, 0xFFFFFFFF}};
     std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
     bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
     return bytes;
@@ -108,9 +111,10 @@ TEST(ReadMeOutputFile, AReplacedFileKeepsItsExtendedAttributes) {
     const fs::path probe = home.path() / "probe";
     WriteBytes(probe, "");
     if (::setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0)
-        GTEST_SKIP() << "the file system of " << home.path() << " keeps no user attributes: " << std::strerror(errno);
-    const bool acls = ::setxattr(probe.c_str(), "system.posix_acl_access", AccessAcl().data(),
-                                 AccessAcl().size(), 0) == 0;
+        GTEST_SKIP() << "the file system of " << home.path()
+                     << " keeps no user attributes: " << std::strerror(errno);
+    const bool acls =
+        ::setxattr(probe.c_str(), "system.posix_acl_access", AccessAcl().data(), AccessAcl().size(), 0) == 0;
 
     struct Case {
         const char* what;

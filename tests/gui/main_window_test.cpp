@@ -253,7 +253,8 @@ class MainWindowTest : public QObject {
         const QString cannotWrite = QStringLiteral("%1 に書き込めません").arg(Q(f.folder.settingsFile()));
         auto reports = [&] {
             const auto shown = f.dialogs.messages();
-            return std::count_if(shown.begin(), shown.end(), [&](const auto& m) { return m.text == cannotWrite; });
+            return std::count_if(shown.begin(), shown.end(),
+                                 [&](const auto& m) { return m.text == cannotWrite; });
         };
         struct Step {
             const char* what;
@@ -261,10 +262,8 @@ class MainWindowTest : public QObject {
             fs::path project;
             long reportsAfter;
         } steps[] = {
-            {"the first open", false, foo, 1},
-            {"another open", false, bar, 1},
-            {"the first project again", false, foo, 1},
-            {"the next run's first open", true, bar, 2},
+            {"the first open", false, foo, 1},          {"another open", false, bar, 1},
+            {"the first project again", false, foo, 1}, {"the next run's first open", true, bar, 2},
             {"its second open", false, foo, 2},
         };
         for (const Step& step : steps) {

@@ -405,11 +405,14 @@ class ReadMeOutputTest : public QObject {
         QTest::addColumn<QString>("message");
         // Names CP932 has no code for: their message once showed a "?" for each character.
         const QString cannotCreate = QStringLiteral("ファイル %1 を作成できません");
-        QTest::newRow("ReadMe, accented folder") << "readme" << QStringLiteral("café/ReadMe.txt") << cannotCreate;
-        QTest::newRow("ReadMe, Korean folder") << "readme" << QStringLiteral("한글/ReadMe.txt") << cannotCreate;
-        QTest::newRow("README.md, emoji folder") << "markdown" << QStringLiteral("😀/README.md") << cannotCreate;
-        QTest::newRow("project file") << "open" << QStringLiteral("project/café.bwk")
-                                      << QStringLiteral("ファイル %1 は開けません");
+        QTest::newRow("ReadMe, accented folder")
+            << "readme" << QStringLiteral("café/ReadMe.txt") << cannotCreate;
+        QTest::newRow("ReadMe, Korean folder")
+            << "readme" << QStringLiteral("한글/ReadMe.txt") << cannotCreate;
+        QTest::newRow("README.md, emoji folder")
+            << "markdown" << QStringLiteral("😀/README.md") << cannotCreate;
+        QTest::newRow("project file")
+            << "open" << QStringLiteral("project/café.bwk") << QStringLiteral("ファイル %1 は開けません");
     }
     void messagesNameFilesAsTheFileSystemDoes() {
         QFETCH(QString, how);
@@ -449,7 +452,8 @@ class ReadMeOutputTest : public QObject {
         const fs::path out = w.folder.home() / "ReadMe.txt";
         QVERIFY(w.output(out));
         QVERIFY(fs::exists(out));
-        QCOMPARE(w.window.statusBar()->currentMessage(), QStringLiteral("ReadMeを %1 に出力しました").arg(Q(out)));
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QStringLiteral("ReadMeを %1 に出力しました").arg(Q(out)));
         QCOMPARE(w.dialogs.messages().size(), std::size_t(0));
         // Nothing of the deleted project is made again.
         QVERIFY(!fs::exists(projects / "Foo" / "Foo.ini"));
