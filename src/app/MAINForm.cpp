@@ -302,7 +302,13 @@ void TMAIN::FillRecentProjects() {
 }
 
 void TMAIN::RememberRecent(const std::filesystem::path& project) {
-    ShowError(dialogs_, this, RememberRecentProject(settingsFile_, folders_.home, project));
+    ShowRecentListOutcome(RememberRecentProject(settingsFile_, folders_.home, project));
+}
+
+void TMAIN::ShowRecentListOutcome(const Outcome<>& written) {
+    if (written || recentListFailureShown_) return;
+    recentListFailureShown_ = true;
+    ShowError(dialogs_, this, written);
 }
 
 void TMAIN::UpdateCaption() {
@@ -551,7 +557,7 @@ void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
     // A project that is gone leaves the list; opening it then reports it as usual.
     std::error_code ec;
     if (!std::filesystem::exists(project, ec))
-        ShowError(dialogs_, this, ForgetRecentProject(settingsFile_, folders_.home, project));
+        ShowRecentListOutcome(ForgetRecentProject(settingsFile_, folders_.home, project));
     OpenProjectFile(project);
     KeepEditsSafe();
 }

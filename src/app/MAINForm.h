@@ -125,6 +125,9 @@ class TMAIN : public QMainWindow {
     /// Opens the project file at path and shows the outcome; remembered when it loaded.
     void OpenProjectFile(const std::filesystem::path& path);
     void RememberRecent(const std::filesystem::path& project);
+    /// Shows a failed write of the recent list once a run: it is written at every open, and a
+    /// settings file that cannot be written would otherwise be reported each time.
+    void ShowRecentListOutcome(const Outcome<>& written);
     /// Shows what a save reported; true unless it failed to write.
     bool ShowSaveOutcome(const SaveOutcome& outcome);
     /// Saves the project after asking about files changed elsewhere since they were read or
@@ -152,6 +155,7 @@ class TMAIN : public QMainWindow {
 
     ProgramFolders folders_;
     std::filesystem::path settingsFile_; ///< read at start-up and by the basic settings dialog
+    bool recentListFailureShown_ = false;
     DialogService& dialogs_;
     ReadMeProject record_;
     ComposerState composer_;

@@ -68,15 +68,16 @@ int RunCheckCommand(int argc, char** argv) {
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
     const bw::CheckOutcome check = bw::CheckReadMe(p, header, folders->home);
     if (!check.refresh.ok()) {
-        Say("ユーザ定義レイアウトを読み込めません: " + bw::Cp932ToDisplayUtf8(header.layoutName) + " (" +
-            bw::Cp932ToDisplayUtf8(check.refresh.message()) + ")");
+        Say("ユーザ定義レイアウトを読み込めません: " +
+            bw::cli::EscapeControls(bw::Cp932ToDisplayUtf8(header.layoutName)) + " (" +
+            bw::cli::EscapeControls(bw::Cp932ToDisplayUtf8(check.refresh.message())) + ")");
         return bw::cli::kExitFailure;
     }
     for (const bw::CheckFinding& f : check.findings) {
         std::string message = bw::Cp932ToDisplayUtf8(f.message);
         std::replace(message.begin(), message.end(), '\t', ' '); // a quoted version may hold one
-        const std::string line =
-            std::string(bw::CheckCodeName(f.code)) + "\t" + bw::PlaceKey(f.where) + "\t" + message + "\n";
+        const std::string line = std::string(bw::CheckCodeName(f.code)) + "\t" + bw::PlaceKey(f.where) +
+                                 "\t" + bw::cli::EscapeControls(message) + "\n";
         std::fputs(line.c_str(), stdout);
     }
     if (std::fflush(stdout) != 0) {

@@ -2,6 +2,7 @@
 
 #include "text/cp932.h"
 #include "text/files.h"
+#include "text/numbers.h"
 
 #include <cstdio>
 
@@ -15,6 +16,25 @@ void Say(const std::string& utf8) {
 
 std::string Utf8(const std::string& cp932) {
     return Cp932ToDisplayUtf8(cp932);
+}
+
+std::string Utf8(const Failure& failure) {
+    const std::optional<AroundPath> around = MessageAroundPath(failure);
+    if (!around) return Utf8(failure.message);
+    return Cp932ToDisplayUtf8(around->before) + failure.path.string() + Cp932ToDisplayUtf8(around->after);
+}
+
+std::string EscapeControls(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            out += "\\x" + UpperHex(byte, 2);
+        else
+            out += c;
+    }
+    return out;
 }
 
 int UsageError(const std::string& what, const char* usage) {
@@ -80,6 +100,14 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
                 UsageError("--date の文字 " + bytes.badCharacter + " は Shift_JIS で表せません", usage);
             return out;
         }
+        // A line break would add a line to the ReadMe, any other control byte a raw byte.
+        if (const std::size_t at = FindControlByte(bytes.bytes); at != std::string::npos) {
+            out.exitCode = UsageError("--date に制御文字（0x" +
+                                          UpperHex(static_cast<unsigned char>(bytes.bytes[at]), 2) +
+                                          "）は使用できません",
+                                      usage);
+            return out;
+        }
         out.record.LastUpDate = std::move(bytes.bytes);
     }
     const fs::path project = args.positional.at(0);
@@ -89,7 +117,7 @@ OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folder
             " (" + out.record.SectionPath[k].string() + ")");
     if (!open) {
         // A refused file is named, since its message does not name it.
-        Say((open.failure().rejected ? project.string() + ": " : std::string()) + Utf8(open.message()));
+        Say((open.failure().rejected ? project.string() + ": " : std::string()) + Utf8(open.failure()));
         out.exitCode = kExitFailure;
     }
     return out;

@@ -21,6 +21,12 @@ void Say(const std::string& utf8);
 
 /// A program message (CP932) for the terminal.
 std::string Utf8(const std::string& cp932);
+/// A failure's message for the terminal, the file it names as the file system names it.
+std::string Utf8(const Failure& failure);
+
+/// utf8 with every control byte (0x00-0x1F, 0x7F) written as "\xNN": text from a project must
+/// not move the cursor, clear the screen or break a line on a terminal or in a pipe.
+std::string EscapeControls(std::string_view utf8);
 
 /// Says what, then the command's usage text on standard error; returns kExitUsage.
 int UsageError(const std::string& what, const char* usage);

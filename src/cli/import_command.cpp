@@ -90,11 +90,16 @@ int RunImportCommand(int argc, char** argv) {
     const bw::ImportCreateOutcome outcome =
         bw::CreateProjectFromImport(p, folders, name, q.Producer, q.HomePage, q.Mailadrs, q);
     if (!outcome) {
-        bw::cli::Say(Utf8(outcome.message()));
+        bw::cli::Say(Utf8(outcome.failure()));
         return kExitFailure;
     }
     std::fputs(Utf8(bw::ImportSummaryText(imported)).c_str(), stdout);
     std::printf("プロジェクト %s を作りました: %s\n", Utf8(name).c_str(),
                 (folders.ProjectFolder() / (onDisk.value_or(Utf8(name)) + ".bwk")).string().c_str());
+    // The project is made either way; a script must still learn that it saw no summary.
+    if (std::fflush(stdout) != 0) {
+        bw::cli::Say("標準出力に書き込めません");
+        return kExitFailure;
+    }
     return 0;
 }

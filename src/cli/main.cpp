@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "  PROJECT.bwk    プロジェクトファイル\n"
     "  --home DIR     project/ と template/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
     "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n"
-    "  --output FILE  出力先のファイル (既定: 標準出力)\n"
+    "  --output FILE  出力先のファイル (既定、または - のとき: 標準出力)\n"
     "  --format       text: ReadMe (既定)、markdown: README.md (UTF-8、改行 LF)\n"
     "  --encoding     text の文字コード: cp932 (既定) か utf-8\n"
     "  --eol          text の改行: crlf (既定) か lf\n"
@@ -135,6 +135,10 @@ void WriteMarkdown(const bw::ReadMeProject& p, bw::ReadMeWriter& out) {
 }
 
 int Compose(int argc, char** argv) {
+    if (bw::cli::AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     bw::cli::Arguments args;
     if (const std::optional<std::string> error = bw::cli::ParseArguments(
             argc, argv, {"--home", "--date", "--output", "--format", "--encoding", "--eol"}, args))
@@ -152,8 +156,10 @@ int Compose(int argc, char** argv) {
         bw::cli::OpenForCommand(args, *folders, kUsage, "このセクションは出力しません");
     if (opened.exitCode != 0) return opened.exitCode;
     const bw::ReadMeProject& p = opened.record;
+    // "-" is standard output, as for most tools; a file of that name is "./-".
+    const std::optional<std::string> outputArg = args.value("--output");
     const std::optional<fs::path> output =
-        args.value("--output") ? std::optional<fs::path>(*args.value("--output")) : std::nullopt;
+        outputArg && *outputArg != "-" ? std::optional<fs::path>(*outputArg) : std::nullopt;
 
     bw::ComposerState state;
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
@@ -176,7 +182,7 @@ int Compose(int argc, char** argv) {
     else
         WriteReadMeText(state, p, form, *out);
     if (const bw::Outcome<> finished = out->Finish(); !finished) {
-        Say((output ? Utf8(finished.message()) : std::string("標準出力に書き込めません")) + " (" +
+        Say((output ? Utf8(finished.failure()) : std::string("標準出力に書き込めません")) + " (" +
             std::strerror(finished.failure().code) + ")");
         return kExitFailure;
     }

@@ -2,6 +2,7 @@
 
 #include "text/cp932.h"
 #include "text/lines.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -147,9 +148,7 @@ const Texts& T() {
 }
 
 std::string Hex(unsigned code, int digits) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, code);
-    return buf;
+    return "0x" + UpperHex(code, digits);
 }
 
 constexpr std::size_t kMaxPlaceholderName = 32;

@@ -15,7 +15,73 @@ namespace bw {
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// The lines of a text (as ForEachLine splits it) by number. A string, or even a view, for
+// every line would cost a ReadMe of ten million empty lines a gigabyte: only every 64th line's
+// start is kept, and a line is found from there or from the lines last asked for, so reading
+// the lines in order, looking a line back or ahead, costs no more than reading them.
+class Lines {
+  public:
+    Lines() = default;
+    explicit Lines(std::string_view text) : text_(text) {
+        for (std::size_t at = 0; at < text.size(); ++size_) {
+            if (size_ % kStride == 0) marks_.push_back(at);
+            at += FirstLineBounds(text.substr(at)).next;
+        }
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    /// Line i (i < size()), a view into the text.
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t at = Start(i);
+        return text_.substr(at, FirstLineBounds(text_.substr(at)).end);
+    }
+    /// Lines [from, to) on their own.
+    Lines Slice(std::size_t from, std::size_t to) const {
+        if (from >= to) return Lines();
+        const std::size_t begin = Start(from);
+        return Lines(text_.substr(begin, (to < size_ ? Start(to) : text_.size()) - begin));
+    }
+
+    class Iterator {
+      public:
+        Iterator(const Lines& lines, std::size_t i) : lines_(&lines), i_(i) {}
+        std::string_view operator*() const { return (*lines_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+      private:
+        const Lines* lines_;
+        std::size_t i_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size_}; }
+
+  private:
+    static constexpr std::size_t kStride = 64;
+
+    // Where line i starts: walked to from the nearest known start before it.
+    std::size_t Start(std::size_t i) const {
+        std::size_t line = i / kStride * kStride, at = marks_[i / kStride];
+        for (const auto& [known, knownAt] : recent_)
+            if (known <= i && known > line) {
+                line = known;
+                at = knownAt;
+            }
+        for (; line < i; ++line)
+            at += FirstLineBounds(text_.substr(at)).next;
+        recent_[nextRecent_++ % recent_.size()] = {i, at};
+        return at;
+    }
+
+    std::string_view text_;
+    std::vector<std::size_t> marks_; // the start of every kStride-th line
+    std::size_t size_ = 0;
+    mutable std::array<std::pair<std::size_t, std::size_t>, 4> recent_{}; // (line, start); line 0 starts at 0
+    mutable std::size_t nextRecent_ = 0;
+};
 
 // ---- Texts and the synonym tables -----------------------------------------------------------
 
@@ -229,12 +295,9 @@ std::optional<BasicItem> FindBasicWord(std::string_view label) {
     return FindWord(T().basicWords, label);
 }
 
-// Every line followed by CR LF: a section text whose display lines are exactly lines.
-std::string TextOfLines(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
+// Adds line and CR LF to a section text, whose display lines are then exactly the lines added.
+void AppendLine(std::string& text, std::string_view line) {
+    text.append(line).append("\r\n");
 }
 
 // Sets the basic item from the text a header shows for it (archive and kind are split).
@@ -284,11 +347,11 @@ std::vector<std::string> OrderWithRest(const std::vector<std::string>& shown,
 
 // The shortest pattern whose horizontal line is line; empty for 80 spaces (an empty pattern
 // gives the same line, and a pattern of one blank reads back as empty anyway).
-std::optional<std::string> PatternOf(const std::string& line) {
+std::optional<std::string> PatternOf(std::string_view line) {
     if (line.size() != kLineWidth) return std::nullopt;
     if (line == std::string(kLineWidth, ' ')) return std::string();
     for (std::size_t period = 1; period <= kLineWidth; ++period) {
-        const std::string pattern = line.substr(0, period);
+        const std::string pattern(line.substr(0, period));
         if (MakeHorizLine(pattern) == line) return pattern;
     }
     return std::nullopt;
@@ -330,8 +393,8 @@ class OwnReader {
         if (close + 1 >= L_.size()) return std::nullopt;
         const std::optional<std::string> h2 = PatternOf(L_[close + 1]);
         if (!h2) return std::nullopt;
-        header_.assign(L_.begin() + 1, L_.begin() + static_cast<long>(close));
-        body_.assign(L_.begin() + static_cast<long>(close) + 2, L_.end());
+        header_ = L_.Slice(1, close);
+        body_ = L_.Slice(close + 2, L_.size());
 
         // Of the readings that fit the shapes, the first that composes to the very same lines
         // wins; failing that (an ambiguous ReadMe), the one that finds the most sections.
@@ -402,15 +465,15 @@ class OwnReader {
     // title line around a padded free title.
     std::vector<std::pair<std::string, std::string>> BracketCandidates() const {
         std::vector<std::pair<std::string, std::string>> out;
-        auto add = [&](std::string l, std::string r) {
+        auto add = [&](std::string_view l, std::string_view r) {
             // The pickers take no longer bracket: this program wrote no such reading.
             if (l.size() > kBracketMaxBytes || r.size() > kBracketMaxBytes) return;
-            const std::pair<std::string, std::string> c{std::move(l), std::move(r)};
+            const std::pair<std::string, std::string> c{std::string(l), std::string(r)};
             if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
         };
         const ComposerTexts& c = BuiltinTexts();
         if (!body_.empty()) {
-            const std::string& first = body_[0];
+            const std::string_view first = body_[0];
             for (const SectionInfo& row : kSectionTable) {
                 if (IsFreeSection(row.id)) continue;
                 const std::string& field = c.sectionTitles[row.id];
@@ -420,12 +483,12 @@ class OwnReader {
             }
         }
         if (!header_.empty()) {
-            const std::string& first = header_[0];
+            const std::string_view first = header_[0];
             for (std::size_t at = 0; at <= first.size() && at <= 32;
                  at += at < first.size() ? CharLength(first, at) : 1) {
                 const std::optional<LabelHit> hit = LabelAt(first, at);
                 if (!hit) continue;
-                const std::string left = first.substr(0, at);
+                const std::string_view left = first.substr(0, at);
                 for (std::size_t e = hit->end; e <= first.size();
                      e += e < first.size() ? CharLength(first, e) : 1) {
                     if (first.substr(e).starts_with(c.fullSpace))
@@ -438,14 +501,13 @@ class OwnReader {
             add(l, r);
         add("", "");
         if (!body_.empty()) {
-            const std::string& first = body_[0];
+            const std::string_view first = body_[0];
             for (std::size_t a = 0; a <= first.size() && a <= 16;
                  a += a < first.size() ? CharLength(first, a) : 1) {
                 for (std::size_t b = 0; a + b <= first.size() && b <= 16; ++b) {
                     const std::size_t e = first.size() - b;
                     if (!IsCharBoundary(first, e)) continue;
-                    if (UnpadTitle(std::string_view(first).substr(a, e - a)))
-                        add(first.substr(0, a), first.substr(e));
+                    if (UnpadTitle(first.substr(a, e - a))) add(first.substr(0, a), first.substr(e));
                 }
                 if (a == first.size()) break;
             }
@@ -480,7 +542,7 @@ class OwnReader {
 
     bool ReadSimple1(ReadMeProject& p) const {
         if (header_.empty() || header_.size() > 3) return false;
-        const std::string& title = header_[0];
+        const std::string_view title = header_[0];
         if (title.size() < 5 || !title.starts_with("  ") || title.back() != ')') return false;
         // The date is in the parentheses that close the line (parentheses never are trail bytes).
         int depth = 0;
@@ -494,11 +556,11 @@ class OwnReader {
         }
         if (open == std::string::npos) return false;
         p.LastUpDate = title.substr(open + 1, title.size() - open - 2);
-        if (!SplitTitle(std::string_view(title).substr(2, open - 2), p)) return false;
+        if (!SplitTitle(title.substr(2, open - 2), p)) return false;
         const std::string& prefix = BuiltinTexts().copyrightPrefix;
         bool holder = false, home = false;
         for (std::size_t i = 1; i < header_.size(); ++i) {
-            const std::string& line = header_[i];
+            const std::string_view line = header_[i];
             const std::size_t pad = LeadingSpaces(line);
             if (!holder && !home && line.substr(pad).starts_with(prefix)) {
                 holder = true;
@@ -517,17 +579,17 @@ class OwnReader {
         if ((header_.size() != 3 && header_.size() != 4) || !header_[0].empty() || !header_[2].empty())
             return false;
         // PT spaces + T where PT = (80 - |T|) / 2 and T holds the space between name and version.
-        const std::string& line = header_[1];
+        const std::string_view line = header_[1];
         const long spaces = static_cast<long>(LeadingSpaces(line));
         bool found = false;
         for (long k = spaces; k >= 0 && !found; --k) {
             const long len = static_cast<long>(line.size()) - k;
             if (std::max(0L, (80 - len) / 2) != k) continue;
-            if (SplitTitle(std::string_view(line).substr(static_cast<std::size_t>(k)), p)) found = true;
+            if (SplitTitle(line.substr(static_cast<std::size_t>(k)), p)) found = true;
         }
         if (!found) return false;
         if (header_.size() == 4) {
-            const std::string& c = header_[3];
+            const std::string_view c = header_[3];
             const std::size_t pad = LeadingSpaces(c);
             const std::string& prefix = BuiltinTexts().copyrightPrefix;
             if (!c.substr(pad).starts_with(prefix)) return false;
@@ -542,7 +604,7 @@ class OwnReader {
         const std::string& right = p.Preview.RightBracket;
         std::vector<std::string> order;
         BasicItemArray<std::optional<std::string>> seen;
-        for (const std::string& line : header_) {
+        for (const std::string_view line : header_) {
             if (!line.starts_with(left)) return false;
             const std::optional<LabelHit> hit = LabelAt(line, left.size());
             if (!hit || (general ? hit->tamaraskOnly : hit->generalOnly)) return false;
@@ -551,7 +613,7 @@ class OwnReader {
             if (label.empty() || line.compare(left.size(), label.size(), label) != 0) return false;
             const std::string tail = right + c.fullSpace;
             if (line.compare(hit->end, tail.size(), tail) != 0) return false;
-            std::string value = line.substr(hit->end + tail.size());
+            std::string value(line.substr(hit->end + tail.size()));
             // Each item is written once at most; a repeated label is no header of ours.
             auto& slot = seen[hit->item];
             if (slot) return false;
@@ -579,7 +641,7 @@ class OwnReader {
         if (!general) {
             const auto& soft = seen[BasicItem::soft];
             bool own = soft && FindText(*soft, "  ") == std::string::npos;
-            for (const std::string& line : header_) {
+            for (const std::string_view line : header_) {
                 const std::optional<LabelHit> hit = LabelAt(line, left.size());
                 own = own || (hit && hit->tamaraskOnly);
             }
@@ -619,8 +681,7 @@ class OwnReader {
                    !(body_[end].empty() && (end + 1 == body_.size() || TitleOf(p, body_[end + 1]))))
                 ++end;
             if (end >= body_.size() || end == i + 1) return false;
-            sections.push_back({*title, Lines(body_.begin() + static_cast<long>(i) + 1,
-                                              body_.begin() + static_cast<long>(end))});
+            sections.push_back({*title, body_.Slice(i + 1, end)});
             i = end + 1;
         }
         // Assign: a fixed title to its section the first time, any other title to the next free one.
@@ -643,7 +704,7 @@ class OwnReader {
         for (std::size_t i = 0; i < sections.size(); ++i) {
             if (target[i] == Section::history) continue;
             anyIndented = true;
-            for (const std::string& line : sections[i].lines)
+            for (const std::string_view line : sections[i].lines)
                 indent = std::min(indent, LeadingSpaces(line));
         }
         p.Preview.Indent = anyIndented ? static_cast<int>(indent) : 6;
@@ -654,10 +715,9 @@ class OwnReader {
             const std::size_t cut = k == Section::history ? 0 : indent;
             // A line the composer wrapped comes back as the lines it was shown in: an author's own
             // line that just fills the width looks the same, and joining it would change the text.
-            Lines text;
-            for (const std::string& shown : sections[i].lines)
-                text.push_back(shown.substr(cut));
-            p.SectionText[k] = TextOfLines(text);
+            std::string& text = p.SectionText[k];
+            for (const std::string_view shown : sections[i].lines)
+                AppendLine(text, shown.substr(cut));
             order.push_back(SectionCaption(k));
         }
         p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
@@ -742,7 +802,7 @@ struct Candidate {
 };
 
 std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
-    const std::string& line = L[i];
+    const std::string_view line = L[i];
     if (IsBlankLine(line) || IsRuleLine(line) || ReadFieldLine(line)) return std::nullopt;
     const bool indented = IsBlankChar(line, 0);
     const std::string_view t = TrimAll(line);
@@ -781,21 +841,29 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
     return std::nullopt;
 }
 
-// Lines without the blank lines at both ends and without the indent they all share; blank
-// lines become empty.
-Lines TidySection(Lines lines) {
-    while (!lines.empty() && IsBlankLine(lines.back()))
-        lines.pop_back();
-    std::size_t first = 0;
-    while (first < lines.size() && IsBlankLine(lines[first]))
-        ++first;
-    lines.erase(lines.begin(), lines.begin() + static_cast<long>(first));
-    std::size_t indent = std::string::npos;
-    for (const std::string& line : lines)
-        if (!IsBlankLine(line)) indent = std::min(indent, LeadingSpaces(line));
-    for (std::string& line : lines)
-        line = IsBlankLine(line) ? std::string() : line.substr(indent);
-    return lines;
+// The section text of the lines from..to of L that keep(i) takes: without the blank lines at
+// both ends and without the indent they all share, blank lines empty; count is how many lines
+// it has. Two passes over the lines rather than a copy of them.
+template <typename Keep>
+std::string TidySection(const Lines& L, std::size_t from, std::size_t to, Keep&& keep, std::size_t& count) {
+    std::size_t first = to, last = from, indent = std::string::npos;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!keep(i)) continue;
+        const std::string_view line = L[i];
+        if (IsBlankLine(line)) continue;
+        first = std::min(first, i);
+        last = i + 1;
+        indent = std::min(indent, LeadingSpaces(line));
+    }
+    std::string text;
+    count = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        if (!keep(i)) continue;
+        const std::string_view line = L[i];
+        AppendLine(text, IsBlankLine(line) ? std::string_view() : line.substr(indent));
+        ++count;
+    }
+    return text;
 }
 
 class OtherReader {
@@ -818,13 +886,13 @@ class OtherReader {
 
         // The header block and the text before the first title. A header line naming a
         // section gives that section its first line.
-        Lines intro;
+        std::vector<bool> intro(firstTitle); // the lines of the text before the first title
         std::vector<std::string> order;
         SectionArray<bool> used;
         BasicItemArray<bool> filled;
         int leftOver = 0;
         for (std::size_t i = 0; i < firstTitle; ++i) {
-            const std::string& line = L_[i];
+            const std::string_view line = L_[i];
             if (IsRuleLine(line)) continue;
             const std::optional<FieldLine> field = ReadFieldLine(line);
             if (field && field->item && !filled[*field->item]) {
@@ -846,15 +914,16 @@ class OtherReader {
                 continue;
             }
             if (field) ++leftOver;
-            intro.push_back(line);
+            intro[i] = true;
         }
-        intro = TidySection(intro);
-        if (!intro.empty()) {
-            p.SectionText[Section::introduction] = TextOfLines(intro);
+        std::size_t introLines = 0;
+        p.SectionText[Section::introduction] = TidySection(
+            L_, 0, firstTitle, [&](std::size_t i) { return intro[i]; }, introLines);
+        if (introLines > 0) {
             used[Section::introduction] = true;
             order.insert(order.begin(), SectionCaption(Section::introduction));
             summary_.push_back(T().before + T().to + SectionCaption(Section::introduction) + T().open +
-                               std::to_string(intro.size()) + T().lines);
+                               std::to_string(introLines) + T().lines);
         }
         if (leftOver > 0) summary_.push_back(T().notField + std::to_string(leftOver) + T().notFieldTail);
 
@@ -864,10 +933,9 @@ class OtherReader {
         for (std::size_t t = 0; t < titles.size(); ++t) {
             const Candidate& title = titles[t];
             std::size_t from = title.line + 1, to = t + 1 < titles.size() ? titles[t + 1].line : L_.size();
-            Lines body;
-            for (std::size_t i = from; i < to; ++i)
-                if (!IsRuleLine(L_[i])) body.push_back(L_[i]);
-            body = TidySection(body);
+            std::size_t bodyLines = 0;
+            const std::string body = TidySection(
+                L_, from, to, [&](std::size_t i) { return !IsRuleLine(L_[i]); }, bodyLines);
 
             const std::optional<Section> named = FindSectionWord(title.title);
             Section k = named.value_or(kFreeSections.back());
@@ -886,13 +954,11 @@ class OtherReader {
             }
             std::string& text = p.SectionText[k];
             if (keepTitle) {
-                Lines added;
-                if (!text.empty()) added.push_back("");
-                added.emplace_back(TrimAll(L_[title.line]));
-                added.insert(added.end(), body.begin(), body.end());
-                text += TextOfLines(added);
+                if (!text.empty()) AppendLine(text, {});
+                AppendLine(text, TrimAll(L_[title.line]));
+                text += body;
             } else {
-                text = TextOfLines(body);
+                text = body;
             }
             if (!used[k]) order.push_back(SectionCaption(k));
             used[k] = true;
@@ -902,7 +968,7 @@ class OtherReader {
                                    (keepTitle          ? T().appended
                                     : IsFreeSection(k) ? T().freeTail
                                                        : std::string()) +
-                                   T().open + std::to_string(body.size()) + T().lines);
+                                   T().open + std::to_string(bodyLines) + T().lines);
         }
         if (titles.size() > kSummaryTitles)
             summary_.push_back(T().moreOpen + std::to_string(titles.size() - kSummaryTitles) + T().moreClose);
@@ -1041,7 +1107,7 @@ ImportResult ImportReadMe(std::string_view bytes) {
     }
     // An end-of-file mark of old editors.
     if (text.ends_with('\x1A')) text.pop_back();
-    const Lines lines = SplitLines(text);
+    const Lines lines(text);
 
     std::vector<std::string> summary;
     summary.push_back(T().encoding + TextEncodingName(decoded.encoding));
@@ -1063,7 +1129,7 @@ ImportResult ImportReadMe(std::string_view bytes) {
             const std::string& text = p.SectionText[*k];
             const std::string title = IsFreeSection(*k) ? FreeTitle(p, *k) : caption;
             summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
-                              std::to_string(SplitLines(text).size()) + T().lines);
+                              std::to_string(Lines(text).size()) + T().lines);
         }
         summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " +
                           T().indent + std::to_string(p.Preview.Indent));

@@ -149,9 +149,22 @@ QString WidgetDialogService::browseFolder(QWidget* parent, const QString& captio
     return browser.chosen();
 }
 
-void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text) {
-    dialogs.message(parent, FromCp932(cp932Text), QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
+namespace {
+void ShowErrorText(DialogService& dialogs, QWidget* parent, const QString& text) {
+    dialogs.message(parent, text, QStringLiteral("Brindlewocket"), DialogService::Buttons::Ok,
                     DialogService::Icon::Critical);
+}
+} // namespace
+
+void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text) {
+    ShowErrorText(dialogs, parent, FromCp932(cp932Text));
+}
+
+void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) {
+    const std::optional<AroundPath> around = MessageAroundPath(failure);
+    if (!around) return ShowError(dialogs, parent, failure.message);
+    ShowErrorText(dialogs, parent,
+                  FromCp932(around->before) + PathToQString(failure.path) + FromCp932(around->after));
 }
 
 QString FromCp932(std::string_view bytes) {

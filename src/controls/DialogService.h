@@ -62,10 +62,14 @@ class WidgetDialogService : public DialogService {
 /// The general error report: a box captioned "Brindlewocket" with the error's text (CP932).
 void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text);
 
+/// The error report of a failure; the file it names is shown as the file system names it,
+/// not as the CP932 message had to put it.
+void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure);
+
 /// Shows the error report for a failed outcome; nothing for a successful one.
 template <typename T, typename E>
 void ShowError(DialogService& dialogs, QWidget* parent, const Outcome<T, E>& outcome) {
-    if (!outcome) ShowError(dialogs, parent, outcome.message());
+    if (!outcome) ShowError(dialogs, parent, static_cast<const Failure&>(outcome.failure()));
 }
 
 /// Runs op, an operation a window handler starts (open, refresh, template, save, output). An

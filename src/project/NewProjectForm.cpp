@@ -303,6 +303,7 @@ bool TNewProject::CheckInputPage() {
     case NameCheck::Empty:
     case NameCheck::BadCharacter:
     case NameCheck::DotName:
+    case NameCheck::TooLong:
     case NameCheck::LeadsOut:
         ctx_.dialogs.message(this, FromCp932(check.message), FromCp932(check.caption),
                              DialogService::Buttons::Ok, DialogService::Icon::Warning);
@@ -367,7 +368,7 @@ void TNewProject::ImportReadMeBtnClick() {
     if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { result = ImportReadMeFile(QStringToPath(path)); }))
         return;
     if (!result.ok) {
-        ShowError(ctx_.dialogs, this, result.message);
+        ShowError(ctx_.dialogs, this, Failure{0, result.message, QStringToPath(path)});
         return;
     }
     const ReadMeProject& p = result.project;

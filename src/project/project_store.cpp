@@ -6,6 +6,7 @@
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"
+#include "text/numbers.h"
 #include "text/scan.h"
 
 #include <algorithm>
@@ -48,6 +49,10 @@ struct Texts {
     std::string enterName = Sjis("プロジェクト名を入力して下さい");
     std::string badCharacters = Sjis("プロジェクト名に　 \\ / : * ? \" < > |  の文字は使用しないで下さい");
     std::string dotName = Sjis("「.」や「..」はプロジェクト名として使用できません");
+    std::string leadingDot = Sjis("「.」で始まる名前は使用できません");
+    std::string tooLong = Sjis("名前が長すぎます");
+    std::string controlHead = Sjis("制御文字（0x");
+    std::string controlTail = Sjis("）は使用できません");
     std::string leadsOut =
         Sjis("この名前のフォルダかファイルはプロジェクトフォルダの外を指しているため使用できません");
     std::string exists = Sjis("既に同名のプロジェクトが存在します。上書きして宜しいですか？");
@@ -114,6 +119,13 @@ bool NameIsSafe(const std::string& fileName) {
 std::optional<std::string> NameOnDisk(const std::string& name) {
     if (!IsPlainFileName(name) || FindControlByte(name) != std::string::npos) return std::nullopt;
     return Cp932ToUtf8(name);
+}
+
+// True when fileName (UTF-8) is not longer than the file system of folder allows a name to be
+// (folder may not exist yet: the usual 255 bytes then).
+bool FitsAsFileName(const fs::path& folder, const std::string& fileName) {
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return fileName.size() <= static_cast<std::size_t>(max > 0 ? max : 255);
 }
 
 // True when the folder and every file the wizard makes for a project named name (its name on
@@ -245,9 +257,9 @@ std::optional<std::string> IniTextAfter(const HeldFolder& projects, const fs::pa
 Outcome<> UpdateIniBelow(const HeldFolder& projects, const fs::path& path,
                          const std::vector<IniWrite>& writes) {
     const std::optional<std::string> text = IniTextAfter(projects, path, writes);
-    if (!text) return Failure{0, IniWriteFailedMessage(path)};
+    if (!text) return Failure{0, IniWriteFailedMessage(path), path};
     if (Outcome<> written = projects.Replace(path, *text); !written)
-        return Failure{written.failure().code, IniWriteFailedMessage(path)};
+        return Failure{written.failure().code, IniWriteFailedMessage(path), path};
     return {};
 }
 
@@ -289,7 +301,7 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
     std::optional<TemporaryFolder> building;
     if (!projects.IsFolder(projectFolder / *onDisk)) {
         building.emplace(projects.fd());
-        if (!building->ok()) return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk)};
+        if (!building->ok()) return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk), projectFolder / *onDisk};
     }
     // Every file is written and flushed under a temporary name before the first is renamed.
     struct File {
@@ -302,7 +314,7 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
             building && inFolder ? std::make_unique<AtomicFile>(building->fd(), path.filename().string())
                                  : projects.Writer(path);
         if (!writer->Write(bytes) || !writer->Stage())
-            return Failure{writer->error(), CannotCreateMessage(path)};
+            return Failure{writer->error(), CannotCreateMessage(path), path};
         files.push_back({path, std::move(writer)});
         return {};
     };
@@ -313,7 +325,7 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
         ini = fresh.Text();
     } else {
         ini = IniTextAfter(projects, made.iniPath, iniWrites);
-        if (!ini) return Failure{0, IniWriteFailedMessage(made.iniPath)};
+        if (!ini) return Failure{0, IniWriteFailedMessage(made.iniPath), made.iniPath};
     }
     if (Outcome<> staged = stage(made.iniPath, *ini, true); !staged) return staged.failure();
     for (const SectionInfo& row : kSectionTable)
@@ -325,8 +337,8 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
     // All written: into place, the folder before the project file that names its files.
     for (File& file : files) {
         if (&file == &files.back() && building && !building->MoveTo(*onDisk))
-            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk)};
-        if (!file.writer->Commit()) return Failure{file.writer->error(), CannotCreateMessage(file.path)};
+            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk), projectFolder / *onDisk};
+        if (!file.writer->Commit()) return Failure{file.writer->error(), CannotCreateMessage(file.path), file.path};
     }
     if (building) building->Keep();
     return made;
@@ -369,8 +381,8 @@ fs::path StoredPathToDisk(const fs::path& projectFolder, const std::string& line
 OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const fs::path& path) {
     p.SavePending = true;
     ReadResult file = ReadWholeFile(path, kSmallFileLimit);
-    if (file.status == ReadStatus::TooLarge) return OpenFailure{{0, TooLargeMessage(path)}, false, {}};
-    if (!file.ok()) return OpenFailure{{0, CannotOpenMessage(path)}, false, {}};
+    if (file.status == ReadStatus::TooLarge) return OpenFailure{{0, TooLargeMessage(path), path}, false, {}};
+    if (!file.ok()) return OpenFailure{{0, CannotOpenMessage(path), path}, false, {}};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     const fs::path projectFolder = folders.ProjectFolder();
     if (lines.size() < kProjectFileLines || lines[0] != T().mark || !NameIsSafe(path.filename().string()) ||
@@ -390,7 +402,9 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
     const IniLoad ini = LoadIniBelow(projects, p.IniPath);
     if (!ini.ok)
         return OpenFailure{
-            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath)}, false, {}};
+            {0, ini.tooLarge ? TooLargeMessage(p.IniPath) : CannotOpenMessage(p.IniPath), p.IniPath},
+            false,
+            {}};
     ReadIni(p, ini.ini);
     if (p.Preview.PopUserCheck && !UserLayoutExists(folders, p.Preview.Style)) p.Preview.PopUserCheck = false;
 
@@ -407,8 +421,10 @@ OpenOutcome OpenProject(ReadMeProject& p, const ProgramFolders& folders, const f
             continue;
         }
         if (!section.ok())
-            return OpenFailure{{0, section.status == ReadStatus::TooLarge ? TooLargeMessage(sectionPath)
-                                                                          : CannotOpenMessage(sectionPath)},
+            return OpenFailure{{0,
+                                section.status == ReadStatus::TooLarge ? TooLargeMessage(sectionPath)
+                                                                       : CannotOpenMessage(sectionPath),
+                                sectionPath},
                                false,
                                std::move(out.missingSections)};
         p.SectionText[k] = SectionTextFromBytes(std::move(section.bytes));
@@ -454,9 +470,10 @@ SaveOutcome SaveProject(ReadMeProject& p, const ProgramFolders& folders) {
     // there now writes nothing, and one put in while the save runs stops it at that file.
     const fs::path projectFolder = folders.ProjectFolder();
     if (!LeadsInside(projectFolder, p.IniPath))
-        return SaveFailure{{0, IniWriteFailedMessage(p.IniPath)}, false};
+        return SaveFailure{{0, IniWriteFailedMessage(p.IniPath), p.IniPath}, false};
     for (const fs::path& path : p.SectionPath)
-        if (!LeadsInside(projectFolder, path)) return SaveFailure{{0, CannotCreateMessage(path)}, false};
+        if (!LeadsInside(projectFolder, path))
+            return SaveFailure{{0, CannotCreateMessage(path), path}, false};
     const HeldFolder projects(projectFolder);
     if (Outcome<> ini = UpdateIniBelow(projects, p.IniPath, IniWrites(p)); !ini)
         return SaveFailure{ini.failure(), false};
@@ -473,41 +490,42 @@ NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folder
     NameCheck c;
     c.trimmed = std::string(TrimBlanks(name));
     c.caption = T().errorCaption;
-    if (c.trimmed.empty()) {
-        c.result = NameCheck::Empty;
-        c.message = T().enterName;
+    auto refuse = [&c](NameCheck::Result result, std::string message) {
+        c.result = result;
+        c.message = std::move(message);
         return c;
+    };
+    if (c.trimmed.empty()) return refuse(NameCheck::Empty, T().enterName);
+    // A control byte is named by its code: it cannot be seen in the name field.
+    if (const std::size_t at = FindControlByte(c.trimmed); at != std::string::npos) {
+        c.selectStart = at;
+        return refuse(NameCheck::BadCharacter, T().controlHead +
+                                                   UpperHex(static_cast<unsigned char>(c.trimmed[at]), 2) +
+                                                   T().controlTail);
     }
-    std::size_t select = FindControlByte(c.trimmed);
+    std::size_t select = std::string::npos;
     for (const char ch : kForbiddenNameChars) {
         const std::size_t at = FindAnyChar(c.trimmed, std::string_view(&ch, 1));
         if (at != std::string::npos && (select == std::string::npos || at > select)) select = at;
     }
     if (select != std::string::npos) {
-        c.result = NameCheck::BadCharacter;
         c.selectStart = select;
-        c.message = T().badCharacters;
-        return c;
+        return refuse(NameCheck::BadCharacter, T().badCharacters);
     }
     // "." and ".." would put the project's files into the project folder or the program
-    // folder themselves.
-    if (c.trimmed == "." || c.trimmed == "..") {
-        c.result = NameCheck::DotName;
-        c.message = T().dotName;
-        return c;
-    }
+    // folder themselves; any other name beginning with "." is hidden from the project list,
+    // so the project could be neither opened nor deleted from the program.
+    if (c.trimmed == "." || c.trimmed == "..") return refuse(NameCheck::DotName, T().dotName);
+    if (c.trimmed.front() == '.') return refuse(NameCheck::DotName, T().leadingDot);
     const std::optional<std::string> onDisk = Cp932ToUtf8(c.trimmed);
-    if (onDisk && !CreationStaysInside(folders.ProjectFolder(), c.trimmed, *onDisk)) {
-        c.result = NameCheck::LeadsOut;
-        c.message = T().leadsOut;
-        return c;
-    }
+    if (onDisk && !FitsAsFileName(folders.ProjectFolder(), *onDisk + ".bwk"))
+        return refuse(NameCheck::TooLong, T().tooLong);
+    if (onDisk && !CreationStaysInside(folders.ProjectFolder(), c.trimmed, *onDisk))
+        return refuse(NameCheck::LeadsOut, T().leadsOut);
     std::error_code ec;
     if (onDisk && fs::is_directory(folders.ProjectFolder() / *onDisk, ec)) {
-        c.result = NameCheck::Exists;
-        c.message = T().exists;
         c.caption = T().infoCaption;
-        return c;
+        return refuse(NameCheck::Exists, T().exists);
     }
     c.caption.clear();
     return c;
@@ -563,8 +581,8 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     const fs::path projectFolder = folders.ProjectFolder();
     const fs::path projectFile = projectFolder / fileName;
     const ReadResult file = ReadWholeFile(projectFile, kSmallFileLimit);
-    if (file.status == ReadStatus::TooLarge) return Failure{0, TooLargeMessage(projectFile)};
-    if (!file.ok()) return Failure{0, CannotOpenMessage(projectFile)};
+    if (file.status == ReadStatus::TooLarge) return Failure{0, TooLargeMessage(projectFile), projectFile};
+    if (!file.ok()) return Failure{0, CannotOpenMessage(projectFile), projectFile};
     const std::vector<std::string> lines = SplitLines(file.bytes);
     if (lines.size() <= kIniLine || lines[0] != T().mark || !NameIsSafe(fileName) ||
         !PathLinesAreSafe(projectFolder, lines))

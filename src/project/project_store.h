@@ -115,7 +115,7 @@ Outcome<> UpdateProjectIni(const ProgramFolders& folders, const std::filesystem:
 // ---- Create (the new-project wizard) -----------------------------------------------------
 
 struct NameCheck {
-    enum Result { Ok, Empty, BadCharacter, DotName, LeadsOut, Exists };
+    enum Result { Ok, Empty, BadCharacter, DotName, TooLong, LeadsOut, Exists };
     Result result = Ok;
     std::string trimmed;         ///< the name with blanks and control bytes removed at both ends
     std::size_t selectStart = 0; ///< BadCharacter: byte offset in trimmed of the character to select
@@ -123,10 +123,11 @@ struct NameCheck {
     std::string caption;         ///< its caption: "えら～", or "じょーほー" for Exists
 };
 
-/// Checks of the wizard's name page, in order: trim, empty, forbidden characters (control
-/// bytes among them), "." or "..", a folder or file of the project that leads out of the
-/// project folder through a link, existing folder (Exists asks the user; it is not a refusal
-/// by itself).
+/// Checks of the wizard's name page (and the importer's), in order: trim, empty, a control byte
+/// ("制御文字（0x0A）は使用できません"), forbidden characters, "." or ".." and any other name
+/// beginning with ".", a project file name longer than the file system allows, a folder or file
+/// of the project that leads out of the project folder through a link, existing folder (Exists
+/// asks the user; it is not a refusal by itself).
 NameCheck CheckProjectName(const std::string& name, const ProgramFolders& folders);
 
 /// Fails with the wizard's failure text.

@@ -66,8 +66,9 @@ std::filesystem::path OutputStartFolder(const ProgramFolders& folders, const std
                                         const std::filesystem::path& userHome);
 
 /// Remembers folder as this project's last output folder (one atomic rewrite of the project
-/// INI); a folder CP932 cannot hold is not remembered. Fails when the INI could not be written (or lies
-/// outside the project folder).
+/// INI); a folder CP932 cannot hold is not remembered, nor anything when the INI is gone (the
+/// project was deleted meanwhile). Fails when the INI could not be written (or lies outside the
+/// project folder).
 Outcome<> RememberOutputFolder(const ProgramFolders& folders, const std::filesystem::path& iniPath,
                                const std::filesystem::path& folder);
 

@@ -468,7 +468,7 @@ Outcome<> WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 
 Outcome<> CommitBytes(AtomicFile& file, std::string_view bytes, const fs::path& shown) {
     file.Write(bytes);
-    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(shown)};
+    if (!file.Commit()) return Failure{file.error(), CannotCreateMessage(shown), shown};
     return {};
 }
 

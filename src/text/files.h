@@ -82,6 +82,9 @@ class AtomicFile {
     bool ok() const { return error_ == 0; }
     /// errno of the first failure, 0 while all went well.
     int error() const { return error_; }
+    /// The new file, open for writing until Commit (-1 after a failure to make it): for
+    /// what a caller gives it beside its bytes.
+    int descriptor() const { return fd_; }
 
   private:
     void Fail(int code = 0);

@@ -201,10 +201,10 @@ void ApplyIniWrites(IniFile& ini, const std::vector<IniWrite>& writes) {
 
 Outcome<> UpdateIniFile(const std::filesystem::path& path, const std::vector<IniWrite>& writes) {
     IniLoad load = LoadIniFile(path);
-    if (!load.ok) return Failure{0, IniWriteFailedMessage(path)};
+    if (!load.ok) return Failure{0, IniWriteFailedMessage(path), path};
     ApplyIniWrites(load.ini, writes);
     if (Outcome<> written = WriteFileAtomic(path, load.ini.Text()); !written)
-        return Failure{written.failure().code, IniWriteFailedMessage(path)};
+        return Failure{written.failure().code, IniWriteFailedMessage(path), path};
     return {};
 }
 

@@ -10,15 +10,25 @@
 
 namespace bw {
 
+/// The first line of a non-empty text: its length (end) and where the next line starts (next).
+struct LineBounds {
+    std::size_t end, next;
+};
+inline LineBounds FirstLineBounds(std::string_view text) {
+    const std::size_t end = FindLineBreak(text);
+    std::size_t next = end;
+    if (end < text.size())
+        next += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    return {end, next};
+}
+
 /// Calls f(line) for each line of text: lines end at CR LF, LF or a lone CR; a final line
 /// break makes no empty last line; an empty text has no lines.
 template <typename F> void ForEachLine(std::string_view text, F&& f) {
     while (!text.empty()) {
-        const std::size_t end = FindLineBreak(text);
-        std::size_t next = end;
-        if (end < text.size()) next += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
-        f(text.substr(0, end));
-        text.remove_prefix(next);
+        const LineBounds line = FirstLineBounds(text);
+        f(text.substr(0, line.end));
+        text.remove_prefix(line.next);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Reading integers from text without locale, leading blanks or silent overflow.
+// Integers to and from text, without locale, leading blanks or silent overflow.
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace bw {
@@ -28,6 +29,18 @@ inline std::optional<std::int64_t> ParseDecimal(std::string_view text) {
         n = -n;
     }
     return n;
+}
+
+/// code in upper-case hexadecimal digits, zero-padded to at least digits of them ("0A").
+inline std::string UpperHex(unsigned code, int digits) {
+    std::string out;
+    do {
+        out.insert(out.begin(), "0123456789ABCDEF"[code & 0xF]);
+        code >>= 4;
+    } while (code != 0);
+    if (out.size() < static_cast<std::size_t>(digits))
+        out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
+    return out;
 }
 
 } // namespace bw

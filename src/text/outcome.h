@@ -3,7 +3,12 @@
 // message the user is shown. Core operations return it and never show anything; the windows
 // show a failure in one place (ShowError in controls/DialogService.h).
 
+#include "text/cp932.h"
+
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,8 +19,27 @@ namespace bw {
 struct Failure {
     int code = 0;        ///< errno of the system call that failed, or 0 when there was none
     std::string message; ///< the user's message (CP932)
+    /// The file the message names, if any: CP932 cannot hold every name, so the windows show
+    /// this one in its place, as the file system names it.
+    std::filesystem::path path = {};
     bool operator==(const Failure&) const = default;
 };
+
+/// A failure's message around the file it names: the CP932 text before and after the name as
+/// the message helpers put it (Utf8ToCp932Lenient: "?" for what CP932 has no code for). Who
+/// shows the message puts failure.path in between, as the file system names it. nullopt when
+/// the failure names no file or its message does not hold the name.
+struct AroundPath {
+    std::string_view before, after;
+};
+inline std::optional<AroundPath> MessageAroundPath(const Failure& failure) {
+    if (failure.path.empty()) return std::nullopt;
+    const std::string inMessage = Utf8ToCp932Lenient(failure.path.string());
+    const std::string_view message = failure.message;
+    const std::size_t at = message.find(inMessage);
+    if (at == std::string_view::npos) return std::nullopt;
+    return AroundPath{message.substr(0, at), message.substr(at + inMessage.size())};
+}
 
 /// The result of an operation that has none but success.
 struct Done {

@@ -127,3 +127,49 @@ TEST_F(ImportCli, AFullDiskLeavesNothingAndTheRetryWorks) {
     ASSERT_EQ(retried.exitCode, 0) << retried.err;
     EXPECT_NE(ReadBytes(project() / "Big" / "開発履歴.dat").find("line 1999 of"), std::string::npos);
 }
+
+TEST_F(ImportCli, NamesTheWizardRefusesMakeNothing) {
+    // A name beginning with "." would be hidden from the project list, one too long for the
+    // file system once ".bwk" is added was said to lead out of the project folder, and a
+    // control character was refused with the list of forbidden characters.
+    WriteBytes(scratch.path() / "ok.txt", "text\r\n");
+    std::string kana84;
+    for (int i = 0; i < 84; ++i)
+        kana84 += "ｱ"; // 252 bytes in UTF-8
+    struct Case {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {".hidden", "「.」で始まる名前は使用できません"},
+        {"...", "「.」で始まる名前は使用できません"},
+        {kana84, "名前が長すぎます"},
+        {"a\x1B"
+         "b",
+         "制御文字（0x1B）は使用できません"},
+        {"a\nb", "制御文字（0x0A）は使用できません"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Import((scratch.path() / "ok.txt").string(), c.name);
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_TRUE(!fs::exists(project()) || fs::is_empty(project())) << c.name;
+    }
+    // One character fewer fits.
+    EXPECT_EQ(Import((scratch.path() / "ok.txt").string(), kana84.substr(3)).exitCode, 0);
+}
+
+TEST_F(ImportCli, ASummaryThatCannotBeWrittenExitsWithOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    WriteBytes(scratch.path() / "ok.txt", "text\r\n");
+    const fs::path err = scratch.path() / "stderr";
+    const std::string command = std::string("'") + BW_CLI + "' import '" +
+                                (scratch.path() / "ok.txt").string() + "' New --home '" +
+                                home.path().string() + "' >/dev/full 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadBytes(err).find("標準出力に書き込めません"), std::string::npos) << ReadBytes(err);
+    // The project itself is made: a second import is refused as usual.
+    EXPECT_TRUE(fs::exists(project() / "New.bwk"));
+}

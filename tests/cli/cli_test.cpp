@@ -603,3 +603,108 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--output FILE"), std::string::npos);
 }
+
+TEST_F(CliTest, ADateWithAControlCharacterIsAUsageError) {
+    // A line break would add a line to the ReadMe, any other control character a raw byte.
+    struct Case {
+        std::string date;
+        std::string code;
+    } cases[] = {
+        {"2024/01/02\n", "0A"}, {"2024/01/02\r\nInjected", "0D"}, {"2024\t01", "09"}, {"\x1B[2J2024", "1B"},
+        {"2024\x7F", "7F"},
+    };
+    for (const std::string command : {"compose", "check"}) {
+        for (const Case& c : cases) {
+            const fs::path out = tmp.path() / "ReadMe.txt";
+            std::vector<std::string> args = {command,         bwk().string(), "--home",
+                                             home().string(), "--date",       c.date};
+            if (command == "compose") args.insert(args.end(), {"--output", out.string()});
+            const CliRun r = Cli(args);
+            EXPECT_EQ(r.exitCode, 2) << command << " " << c.code;
+            EXPECT_NE(r.err.find("--date に制御文字（0x" + c.code + "）は使用できません"), std::string::npos)
+                << command << " " << c.code << "\n"
+                << r.err;
+            EXPECT_EQ(r.out, "") << command << " " << c.code;
+            EXPECT_FALSE(fs::exists(out)) << command << " " << c.code;
+        }
+    }
+}
+
+TEST_F(CliTest, CheckWritesControlBytesOfTheProjectEscaped) {
+    // A version holding an escape sequence reaches the findings: the terminal gets \xNN, not
+    // the byte.
+    struct Case {
+        std::string version;
+        std::string shown;
+    } cases[] = {
+        {"2\x1B[2J", "2\\x1B[2J"},
+        {"9\x07\x08z", "9\\x07\\x08z"},
+        {"2\x7F", "2\\x7F"},
+        {"2\x01x", "2\\x01x"},
+    };
+    const std::string ini = ReadBytes(demo() / "Demo.ini");
+    for (const Case& c : cases) {
+        WriteBytes(demo() / "Demo.ini", Replace(ini, "Version=1.0", "Version=" + c.version));
+        const CliRun r = Cli({"check", bwk().string(), "--home", home().string()});
+        EXPECT_EQ(r.exitCode, 3) << c.shown << r.err;
+        EXPECT_NE(r.out.find("version-history\thistory\tバージョン「" + c.shown + "」"), std::string::npos)
+            << c.shown << "\n"
+            << r.out;
+        for (const char byte : r.out)
+            EXPECT_TRUE(byte == '\t' || byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
+                << c.shown << ": raw byte " << int(byte);
+    }
+}
+
+TEST_F(CliTest, OutputDashIsStandardOutputAndComposeHasHelp) {
+    const fs::path dash = fs::current_path() / "-";
+    ASSERT_FALSE(fs::exists(dash)) << "a file named - is in the way in " << fs::current_path();
+    for (const std::vector<std::string>& extra :
+         std::vector<std::vector<std::string>>{{"--output=-"}, {"--output", "-"}}) {
+        std::vector<std::string> args = {"compose",       bwk().string(), "--home",
+                                         home().string(), "--date",       "2024/01/02"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.exitCode, 0) << extra[0] << r.err;
+        EXPECT_EQ(r.out, Expected()) << extra[0];
+        EXPECT_FALSE(fs::exists(dash)) << extra[0];
+    }
+    // Every command prints its help on standard output and exits with 0.
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;
+    } cases[] = {
+        {{"compose", "--help"}, "--output FILE"},
+        {{"compose", "-h"}, "--output FILE"},
+        {{"check", "--help"}, "brindlewocket-cli check PROJECT.bwk"},
+        {{"import", "--help"}, "brindlewocket-cli import README.txt NAME"},
+        {{"--help"}, "--output FILE"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0];
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args[0] << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.args[0];
+    }
+}
+
+TEST_F(CliTest, MessagesNameFilesAsTheFileSystemDoes) {
+    // Names CP932 has no code for: their message once showed a "?" for each such character.
+    const fs::path missingBwk = project() / "café.bwk", output = tmp.path() / "한글" / "ReadMe.txt";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"compose", missingBwk.string(), "--home", home().string()},
+         "ファイル " + missingBwk.string() + " は開けません"},
+        {{"check", missingBwk.string(), "--home", home().string()},
+         "ファイル " + missingBwk.string() + " は開けません"},
+        {{"compose", bwk().string(), "--home", home().string(), "--output", output.string()},
+         "ファイル " + output.string() + " を作成できません"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}

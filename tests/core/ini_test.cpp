@@ -266,7 +266,8 @@ TEST(Ini, UpdateIniFileIsOneAtomicRewrite) {
     ASSERT_FALSE(gone);
     EXPECT_FALSE(fs::exists(tmp.path() / "gone"));
     // The failure carries the user's message and why the system refused.
-    EXPECT_EQ(gone.failure(), (Failure{ENOENT, IniWriteFailedMessage(tmp.path() / "gone" / "p.ini")}));
+    const fs::path gonePath = tmp.path() / "gone" / "p.ini";
+    EXPECT_EQ(gone.failure(), (Failure{ENOENT, IniWriteFailedMessage(gonePath), gonePath}));
 
     WriteBytes(file, old);
     {

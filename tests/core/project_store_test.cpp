@@ -297,38 +297,59 @@ TEST_F(StoreTest, NameChecks) {
     fs::create_directories(projects() / "Taken");
     const std::string badChars =
         Sjis("プロジェクト名に　") + " \\ / : * ? \" < > |  " + Sjis("の文字は使用しないで下さい");
+    const std::string dotNames = Sjis("「.」や「..」はプロジェクト名として使用できません");
+    const std::string leadingDot = Sjis("「.」で始まる名前は使用できません");
+    const std::string tooLong = Sjis("名前が長すぎます");
+    auto control = [](const char* code) { return Sjis("制御文字（0x") + code + Sjis("）は使用できません"); };
+    // 84 half-width katakana are 252 bytes in UTF-8: with ".bwk" one byte too many for a file
+    // name; 83 fit.
+    std::string kana84, kana83;
+    for (int i = 0; i < 84; ++i)
+        kana84 += "\xB1"; // ｱ
+    kana83 = kana84.substr(1);
     struct Case {
         std::string name;
         NameCheck::Result result;
         std::string trimmed;
         std::size_t select = 0;
+        std::string message = {};
     } cases[] = {
         {"Foo", NameCheck::Ok, "Foo"},
         {" \t Foo \r\n", NameCheck::Ok, "Foo"},
         {Sjis("　Foo "), NameCheck::Ok, Sjis("　Foo")},  // a full-width space stays
         {Sjis("ソフト"), NameCheck::Ok, Sjis("ソフト")}, // ソ holds the byte 0x5C
-        {"...", NameCheck::Ok, "..."},
+        {"Foo.v2", NameCheck::Ok, "Foo.v2"},
+        {kana83, NameCheck::Ok, kana83},
+        {std::string(251, 'a'), NameCheck::Ok, std::string(251, 'a')},
         {"", NameCheck::Empty, ""},
         {" \t ", NameCheck::Empty, ""},
-        {"a?b:c?", NameCheck::BadCharacter, "a?b:c?", 3},
-        {"x\\", NameCheck::BadCharacter, "x\\", 1},
-        {"x/", NameCheck::BadCharacter, "x/", 1},
-        {"x:", NameCheck::BadCharacter, "x:", 1},
-        {"x*", NameCheck::BadCharacter, "x*", 1},
-        {"x?", NameCheck::BadCharacter, "x?", 1},
-        {"x\"", NameCheck::BadCharacter, "x\"", 1},
-        {"x<", NameCheck::BadCharacter, "x<", 1},
-        {"x>", NameCheck::BadCharacter, "x>", 1},
-        {"x|", NameCheck::BadCharacter, "x|", 1},
-        {"|a|b<", NameCheck::BadCharacter, "|a|b<", 4},
-        {Sjis("表|"), NameCheck::BadCharacter, Sjis("表|"), 2},
-        {"ab\ncd", NameCheck::BadCharacter, "ab\ncd", 2},
-        {"ab\tc:d", NameCheck::BadCharacter, "ab\tc:d", 4},
-        {"a:b\x7F", NameCheck::BadCharacter, "a:b\x7F", 3},
-        {std::string("a\0b", 3), NameCheck::BadCharacter, std::string("a\0b", 3), 1},
-        {".", NameCheck::DotName, "."},
-        {" .. ", NameCheck::DotName, ".."},
-        {"Taken", NameCheck::Exists, "Taken"},
+        {"a?b:c?", NameCheck::BadCharacter, "a?b:c?", 3, badChars},
+        {"x\\", NameCheck::BadCharacter, "x\\", 1, badChars},
+        {"x/", NameCheck::BadCharacter, "x/", 1, badChars},
+        {"x:", NameCheck::BadCharacter, "x:", 1, badChars},
+        {"x*", NameCheck::BadCharacter, "x*", 1, badChars},
+        {"x?", NameCheck::BadCharacter, "x?", 1, badChars},
+        {"x\"", NameCheck::BadCharacter, "x\"", 1, badChars},
+        {"x<", NameCheck::BadCharacter, "x<", 1, badChars},
+        {"x>", NameCheck::BadCharacter, "x>", 1, badChars},
+        {"x|", NameCheck::BadCharacter, "x|", 1, badChars},
+        {"|a|b<", NameCheck::BadCharacter, "|a|b<", 4, badChars},
+        {Sjis("表|"), NameCheck::BadCharacter, Sjis("表|"), 2, badChars},
+        // A control byte is named by its code, before any other character.
+        {"ab\ncd", NameCheck::BadCharacter, "ab\ncd", 2, control("0A")},
+        {"ab\tc:d", NameCheck::BadCharacter, "ab\tc:d", 2, control("09")},
+        {"a:b\x7F", NameCheck::BadCharacter, "a:b\x7F", 3, control("7F")},
+        {"a\x1B[31m", NameCheck::BadCharacter, "a\x1B[31m", 1, control("1B")},
+        {std::string("a\0b", 3), NameCheck::BadCharacter, std::string("a\0b", 3), 1, control("00")},
+        {".", NameCheck::DotName, ".", 0, dotNames},
+        {" .. ", NameCheck::DotName, "..", 0, dotNames},
+        {"...", NameCheck::DotName, "...", 0, leadingDot},
+        {".hidden", NameCheck::DotName, ".hidden", 0, leadingDot},
+        {" .Foo", NameCheck::DotName, ".Foo", 0, leadingDot},
+        {kana84, NameCheck::TooLong, kana84, 0, tooLong},
+        {std::string(252, 'a'), NameCheck::TooLong, std::string(252, 'a'), 0, tooLong},
+        {"Taken", NameCheck::Exists, "Taken", 0,
+         Sjis("既に同名のプロジェクトが存在します。上書きして宜しいですか？")},
     };
     for (const auto& c : cases) {
         const NameCheck r = CheckProjectName(c.name, folders);
@@ -336,17 +357,16 @@ TEST_F(StoreTest, NameChecks) {
         EXPECT_EQ(r.trimmed, c.trimmed) << c.name;
         if (c.result == NameCheck::BadCharacter) {
             EXPECT_EQ(r.selectStart, c.select) << c.name;
-            EXPECT_EQ(r.message, badChars);
-            EXPECT_EQ(r.caption, Sjis("えら～"));
+        }
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.message, c.message) << c.name;
+        }
+        if (c.result != NameCheck::Ok && c.result != NameCheck::Exists) {
+            EXPECT_EQ(r.caption, Sjis("えら～")) << c.name;
         }
     }
     EXPECT_EQ(CheckProjectName(" ", folders).message, Sjis("プロジェクト名を入力して下さい"));
-    EXPECT_EQ(CheckProjectName("Taken", folders).message,
-              Sjis("既に同名のプロジェクトが存在します。上書きして宜しいですか？"));
     EXPECT_EQ(CheckProjectName("Taken", folders).caption, Sjis("じょーほー"));
-    const NameCheck dots = CheckProjectName("..", folders);
-    EXPECT_FALSE(dots.message.empty());
-    EXPECT_EQ(dots.caption, Sjis("えら～"));
 }
 
 // ---- Open -----------------------------------------------------------------------------

@@ -243,6 +243,39 @@ class MainWindowTest : public QObject {
         QCOMPARE(entries(), QStringList{QStringLiteral("&1 ") + Q(foo)});
     }
 
+    void aSettingsFileThatCannotBeWrittenIsReportedOnceARun() {
+        // The recent list is written at every open and at every recent entry that is gone.
+        Fixture f;
+        const fs::path foo = f.folder.makeProject("Foo"), bar = f.folder.makeProject("Bar");
+        fs::create_directories(f.folder.settingsFile()); // a folder: never written
+        const QString cannotWrite = QStringLiteral("%1 に書き込めません").arg(Q(f.folder.settingsFile()));
+        auto reports = [&] {
+            const auto shown = f.dialogs.messages();
+            return std::count_if(shown.begin(), shown.end(),
+                                 [&](const auto& m) { return m.text == cannotWrite; });
+        };
+        struct Step {
+            const char* what;
+            bool newRun;
+            fs::path project;
+            long reportsAfter;
+        } steps[] = {
+            {"the first open", false, foo, 1},          {"another open", false, bar, 1},
+            {"the first project again", false, foo, 1}, {"the next run's first open", true, bar, 2},
+            {"its second open", false, foo, 2},
+        };
+        for (const Step& step : steps) {
+            if (step.newRun) f.start();
+            f.dialogs.answers = {Answer::No}; // whether to save the project open before
+            f.open(step.project);
+            f.dialogs.answers.clear();
+            QCOMPARE(f.window->windowTitle(),
+                     QStringLiteral("Brindlewocket - [%1]").arg(Q(step.project.stem())));
+            QVERIFY2(reports() == step.reportsAfter, step.what);
+        }
+        QVERIFY(fs::is_directory(f.folder.settingsFile()));
+    }
+
     void theWindowHasNoSizeGrip() {
         Fixture f;
         QVERIFY(!f.window->statusBar()->isSizeGripEnabled());

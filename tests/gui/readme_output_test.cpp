@@ -399,6 +399,67 @@ class ReadMeOutputTest : public QObject {
         qputenv("HOME", oldHome);
     }
 
+    void messagesNameFilesAsTheFileSystemDoes_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        // Names CP932 has no code for: their message once showed a "?" for each character.
+        const QString cannotCreate = QStringLiteral("ファイル %1 を作成できません");
+        QTest::newRow("ReadMe, accented folder")
+            << "readme" << QStringLiteral("café/ReadMe.txt") << cannotCreate;
+        QTest::newRow("ReadMe, Korean folder")
+            << "readme" << QStringLiteral("한글/ReadMe.txt") << cannotCreate;
+        QTest::newRow("README.md, emoji folder")
+            << "markdown" << QStringLiteral("😀/README.md") << cannotCreate;
+        QTest::newRow("project file")
+            << "open" << QStringLiteral("project/café.bwk") << QStringLiteral("ファイル %1 は開けません");
+    }
+    void messagesNameFilesAsTheFileSystemDoes() {
+        QFETCH(QString, how);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        Window w;
+        const fs::path path = w.folder.home() / name.toStdString(); // none of them exists
+        if (how == QStringLiteral("readme")) {
+            QVERIFY(w.output(path));
+        } else if (how == QStringLiteral("markdown")) {
+            QVERIFY(!w.outputMarkdown(path).isEmpty());
+        } else {
+            w.dialogs.files.push_back(Q(path));
+            w.action("mnProjectOpen1")->trigger();
+        }
+        QCOMPARE(w.dialogs.messages().size(), std::size_t(1));
+        QCOMPARE(w.dialogs.messages()[0].text, message.arg(Q(path)));
+    }
+
+    void anOutputIntoAProjectDeletedMeanwhileSaysNothingMore_data() {
+        QTest::addColumn<bool>("folderStays");
+        QTest::newRow("the project deleted") << false;
+        QTest::newRow("its INI file deleted") << true;
+    }
+    void anOutputIntoAProjectDeletedMeanwhileSaysNothingMore() {
+        QFETCH(bool, folderStays);
+        Window w;
+        w.dialogs.files.push_back(Q(w.folder.makeProject("Foo")));
+        w.action("mnProjectOpen1")->trigger();
+        const fs::path projects = w.folder.home() / "project";
+        if (folderStays) {
+            fs::remove(projects / "Foo" / "Foo.ini");
+        } else {
+            fs::remove_all(projects / "Foo");
+            fs::remove(projects / "Foo.bwk");
+        }
+        const fs::path out = w.folder.home() / "ReadMe.txt";
+        QVERIFY(w.output(out));
+        QVERIFY(fs::exists(out));
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QStringLiteral("ReadMeを %1 に出力しました").arg(Q(out)));
+        QCOMPARE(w.dialogs.messages().size(), std::size_t(0));
+        // Nothing of the deleted project is made again.
+        QVERIFY(!fs::exists(projects / "Foo" / "Foo.ini"));
+        QCOMPARE(fs::exists(projects / "Foo"), folderStays);
+    }
+
     void aFailedRefreshStopsTheOutput() {
         Window w;
         w.folder.writeLayout("mine.txt", "HEADER");

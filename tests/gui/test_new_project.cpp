@@ -299,13 +299,14 @@ class NewProjectTest : public QObject {
                                        << none << QStringLiteral("Foo") << none;
         QTest::newRow("full-width space kept") << QStringLiteral("　Foo") << none << Answer::Ok << 2 << none
                                                << none << QStringLiteral("　Foo") << none;
-        QTest::newRow("a tab is refused and selected")
-            << QStringLiteral("ab\tcd") << none << Answer::Ok << 1 << kBadCharacters << err
-            << QStringLiteral("ab\tcd") << QStringLiteral("\t");
+        QTest::newRow("a tab is refused by its code and selected")
+            << QStringLiteral("ab\tc:d") << none << Answer::Ok << 1
+            << QStringLiteral("制御文字（0x09）は使用できません") << err << QStringLiteral("ab\tc:d")
+            << QStringLiteral("\t");
         QTest::newRow("a control character set by the program is refused and selected")
             << QStringLiteral("ab\x1F"
                               "cd")
-            << none << Answer::Ok << 1 << kBadCharacters << err
+            << none << Answer::Ok << 1 << QStringLiteral("制御文字（0x1F）は使用できません") << err
             << QStringLiteral("ab\x1F"
                               "cd")
             << QStringLiteral("\x1F");
@@ -318,6 +319,12 @@ class NewProjectTest : public QObject {
                              << QStringLiteral(".") << none;
         QTest::newRow("dot dot") << QStringLiteral(" .. ") << none << Answer::Ok << 1 << kDotName << err
                                  << QStringLiteral("..") << none;
+        QTest::newRow("a name beginning with a dot") << QStringLiteral(" .hidden") << none << Answer::Ok << 1
+                                                     << QStringLiteral("「.」で始まる名前は使用できません")
+                                                     << err << QStringLiteral(".hidden") << none;
+        QTest::newRow("a name too long for the file system")
+            << QString(84, QChar(0xFF71)) << none << Answer::Ok << 1 << QStringLiteral("名前が長すぎます")
+            << err << QString(84, QChar(0xFF71)) << none;
         QTest::newRow("existing folder, Cancel stays")
             << QStringLiteral("Foo") << QStringLiteral("folder") << Answer::Cancel << 1 << kExists << info
             << QStringLiteral("Foo") << none;
