@@ -142,12 +142,19 @@ bool IsRealFolder(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// True when nothing is at path, or a regular file that is not a link.
-bool IsAbsentOrPlainFile(const fs::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode);
-}
+// A folder held open; the recovery folder is opened as itself, never through a link (its
+// parent, project/, may be one), so what is done in it stays in it, whatever is put in its
+// name's place meanwhile. Closed at the end of its scope.
+struct FolderFd {
+    explicit FolderFd(const fs::path& folder, bool followLink = false)
+        : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW))) {}
+    ~FolderFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int fd;
+};
 
 // Where the project's files lie, relative to the project folder: the recovery copy is for
 // these files and no others.
@@ -308,9 +315,9 @@ Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& proje
     if (!IsRegularFile(projectFile)) return Failure{ENOENT, CannotCreateMessage(file)};
     // Never through a link: a link put there could lead the copy over a file of the project.
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        return Failure{errno, CannotCreateMessage(file)};
-    if (!IsRealFolder(folder) || !IsAbsentOrPlainFile(file))
-        return Failure{EINVAL, CannotCreateMessage(file)};
+        return Failure{errno, CannotCreateMessage(file), file};
+    const FolderFd held(folder);
+    if (held.fd < 0) return Failure{EINVAL, CannotCreateMessage(file), file};
 
     IniFile ini;
     for (const IniWrite& w : ProjectIniWrites(p))
@@ -322,7 +329,9 @@ Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& proje
     for (const std::string& section : p.SectionText)
         AddChunk(text, "section", section);
     text += "check " + HexOf(HashOf(text)) + "\n";
-    return WriteFileAtomic(file, text);
+    // A link in the file's place makes the write fail (ELOOP) rather than follow it.
+    AtomicFile copy(held.fd, kRecoveryFile);
+    return CommitBytes(copy, text, file);
 }
 
 std::optional<ReadMeProject> ReadRecoveryCopy(const ProgramFolders& folders, const fs::path& projectFile,
@@ -365,9 +374,17 @@ std::optional<ReadMeProject> ReadRecoveryCopy(const ProgramFolders& folders, con
 
 void RemoveRecoveryCopy(const fs::path& projectFile) {
     const fs::path folder = RecoveryFolder(projectFile);
-    if (!IsRealFolder(folder)) return;
-    ::unlink((folder / kRecoveryFile).c_str());
-    ::rmdir(folder.c_str());
+    const FolderFd held(folder);
+    if (held.fd < 0) return;
+    ::unlinkat(held.fd, kRecoveryFile, 0);
+    // Only the folder opened above: a name put in its place meanwhile is left alone.
+    const FolderFd parent(folder.parent_path(), true);
+    struct stat named {
+    }, opened{};
+    if (::fstat(held.fd, &opened) == 0 &&
+        ::fstatat(parent.fd, folder.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlinkat(parent.fd, folder.filename().c_str(), AT_REMOVEDIR);
 }
 
 } // namespace bw

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace bw;
 namespace fs = std::filesystem;
@@ -337,6 +338,41 @@ TEST_F(GuardTest, TheRecoveryCopyNeverWritesThroughALinkNorForAProjectThatIsGone
     fs::remove(bwk);
     EXPECT_FALSE(WriteRecoveryCopy(folders, bwk, p).ok());
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// What a test hook runs while a recovery copy is being written.
+std::function<void()> g_whileWriting;
+void RunWhileWriting(AtomicFileStep step) {
+    if (step == AtomicFileStep::Created && g_whileWriting) std::exchange(g_whileWriting, nullptr)();
+}
+
+TEST_F(GuardTest, ALinkSwappedInWhileTheCopyIsWrittenLeadsNothingAway) {
+    // The recovery folder is checked, then moved aside and a link to the project's own folder
+    // put in its place while the copy is being written, and again before it is removed: the
+    // copy lands in the folder that was checked, and the removal takes nothing through the link.
+    ReadMeProject p;
+    const fs::path bwk = Make(p);
+    p.Version = "edited";
+    const fs::path folder = RecoveryFolder(bwk);
+    const fs::path aside = folder.string() + "-aside";
+    const auto swap = [&] {
+        fs::rename(folder, aside);
+        fs::create_directory_symlink(folders.ProjectFolder() / "Foo", folder);
+    };
+    const auto snapshot = Snapshot(folders.ProjectFolder() / "Foo");
+    struct Reset {
+        ~Reset() { SetAtomicFileTestHooks({}); }
+    } reset;
+    g_whileWriting = swap;
+    SetAtomicFileTestHooks({false, false, RunWhileWriting});
+    EXPECT_TRUE(WriteRecoveryCopy(folders, bwk, p).ok());
+    SetAtomicFileTestHooks({});
+    EXPECT_EQ(Snapshot(folders.ProjectFolder() / "Foo"), snapshot);
+    EXPECT_TRUE(fs::is_regular_file(aside / "record"));
+
+    RemoveRecoveryCopy(bwk);
+    EXPECT_EQ(Snapshot(folders.ProjectFolder() / "Foo"), snapshot);
+    EXPECT_TRUE(fs::is_symlink(folder));
 }
 
 // ---- The project folder ---------------------------------------------------------------------
