@@ -93,7 +93,9 @@ int RunImportCommand(int argc, char** argv) {
         bw::cli::Say(Utf8(outcome.failure()));
         return kExitFailure;
     }
-    std::fputs(Utf8(bw::ImportSummaryText(imported)).c_str(), stdout);
+    // The summary quotes the ReadMe: none of its control bytes reaches the terminal raw.
+    for (const std::string& line : imported.summary)
+        std::fputs((bw::cli::EscapeControls(Utf8(line)) + "\r\n").c_str(), stdout);
     std::printf("プロジェクト %s を作りました: %s\n", Utf8(name).c_str(),
                 (folders.ProjectFolder() / (onDisk.value_or(Utf8(name)) + ".bwk")).string().c_str());
     // The project is made either way; a script must still learn that it saw no summary.

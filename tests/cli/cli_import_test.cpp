@@ -173,3 +173,14 @@ TEST_F(ImportCli, ASummaryThatCannotBeWrittenExitsWithOne) {
     // The project itself is made: a second import is refused as usual.
     EXPECT_TRUE(fs::exists(project() / "New.bwk"));
 }
+
+TEST_F(ImportCli, TheSummaryWritesControlBytesOfTheReadMeEscaped) {
+    // A header value holding an escape sequence is taken as it stands, but the summary that
+    // quotes it must not send the sequence to the terminal.
+    WriteBytes(scratch.path() / "esc.txt",
+               Sjis("ソフト名 : Tool") + "\x1B[31mRed\r\n\r\n" + Sjis("本文\r\n"));
+    const CliRun r = Import((scratch.path() / "esc.txt").string(), "Esc");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tool\\x1B[31mRed"), std::string::npos) << r.out;
+}
