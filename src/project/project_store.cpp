@@ -301,7 +301,9 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
     std::optional<TemporaryFolder> building;
     if (!projects.IsFolder(projectFolder / *onDisk)) {
         building.emplace(projects.fd());
-        if (!building->ok()) return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk), projectFolder / *onDisk};
+        if (!building->ok())
+            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk),
+                           projectFolder / *onDisk};
     }
     // Every file is written and flushed under a temporary name before the first is renamed.
     struct File {
@@ -337,8 +339,10 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
     // All written: into place, the folder before the project file that names its files.
     for (File& file : files) {
         if (&file == &files.back() && building && !building->MoveTo(*onDisk))
-            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk), projectFolder / *onDisk};
-        if (!file.writer->Commit()) return Failure{file.writer->error(), CannotCreateMessage(file.path), file.path};
+            return Failure{building->error(), CannotCreateMessage(projectFolder / *onDisk),
+                           projectFolder / *onDisk};
+        if (!file.writer->Commit())
+            return Failure{file.writer->error(), CannotCreateMessage(file.path), file.path};
     }
     if (building) building->Keep();
     return made;

@@ -5,10 +5,8 @@
 #include "text/ini.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace bw {
@@ -19,27 +17,6 @@ constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 
 constexpr const char* kOutputSection = "ReadMeOutput";
 constexpr const char* kFolderKey = "Folder";
-
-// Gives the new file at fd the extended attributes of the file at old (links followed), ACLs
-// among them, as far as the file system and the program's rights allow; each one that cannot
-// be read or set is left out, as cp -a does.
-void CopyExtendedAttributes(const std::filesystem::path& old, int fd) {
-    const ssize_t size = ::listxattr(old.c_str(), nullptr, 0);
-    if (size <= 0) return;
-    std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t listed = ::listxattr(old.c_str(), names.data(), names.size());
-    if (listed <= 0) return; // gone, or grown since: the new file goes without
-    names.resize(static_cast<std::size_t>(listed));
-    std::string value;
-    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
-        const char* name = names.c_str() + at;
-        const ssize_t length = ::getxattr(old.c_str(), name, nullptr, 0);
-        if (length < 0) continue;
-        value.resize(static_cast<std::size_t>(length));
-        const ssize_t got = ::getxattr(old.c_str(), name, value.data(), value.size());
-        if (got >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
-    }
-}
 
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -91,7 +68,6 @@ Outcome<> ReadMeWriter::Finish() {
         if (error_ != 0) return Failure{error_, {}};
         return {};
     }
-    if (file_->ok() && IsRegularFile(target_)) CopyExtendedAttributes(target_, file_->descriptor());
     if (!file_->Commit()) return Failure{file_->error(), CannotCreateMessage(target_), target_};
     return {};
 }

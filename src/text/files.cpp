@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace bw {
@@ -100,6 +101,29 @@ bool IsRegularFile(const fs::path& path) {
 }
 
 namespace {
+
+// Gives the new file at fd the extended attributes of the file name in folder (a regular file,
+// not a link), ACLs among them, as far as the file system and the program's rights allow; each
+// one that cannot be read or set is left out, as cp -a does. The old file is named through the
+// folder's descriptor, so it is the file being replaced whatever links change meanwhile.
+void CopyExtendedAttributes(int folder, const std::string& name, int fd) {
+    const std::string old = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+    const ssize_t size = ::llistxattr(old.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = ::llistxattr(old.c_str(), names.data(), names.size());
+    if (listed <= 0) return; // gone, or grown since: the new file goes without
+    names.resize(static_cast<std::size_t>(listed));
+    std::string value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* attribute = names.c_str() + at;
+        const ssize_t length = ::lgetxattr(old.c_str(), attribute, nullptr, 0);
+        if (length < 0) continue;
+        value.resize(static_cast<std::size_t>(length));
+        const ssize_t got = ::lgetxattr(old.c_str(), attribute, value.data(), value.size());
+        if (got >= 0) ::fsetxattr(fd, attribute, value.data(), static_cast<std::size_t>(got), 0);
+    }
+}
 
 AtomicFileTestHooks gHooks;
 
@@ -381,6 +405,8 @@ bool AtomicFile::NameTemporary() {
 bool AtomicFile::Stage() {
     if (staged_ || !ok()) return ok();
     if (replacing_) {
+        // Attributes first, so that the mode set below keeps an ACL among them consistent.
+        CopyExtendedAttributes(folder_, name_, fd_);
         // Where the program may not give the file away, it stays the writer's; chown comes
         // first since it clears set-user-ID bits.
         if (::fchown(fd_, oldUid_, oldGid_) != 0) errno = 0;

@@ -57,8 +57,9 @@ bool IsRegularFile(const std::filesystem::path& path);
 /// short temporary name and renamed over the target, and the folder is flushed after it: a
 /// reader never sees half a file and a crash leaves the old or the new file. Only a regular
 /// file or no file is replaced; a link to a regular file is written through (the link stays);
-/// a file the user may not write is refused. The replaced file keeps its mode and, where the
-/// program may set it, its owner. Without a successful Commit no temporary name is left.
+/// a file the user may not write is refused. The replaced file keeps its mode, its extended
+/// attributes (ACLs among them) and, where the program may set it, its owner. Without a
+/// successful Commit no temporary name is left.
 /// Leftover temporary names of a copy of the program killed mid-write are swept from the
 /// folder by the next AtomicFile there (never one that a running copy still holds).
 /// Everything after the folder is found is done relative to its descriptor, so the file lands
@@ -82,9 +83,6 @@ class AtomicFile {
     bool ok() const { return error_ == 0; }
     /// errno of the first failure, 0 while all went well.
     int error() const { return error_; }
-    /// The new file, open for writing until Commit (-1 after a failure to make it): for
-    /// what a caller gives it beside its bytes.
-    int descriptor() const { return fd_; }
 
   private:
     void Fail(int code = 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <sys/xattr.h>
 #include <vector>
 
 using namespace bw;
@@ -991,6 +992,27 @@ TEST_F(StoreTest, LinksOutOfTheProjectFolderAreRefusedLikeClimbingOut) {
     EXPECT_FALSE(fs::exists(elsewhere.path() / "new.txt"));
     EXPECT_EQ(ReadBytes(elsewhere.path() / "victim.txt"), "outside");
     EXPECT_EQ(Snapshot(projects() / "Foo").size(), fooBefore.size() - 1); // the link is no file
+}
+
+TEST_F(StoreTest, ASaveKeepsTheExtendedAttributesOfTheFilesItReplaces) {
+    // A save replaces the INI and every section file with new ones: an attribute the author
+    // (or an ACL) put on them goes over to the new file.
+    ReadMeProject p = Create();
+    const fs::path section = p.SectionPath[Section::introduction];
+    if (::setxattr(p.IniPath.c_str(), "user.tag", "ini", 3, 0) != 0)
+        GTEST_SKIP() << "the file system of " << home() << " keeps no user attributes";
+    ASSERT_EQ(::setxattr(section.c_str(), "user.tag", "section", 7, 0), 0);
+    p.Version = "2.0";
+    p.SectionText[Section::introduction] = Sjis("はじめ\r\n");
+    ASSERT_EQ(Status(SaveProject(p, folders)), Saved::Saved);
+    for (const auto& [file, value] :
+         {std::pair{p.IniPath, std::string("ini")}, std::pair{section, std::string("section")}}) {
+        char got[16] = {};
+        const ssize_t n = ::getxattr(file.c_str(), "user.tag", got, sizeof got);
+        EXPECT_EQ(n < 0 ? std::string("(none)") : std::string(got, static_cast<std::size_t>(n)), value)
+            << file;
+    }
+    EXPECT_EQ(ReadBytes(section), Sjis("はじめ\r\n"));
 }
 
 TEST_F(StoreTest, SavingRefusesAFolderThatLinksOutSinceTheOpen) {
