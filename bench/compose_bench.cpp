@@ -241,8 +241,8 @@ struct OtherCli {
     std::string name, path;
 };
 
-void Bench(const std::string& cli, const std::optional<OtherCli>& other, const fs::path& dir, std::size_t megabytes,
-           int runs, bool wrapHeavy) {
+void Bench(const std::string& cli, const std::optional<OtherCli>& other, const fs::path& dir,
+           std::size_t megabytes, int runs, bool wrapHeavy) {
     const fs::path home = dir / "home", out = dir / "out.txt";
     const std::vector<fs::path> sections = MakeProject(home, megabytes * 1000 * 1000, wrapHeavy);
     std::uintmax_t projectBytes = 0;
@@ -343,7 +343,9 @@ int main(int argc, char** argv) {
             runs = std::stoi(argv[++i]);
     }
     if (cli.empty()) {
-        std::fprintf(stderr, "usage: compose_bench --cli PATH [--size-mb 50] [--runs 15] [--keep] [--compare NAME PATH]\n");
+        std::fprintf(
+            stderr,
+            "usage: compose_bench --cli PATH [--size-mb 50] [--runs 15] [--keep] [--compare NAME PATH]\n");
         return 2;
     }
     char tmpl[] = "/tmp/bwbenchXXXXXX";

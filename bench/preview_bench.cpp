@@ -1,10 +1,10 @@
 // Refreshing the preview of a project whose sections total about 14 MB, against a bare
 // QPlainTextEdit::setPlainText of the same text. Run by bench/gui_bench.sh.
 
-#include "controls/DialogService.h"
 #include "app/MAINForm.h"
 #include "app/PreviewPage.h"
 #include "app/Startup.h"
+#include "controls/DialogService.h"
 #include "controls/Fonts.h"
 #include "controls/ReadMeView.h"
 #include "text/cp932.h"

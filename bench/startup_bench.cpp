@@ -63,10 +63,11 @@ int main(int argc, char* argv[]) {
     for (int r = 0; r < runs; ++r)
         ratios.push_back(program[r] / minimal[r]);
     const Spread q = SpreadOf(ratios);
-    std::printf("start-up to the first painted main window: %7.1f ms (%.1f-%.1f), median of %d\n", a.median, a.min,
-                a.max, runs);
+    std::printf("start-up to the first painted main window: %7.1f ms (%.1f-%.1f), median of %d\n", a.median,
+                a.min, a.max, runs);
     std::printf("minimal Qt window program:                 %7.1f ms (%.1f-%.1f)\n", b.median, b.min, b.max);
-    std::printf("ratio of the medians %.2f; ratio of each run with the minimal run after it %.2f (%.2f-%.2f)\n",
-                a.median / b.median, q.median, q.min, q.max);
+    std::printf(
+        "ratio of the medians %.2f; ratio of each run with the minimal run after it %.2f (%.2f-%.2f)\n",
+        a.median / b.median, q.median, q.min, q.max);
     return 0;
 }

@@ -172,9 +172,12 @@ void TMAIN::RefreshShownPreview() {
     // an open says at once when the layout it chose cannot be read.
     ComposerState header;
     RefreshOutcome outcome;
-    if (RunReportingOutOfMemory(dialogs_, this, [&] {
-            outcome = RefreshHeader(header, record_, HeaderChoiceFromOptions(record_.Preview), folders_.home);
-        }) &&
+    if (RunReportingOutOfMemory(dialogs_, this,
+                                [&] {
+                                    outcome = RefreshHeader(header, record_,
+                                                            HeaderChoiceFromOptions(record_.Preview),
+                                                            folders_.home);
+                                }) &&
         !outcome.ok())
         ShowError(dialogs_, this, outcome);
 }

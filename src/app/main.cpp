@@ -1,8 +1,8 @@
 // Program entry: the application's set-up, then the main window until it closes.
 
-#include "controls/DialogService.h"
 #include "app/MAINForm.h"
 #include "app/Startup.h"
+#include "controls/DialogService.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 

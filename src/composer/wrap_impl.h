@@ -34,7 +34,8 @@ template <typename F> void WrapLine(std::string_view line, std::size_t width, bo
             // Back to just after the last space character that fits (a space byte right after a
             // lead byte belongs to that character).
             for (std::size_t end = e; const void* found = ::memrchr(line.data(), ' ', end);) {
-                const std::size_t space = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+                const std::size_t space =
+                    static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
                 if (BoundaryAtOrBefore(line, space) == space) {
                     e = space + 1;
                     break;

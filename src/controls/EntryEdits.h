@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <initializer_list>
 #include <QObject>
+#include <initializer_list>
 
 namespace bw::gui {
 

@@ -1,7 +1,7 @@
 #include "editing/InputHistoryForm.h"
 
-#include "controls/DialogService.h"
 #include "controls/Cp932InputGuard.h"
+#include "controls/DialogService.h"
 #include "editing/phrases.h"
 
 #include <QComboBox>

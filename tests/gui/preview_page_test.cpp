@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -22,7 +23,6 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
 
