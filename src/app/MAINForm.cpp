@@ -368,9 +368,13 @@ void TMAIN::WriteRecoveryNow() {
         lock_ = std::move(lock);
     }
     try {
-        // A copy that cannot be written leaves the edits in the window, unsaved as before.
-        (void)WriteRecoveryCopy(folders_, projectFile_, record_);
+        // A copy that cannot be written leaves the edits in the window, unsaved as before; the
+        // author is told, so that a save is not put off in the belief that they are kept.
+        if (const Outcome<> copied = WriteRecoveryCopy(folders_, projectFile_, record_); !copied)
+            statusBar()->showMessage(QStringLiteral("未保存の編集の控えを書き込めません: ") +
+                                     FailureText(copied.failure()));
     } catch (const std::bad_alloc&) {
+        statusBar()->showMessage(FromCp932(OutOfMemoryMessage()));
     }
 }
 

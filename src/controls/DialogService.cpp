@@ -160,11 +160,14 @@ void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932
     ShowErrorText(dialogs, parent, FromCp932(cp932Text));
 }
 
-void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) {
+QString FailureText(const Failure& failure) {
     const std::optional<AroundPath> around = MessageAroundPath(failure);
-    if (!around) return ShowError(dialogs, parent, failure.message);
-    ShowErrorText(dialogs, parent,
-                  FromCp932(around->before) + PathToQString(failure.path) + FromCp932(around->after));
+    if (!around) return FromCp932(failure.message);
+    return FromCp932(around->before) + PathToQString(failure.path) + FromCp932(around->after);
+}
+
+void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) {
+    ShowErrorText(dialogs, parent, FailureText(failure));
 }
 
 QString FromCp932(std::string_view bytes) {

@@ -62,8 +62,11 @@ class WidgetDialogService : public DialogService {
 /// The general error report: a box captioned "Brindlewocket" with the error's text (CP932).
 void ShowError(DialogService& dialogs, QWidget* parent, const std::string& cp932Text);
 
-/// The error report of a failure; the file it names is shown as the file system names it,
-/// not as the CP932 message had to put it.
+/// The text of a failure's message, the file it names shown as the file system names it, not
+/// as the CP932 message had to put it.
+QString FailureText(const Failure& failure);
+
+/// The error report of a failure, with FailureText.
 void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure);
 
 /// Shows the error report for a failed outcome; nothing for a successful one.

@@ -8,6 +8,7 @@
 #include "text/ini.h"
 
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <csignal>
@@ -238,6 +239,21 @@ class ProjectGuardWindowTest : public QObject {
         QVERIFY(!fs::exists(f.folder.home() / "project" / ".Foo.recovery"));
         QVERIFY(!fs::exists(f.folder.home() / "project" / ".Foo.bwk.lock"));
         QCOMPARE(StoredVersion(f.folder), std::string());
+    }
+
+    void aCopyThatCannotBeWrittenIsSaid() {
+        // A file where the copy's folder goes: the copy cannot be made, and the author must
+        // learn that the edits are in the window only.
+        MainWindowFixture f;
+        f.open(f.folder.makeProject("Foo"));
+        WriteBytes(f.folder.home() / "project" / ".Foo.recovery", "in the way");
+        TypeVersion(*f.window, QStringLiteral("5.0"));
+        f.window->WriteRecoveryNow();
+        const QString shown = f.window->statusBar()->currentMessage();
+        QVERIFY2(shown.startsWith(QStringLiteral("未保存の編集の控えを書き込めません: ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral(".Foo.recovery/record")), qPrintable(shown));
+        QCOMPARE(ReadBytes(f.folder.home() / "project" / ".Foo.recovery"), std::string("in the way"));
+        QCOMPARE(f.dialogs.messages().size(), std::size_t(0)); // no box in the author's way
     }
 
     void editsKeptInTheWindowAfterAnOpenThatDidNotComeAreKeptAgain() {
