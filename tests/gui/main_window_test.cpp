@@ -29,8 +29,6 @@ using bw::gui::DialogService;
 using bw::gui::TMAIN;
 using Answer = DialogService::Answer;
 
-Q_DECLARE_METATYPE(DialogService::Answer)
-
 namespace {
 
 using Fixture = MainWindowFixture;

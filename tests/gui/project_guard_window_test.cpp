@@ -19,8 +19,6 @@ using bw::gui::DialogService;
 using bw::gui::TMAIN;
 using Answer = DialogService::Answer;
 
-Q_DECLARE_METATYPE(DialogService::Answer)
-
 namespace {
 
 const QString kOverwrite = QStringLiteral("プロジェクトのファイルが他で変更されています。上書きしますか？");

@@ -29,8 +29,6 @@ using bw::gui::TNewProject;
 using Answer = DialogService::Answer;
 using Buttons = DialogService::Buttons;
 
-Q_DECLARE_METATYPE(DialogService::Answer)
-
 namespace {
 
 struct Fixture : MainWindowFixture {

@@ -57,3 +57,6 @@ struct MainWindowFixture {
 };
 
 } // namespace bw::test
+
+// Answers as columns of data-driven window tests.
+Q_DECLARE_METATYPE(bw::gui::DialogService::Answer)
