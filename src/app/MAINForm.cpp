@@ -337,20 +337,21 @@ void TMAIN::RecordEdited() {
 
 // ---- Guarding the open project ----------------------------------------------------------------
 
-void TMAIN::BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock) {
+void TMAIN::BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock,
+                      bool textsRead) {
     std::error_code ec;
     if (lock)
         lock_ = std::move(lock);
     else if (lock_ && !(lock_->held() && std::filesystem::equivalent(lock_->projectFile(), projectFile, ec)))
         lock_.reset(); // the project held before is no longer open here
     projectFile_ = projectFile;
-    RememberFiles();
+    RememberFiles(textsRead);
     recoveryTimer_->stop();
 }
 
-void TMAIN::RememberFiles() {
+void TMAIN::RememberFiles(bool textsOnDisk) {
     try {
-        fingerprints_ = TakeFingerprints(projectFile_, record_);
+        fingerprints_ = TakeFingerprints(projectFile_, record_, textsOnDisk);
     } catch (const std::bad_alloc&) {
         fingerprints_ = {}; // nothing to compare with: a save asks nothing, as before
     }
@@ -495,7 +496,7 @@ bool TMAIN::SaveAndShow() {
     if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = SaveProject(record_, folders_); }))
         return false;
     if (outcome && !projectFile_.empty()) {
-        RememberFiles();
+        RememberFiles(true);
         DiscardRecovery();
     }
     return ShowSaveOutcome(outcome);
@@ -532,7 +533,7 @@ void TMAIN::mnNewProject1Click() {
         // Held like an opened project; one that another copy holds is made all the same.
         const std::filesystem::path made = folders_.ProjectFolder() / (*name + ".bwk");
         auto lock = std::make_unique<ProjectLock>();
-        BindGuard(made, lock->Acquire(made) == ProjectLock::Take::Held ? std::move(lock) : nullptr);
+        BindGuard(made, lock->Acquire(made) == ProjectLock::Take::Held ? std::move(lock) : nullptr, false);
     }
     // A project that could not be made is neither remembered nor summed up as imported.
     if (!wizard.Made()) return;
@@ -596,7 +597,7 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
     if (!RunReportingOutOfMemory(dialogs_, this, [&] { outcome = OpenProject(record_, folders_, path); })) {
         // As after any failed read: the fields read before the failure stay, shown.
         ProjectBound();
-        BindGuard(path, std::move(lock));
+        BindGuard(path, std::move(lock), false);
         return;
     }
     if (!outcome && outcome.failure().rejected) {
@@ -605,7 +606,7 @@ void TMAIN::OpenProjectFile(const std::filesystem::path& path) {
         RefreshShownPreview();
         return;
     }
-    BindGuard(path, std::move(lock));
+    BindGuard(path, std::move(lock), outcome.ok());
     // Edits a killed window kept are offered, never written: they come back unsaved. Only
     // the lock's holder looks, since the copy of a window still running is not for others.
     std::optional<ReadMeProject> recovered;
@@ -645,7 +646,7 @@ void TMAIN::mnProjectManage1Click() {
     manage.exec();
     // The open project deleted here was not changed elsewhere: its next save fails as it would.
     std::error_code ec;
-    if (!projectFile_.empty() && !std::filesystem::exists(projectFile_, ec)) RememberFiles();
+    if (!projectFile_.empty() && !std::filesystem::exists(projectFile_, ec)) RememberFiles(false);
 }
 
 void TMAIN::mnOutputReadMe1Click() {

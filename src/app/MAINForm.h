@@ -134,10 +134,13 @@ class TMAIN : public QMainWindow {
     /// written, and shows the outcome; true when the caller may go on (saved, or nothing open).
     bool SaveAndShow();
     /// After the record was bound to projectFile: its lock (when lock holds one; the one held
-    /// before goes), its fingerprints, no recovery copy pending.
-    void BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock);
-    /// The project's files as they are now are the ones read or written.
-    void RememberFiles();
+    /// before goes), its fingerprints, no recovery copy pending. textsRead: the open read
+    /// every section file (see RememberFiles).
+    void BindGuard(const std::filesystem::path& projectFile, std::unique_ptr<ProjectLock> lock,
+                   bool textsRead);
+    /// The project's files as they are now are the ones read or written; with textsOnDisk,
+    /// a section file that does not give the record's text counts as changed elsewhere.
+    void RememberFiles(bool textsOnDisk);
     /// The edits were discarded: their recovery copy goes.
     void DiscardRecovery();
     /// Unsaved edits still in the window after a command are kept in the recovery copy again.

@@ -55,12 +55,16 @@ std::uint64_t HashOf(std::string_view bytes) {
 }
 
 // The content hash of a file read in blocks (a section file may be large); nullopt when it
-// cannot be read.
-std::optional<std::uint64_t> HashFile(const fs::path& path) {
+// cannot be read. With held, also tells in *holds whether the file gives that text as a
+// section is read: the same bytes, then the file's end or a NUL.
+std::optional<std::uint64_t> HashFile(const fs::path& path, const std::string* held = nullptr,
+                                      bool* holds = nullptr) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     Hasher h;
     std::string block(1 << 16, '\0');
+    std::size_t at = 0;          // bytes read so far
+    bool same = held != nullptr; // the bytes so far agree with held (and its end)
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;
@@ -69,9 +73,17 @@ std::optional<std::uint64_t> HashFile(const fs::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
-        h.Add(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        const std::string_view got(block.data(), static_cast<std::size_t>(n));
+        h.Add(got);
+        if (same && at <= held->size()) {
+            const std::size_t common = std::min(got.size(), held->size() - at);
+            same = got.substr(0, common) == std::string_view(*held).substr(at, common) &&
+                   (common == got.size() || got[common] == '\0');
+        }
+        at += got.size();
     }
     ::close(fd);
+    if (holds) *holds = same && at >= held->size();
     return h.Finish();
 }
 
@@ -91,6 +103,16 @@ std::optional<std::uint64_t> HashIniRecordKeys(const fs::path& path) {
     return h.Finish();
 }
 
+// True when the section file at path reads as text, as an open takes it (line breaks made
+// CR LF, cut at a NUL): for a file the quick byte comparison of HashFile did not match.
+bool FileGivesSection(const fs::path& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true; // nothing to tell by
+    ReadResult r = ReadOpenFile(fd, kSectionFileLimit, true);
+    ::close(fd);
+    return !r.ok() || SectionTextFromBytes(std::move(r.bytes)) == text;
+}
+
 enum class Content { Bytes, IniRecordKeys };
 
 // Larger files are no section anyone writes (a sparse file may claim a terabyte): they are
@@ -98,7 +120,9 @@ enum class Content { Bytes, IniRecordKeys };
 constexpr std::uint64_t kHashedSizeLimit = std::uint64_t(256) << 20;
 
 // The fingerprint of path; the content is hashed only when size or time differ from known.
-FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFingerprint* known) {
+// held and holds as HashFile takes them, for a file of Bytes hashed here.
+FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFingerprint* known,
+                            const std::string* held = nullptr, bool* holds = nullptr) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     FileFingerprint f{true, static_cast<std::uint64_t>(st.st_size),
@@ -109,7 +133,8 @@ FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFin
     }
     if (f.size > kHashedSizeLimit) return f;
     // A file that cannot be read is known by its size and time alone.
-    f.hash = (content == Content::IniRecordKeys ? HashIniRecordKeys(path) : HashFile(path)).value_or(0);
+    f.hash = (content == Content::IniRecordKeys ? HashIniRecordKeys(path) : HashFile(path, held, holds))
+                 .value_or(0);
     return f;
 }
 
@@ -211,12 +236,25 @@ std::string HexOf(std::uint64_t v) {
 
 // ---- Fingerprints ---------------------------------------------------------------------------
 
-ProjectFingerprints TakeFingerprints(const fs::path& projectFile, const ReadMeProject& p) {
+ProjectFingerprints TakeFingerprints(const fs::path& projectFile, const ReadMeProject& p, bool textsOnDisk) {
     ProjectFingerprints out;
     out.files.emplace_back(projectFile, Fingerprint(projectFile, Content::Bytes, nullptr));
     out.files.emplace_back(p.IniPath, Fingerprint(p.IniPath, Content::IniRecordKeys, nullptr));
-    for (const fs::path& section : p.SectionPath)
-        out.files.emplace_back(section, Fingerprint(section, Content::Bytes, nullptr));
+    for (const SectionInfo& row : kSectionTable) {
+        const fs::path& section = p.SectionPath[row.id];
+        // A section file that no longer gives the text just read or written was written in
+        // between by another copy: it must count as changed at the next look rather than be
+        // taken as this window's.
+        bool holds = true;
+        const std::string* held = textsOnDisk ? &p.SectionText[row.id] : nullptr;
+        FileFingerprint f = Fingerprint(section, Content::Bytes, nullptr, held, held ? &holds : nullptr);
+        if (!holds) holds = FileGivesSection(section, *held); // other line breaks
+        if (!holds) {
+            f.size = std::uint64_t(-1); // never a real size, so the next look reads the file
+            f.hash = ~f.hash;
+        }
+        out.files.emplace_back(section, f);
+    }
     return out;
 }
 

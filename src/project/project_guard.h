@@ -37,8 +37,12 @@ struct ProjectFingerprints {
     bool operator==(const ProjectFingerprints&) const = default;
 };
 
-/// Takes the fingerprints of the project file projectFile and the files p is bound to.
-ProjectFingerprints TakeFingerprints(const std::filesystem::path& projectFile, const ReadMeProject& p);
+/// Takes the fingerprints of the project file projectFile and the files p is bound to. With
+/// textsOnDisk (just after an open read every file, or a save wrote them), a section file that
+/// does not give p's text, as an open reads it, was written in between by another copy: it
+/// counts as changed at the next look.
+ProjectFingerprints TakeFingerprints(const std::filesystem::path& projectFile, const ReadMeProject& p,
+                                     bool textsOnDisk = false);
 
 /// The files as they are now, where their content differs from taken; files only touched
 /// (a new time, the same content) count as unchanged. Empty when nothing changed.

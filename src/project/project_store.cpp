@@ -147,12 +147,6 @@ bool UserLayoutExists(const ProgramFolders& folders, const std::string& name) {
     return path && IsRegularFile(*path);
 }
 
-// A section file's bytes as its text: CR LF line ends, cut at a NUL. Most files need no
-// change, and a large one is then taken over without a copy.
-std::string SectionTextFromBytes(std::string bytes) {
-    return HasOnlyCrLfBreaks(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes);
-}
-
 std::string WriteOrderKey(std::size_t n) {
     return "WriteOrder" + std::to_string(n);
 }
@@ -349,6 +343,11 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
 }
 
 } // namespace
+
+// Most files need no change, and a large one is then taken over without a copy.
+std::string SectionTextFromBytes(std::string bytes) {
+    return HasOnlyCrLfBreaks(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes);
+}
 
 const std::string& ProjectFileMark() {
     return T().mark;

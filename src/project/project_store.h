@@ -47,6 +47,9 @@ std::filesystem::path StoredPathToDisk(const std::filesystem::path& projectFolde
 
 // ---- Open -----------------------------------------------------------------------------
 
+/// A section file's bytes (up to its first NUL) as the section's text: CR LF line ends.
+std::string SectionTextFromBytes(std::string bytes);
+
 /// What an open found: the sections whose file was missing (their text is left as it was).
 struct OpenReport {
     std::vector<Section> missingSections;

@@ -202,6 +202,39 @@ TEST_F(GuardTest, FingerprintsTellChangedContentFromATouch) {
     }
 }
 
+TEST_F(GuardTest, ASectionWrittenBetweenTheReadAndTheFingerprintsCountsAsChanged) {
+    // Another copy's save that lands between an open's read and the fingerprints taken after
+    // it must not be taken as what this window read: its next save would overwrite it unasked.
+    // A file that gives the window's text as an open reads it (other line breaks, a NUL and
+    // more after the text) is no change.
+    const struct {
+        const char* what;
+        std::string held, onDisk;
+        bool changed;
+    } cases[] = {
+        {"written in between", Sjis("読んだ本文\r\n"), Sjis("他で保存した本文\r\n"), true},
+        {"the same length, other bytes", "abc\r\n", "abd\r\n", true},
+        {"longer on disk", "abc", "abcd", true},
+        {"shorter on disk", "abcd", "abc", true},
+        {"the same text", Sjis("本文\r\n"), Sjis("本文\r\n"), false},
+        {"LF line breaks", "a\r\nb\r\n", "a\nb\n", false},
+        {"a NUL and more after the text", "abc", std::string("abc\0junk", 8), false},
+        {"empty", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadMeProject p;
+        const fs::path bwk = MakeAfresh(p);
+        p.SectionText[Section::install] = c.held;
+        WriteBytes(p.SectionPath[Section::install], c.onDisk);
+        const ProjectFingerprints changed = ChangedFiles(TakeFingerprints(bwk, p, true));
+        ASSERT_EQ(changed.files.size(), c.changed ? 1u : 0u);
+        if (c.changed) EXPECT_EQ(changed.files[0].first, p.SectionPath[Section::install]);
+        // After a creation the record's texts are not on disk yet: the files are taken as they are.
+        EXPECT_TRUE(ChangedFiles(TakeFingerprints(bwk, p)).files.empty());
+    }
+}
+
 // ---- Recovery copy ----------------------------------------------------------------------------
 
 TEST_F(GuardTest, TheRecoveryCopyBringsBackEveryEditUnsaved) {
