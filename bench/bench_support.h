@@ -2,7 +2,7 @@
 // What the GUI benchmarks share: the generated section text, a dialog service that answers
 // without a person, and the figures they print.
 
-#include "controls/DialogService.h"
+#include "gui/controls/DialogService.h"
 #include "text/cp932.h"
 
 #include <sys/resource.h>

@@ -4,9 +4,9 @@
 //                                          that generating the text is no part of the peak)
 //   open_bench --open HOME                 opens it and prints one line of figures
 
-#include "app/MAINForm.h"
-#include "app/Startup.h"
-#include "editing/LongTextPage.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/Startup.h"
+#include "gui/editing/LongTextPage.h"
 #include "project/project_store.h"
 
 #include <QAction>

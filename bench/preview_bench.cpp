@@ -1,12 +1,12 @@
 // Refreshing the preview of a project whose sections total about 14 MB, against a bare
 // QPlainTextEdit::setPlainText of the same text. Run by bench/gui_bench.sh.
 
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "app/Startup.h"
-#include "controls/DialogService.h"
-#include "controls/Fonts.h"
-#include "controls/ReadMeView.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/DialogService.h"
+#include "gui/controls/Fonts.h"
+#include "gui/controls/ReadMeView.h"
 #include "text/cp932.h"
 
 #include <QAction>

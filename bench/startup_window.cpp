@@ -1,9 +1,9 @@
 // The program's start-up as the benchmark sees it: the same set-up and main window as the
 // program, ending as soon as the window has painted for the first time.
 
-#include "app/MAINForm.h"
-#include "app/Startup.h"
-#include "controls/DialogService.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/DialogService.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 

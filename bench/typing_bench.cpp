@@ -4,11 +4,11 @@
 // Usage: typing_bench [--presses N] [--size-mb N] [--only typing|enter|backspace|paste]
 //   --only runs one kind of press, for a profiler (callgrind --toggle-collect='*PressMs*').
 
-#include "app/MAINForm.h"
-#include "app/Startup.h"
-#include "controls/Fonts.h"
-#include "editing/LongTextPage.h"
-#include "editing/SectionEditor.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/Fonts.h"
+#include "gui/editing/LongTextPage.h"
+#include "gui/editing/SectionEditor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,8 @@
+#include "editing/operating_phrase.h"
 #include "editing/order_moves.h"
-#include "editing/phrases.h"
 #include "editing/templates.h"
+#include "editing/version_history.h"
+#include "project/readme_project.h"
 #include "text/cp932.h"
 #include "text/files.h"
 
@@ -120,15 +122,11 @@ TEST(HistoryBlock, BuildAndApply) {
         EXPECT_FALSE(HistoryInsertFirst(other)) << other;
 }
 
-TEST(PriceAndKeys, Rules) {
+TEST(Price, UsableForSharewareOnly) {
     EXPECT_TRUE(PriceEnabled(Sjis("シェアウェア")));
     for (const std::string& kind :
          {Sjis("シェアウェア "), Sjis("シェアウェ"), Sjis("フリーウェア"), std::string()})
         EXPECT_FALSE(PriceEnabled(kind));
-    for (char32_t c : {U'0', U'5', U'9', char32_t(8)})
-        EXPECT_TRUE(DigitKeyFilter(c));
-    for (char32_t c : {U'a', U'-', U'.', U'０', U' ', char32_t(13)})
-        EXPECT_FALSE(DigitKeyFilter(c));
 }
 
 TEST(Templates, LinesExpansionAndRenames) {

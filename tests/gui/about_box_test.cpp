@@ -1,9 +1,9 @@
 // The version information dialog: the build's version, the link's look under the mouse,
 // the address it opens, and the keys that close it.
 
-#include "app/MAINForm.h"
+#include "gui/app/MAINForm.h"
+#include "gui/shell/AboutForm.h"
 #include "main_window_fixture.h"
-#include "shell/AboutForm.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 // The basic settings dialog: what it reads from the settings file, what OK writes, that a
 // failed write is reported, and that the main window takes the values only at its next start.
 
-#include "app/BasicPage.h"
-#include "app/MAINForm.h"
-#include "controls/Cp932InputGuard.h"
+#include "gui/app/BasicPage.h"
+#include "gui/app/MAINForm.h"
+#include "gui/controls/Cp932InputGuard.h"
+#include "gui/shell/BaseOptionForm.h"
 #include "main_window_fixture.h"
-#include "shell/BaseOptionForm.h"
 #include "shell/app_settings.h"
 #include "text/ini.h"
 

@@ -1,10 +1,10 @@
 // The basic-items page: its inputs edit the record in place, load from it without counting
 // as an edit, the price box follows the kind, and the order group reorders BasicOrder.
 
-#include "app/BasicPage.h"
-#include "controls/Cp932InputGuard.h"
-#include "editing/OrderListBox.h"
-#include "editing/VersionInputForm.h"
+#include "gui/app/BasicPage.h"
+#include "gui/controls/Cp932InputGuard.h"
+#include "gui/editing/OrderListBox.h"
+#include "gui/editing/VersionInputForm.h"
 #include "gui_test_support.h"
 
 #include <QComboBox>

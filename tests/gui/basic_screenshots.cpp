@@ -2,14 +2,14 @@
 // dialogs, for looking at the layout: basic_screenshots OUTPUT_FOLDER (run under a real X
 // server, scripts/screenshots.sh).
 
-#include "app/BasicPage.h"
-#include "app/MAINForm.h"
-#include "controls/Fonts.h"
-#include "editing/VersionInputForm.h"
+#include "gui/app/BasicPage.h"
+#include "gui/app/MAINForm.h"
+#include "gui/controls/Fonts.h"
+#include "gui/editing/VersionInputForm.h"
+#include "gui/shell/AboutForm.h"
+#include "gui/shell/BaseOptionForm.h"
 #include "gui_test_support.h"
 #include "screenshot_support.h"
-#include "shell/AboutForm.h"
-#include "shell/BaseOptionForm.h"
 
 #include <QDir>
 #include <QTabWidget>

@@ -1,11 +1,11 @@
 // Characters CP932 cannot hold are refused wherever they arrive; bytes of a loaded file that
 // do not decode survive showing and editing.
 
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "controls/Beep.h"
-#include "controls/Cp932InputGuard.h"
-#include "controls/ReadMeView.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/controls/Beep.h"
+#include "gui/controls/Cp932InputGuard.h"
+#include "gui/controls/ReadMeView.h"
 #include "main_window_fixture.h"
 #include "text/cp932.h"
 

@@ -2,15 +2,15 @@
 // their link to the record, the template list with its popup, the operating-environment
 // phrase and the history dialog.
 
-#include "app/MAINForm.h"
-#include "controls/Beep.h"
-#include "controls/Cp932InputGuard.h"
-#include "controls/Fonts.h"
-#include "editing/InputHistoryForm.h"
-#include "editing/LongTextPage.h"
-#include "editing/SectionEditor.h"
-#include "editing/TemplateListBox.h"
 #include "editing/templates.h"
+#include "gui/app/MAINForm.h"
+#include "gui/controls/Beep.h"
+#include "gui/controls/Cp932InputGuard.h"
+#include "gui/controls/Fonts.h"
+#include "gui/editing/InputHistoryForm.h"
+#include "gui/editing/LongTextPage.h"
+#include "gui/editing/SectionEditor.h"
+#include "gui/editing/TemplateListBox.h"
 #include "main_window_fixture.h"
 #include "text/ini.h"
 

@@ -3,12 +3,12 @@
 // long_text_screenshots OUTPUT_FOLDER DATA_FOLDER (run under a real X server by
 // scripts/screenshots.sh).
 
-#include "app/MAINForm.h"
-#include "app/Startup.h"
-#include "editing/InputHistoryForm.h"
-#include "editing/LongTextPage.h"
-#include "editing/SectionEditor.h"
-#include "editing/TemplateListBox.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/Startup.h"
+#include "gui/editing/InputHistoryForm.h"
+#include "gui/editing/LongTextPage.h"
+#include "gui/editing/SectionEditor.h"
+#include "gui/editing/TemplateListBox.h"
 #include "gui_test_support.h"
 #include "screenshot_support.h"
 

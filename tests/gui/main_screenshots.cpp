@@ -2,15 +2,15 @@
 // dialog, with the sample project open: main_screenshots OUTPUT_FOLDER SAMPLE_FOLDER (run
 // under a real X server by scripts/screenshots.sh).
 
-#include "app/BasicPage.h"
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "app/Startup.h"
-#include "editing/LongTextPage.h"
+#include "gui/app/BasicPage.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/app/Startup.h"
+#include "gui/editing/LongTextPage.h"
+#include "gui/shell/OutputReadMeForm.h"
+#include "gui/shell/ReadMeCheckForm.h"
 #include "gui_test_support.h"
 #include "screenshot_support.h"
-#include "shell/OutputReadMeForm.h"
-#include "shell/ReadMeCheckForm.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The main window: start-up, menus and their enabling, page switching, opening and saving
 // projects, and the question about unsaved work.
 
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "controls/ReadMeView.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/controls/ReadMeView.h"
+#include "gui/project/NewProjectForm.h"
 #include "main_window_fixture.h"
-#include "project/NewProjectForm.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 #include "text/ini.h"

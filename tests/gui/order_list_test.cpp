@@ -1,6 +1,6 @@
 // The write-order list widget on an order of letters: clicks, drops and what the list shows.
 
-#include "editing/OrderListBox.h"
+#include "gui/editing/OrderListBox.h"
 #include "gui_test_support.h"
 
 #include <QDropEvent>

@@ -1,11 +1,11 @@
 // The preview page: the style list and its popup, user layouts, the refresh button and the
 // option fields, and how an opened project's style is shown.
 
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "controls/Beep.h"
-#include "controls/ReadMeView.h"
-#include "controls/WinSpinEdit.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/controls/Beep.h"
+#include "gui/controls/ReadMeView.h"
+#include "gui/controls/WinSpinEdit.h"
 #include "main_window_fixture.h"
 #include "text/ini.h"
 

@@ -2,7 +2,7 @@
 // files changed elsewhere, the offer to read them again, the lock another window sees, and the
 // recovery copy of unsaved edits.
 
-#include "app/MAINForm.h"
+#include "gui/app/MAINForm.h"
 #include "main_window_fixture.h"
 #include "project/project_guard.h"
 #include "text/ini.h"

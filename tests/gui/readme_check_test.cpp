@@ -1,14 +1,14 @@
 // "ReadMeのチェック(&K)": the list of findings, checking again, and showing a finding's place;
 // the preview page's "禁則処理" box.
 
-#include "app/BasicPage.h"
-#include "app/MAINForm.h"
-#include "app/PreviewPage.h"
-#include "controls/ReadMeView.h"
-#include "editing/LongTextPage.h"
-#include "editing/SectionEditor.h"
+#include "gui/app/BasicPage.h"
+#include "gui/app/MAINForm.h"
+#include "gui/app/PreviewPage.h"
+#include "gui/controls/ReadMeView.h"
+#include "gui/editing/LongTextPage.h"
+#include "gui/editing/SectionEditor.h"
+#include "gui/shell/ReadMeCheckForm.h"
 #include "main_window_fixture.h"
-#include "shell/ReadMeCheckForm.h"
 #include "text/ini.h"
 
 #include <QAction>

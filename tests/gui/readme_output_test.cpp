@@ -1,8 +1,8 @@
 // "ReadMe出力(&R)" and the output dialog: what is written, where, and with which time.
 
-#include "app/MAINForm.h"
+#include "gui/app/MAINForm.h"
+#include "gui/shell/OutputReadMeForm.h"
 #include "gui_test_support.h"
-#include "shell/OutputReadMeForm.h"
 #include "text/files.h"
 #include "text/ini.h"
 

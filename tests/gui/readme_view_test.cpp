@@ -2,11 +2,11 @@
 // byte, the last line) by the accessors, the keyboard and the mouse; scrolling and its ranges;
 // the check window's line selection; the context menu; an empty view.
 
-#include "app/Startup.h"
-#include "composer/text_lines.h"
-#include "controls/Fonts.h"
-#include "controls/ReadMeView.h"
+#include "gui/app/Startup.h"
+#include "gui/controls/Fonts.h"
+#include "gui/controls/ReadMeView.h"
 #include "text/cp932.h"
+#include "text/text_lines.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,8 @@
 // The spin edit: its rules without a window, then the field's keys, arrows and focus.
 
-#include "controls/Beep.h"
-#include "controls/WinSpinEdit.h"
+#include "gui/controls/Beep.h"
+#include "gui/controls/EntryEdits.h"
+#include "gui/controls/WinSpinEdit.h"
 
 #include <QDialog>
 #include <QFocusEvent>
@@ -15,6 +16,7 @@
 #include <limits>
 
 using bw::gui::BeepCount;
+using bw::gui::DigitKeyFilter;
 using bw::gui::SpinRules;
 using bw::gui::TWinSpinEdit;
 
@@ -29,6 +31,13 @@ class SpinEditTest : public QObject {
     }
 
   private slots:
+    void digitFilterPassesDigitsAndBackspaceOnly() {
+        for (const char16_t c : {u'0', u'5', u'9', char16_t(8)})
+            QVERIFY(DigitKeyFilter(QChar(c)));
+        for (const char16_t c : {u'a', u'-', u'.', u'０', u' ', char16_t(13)})
+            QVERIFY(!DigitKeyFilter(QChar(c)));
+    }
+
     void fitKeepsValuesInRange_data() {
         QTest::addColumn<qint64>("min");
         QTest::addColumn<qint64>("max");
@@ -234,7 +243,7 @@ class SpinEditTest : public QObject {
         TWinSpinEdit spin;
         spin.setRange(0, 10);
         spin.setMaxLength(2);
-        spin.setKeyFilter(bw::gui::DigitKeyFilter);
+        spin.setKeyFilter(DigitKeyFilter);
         spin.setValue(6);
         spin.end(false);
         const int before = BeepCount();

@@ -1,9 +1,9 @@
 // The new-project wizard and the project management window (TNewProject), on their own and
 // through the main window's File menu, in a temporary program folder.
 
-#include "app/MAINForm.h"
+#include "gui/app/MAINForm.h"
+#include "gui/project/NewProjectForm.h"
 #include "main_window_fixture.h"
-#include "project/NewProjectForm.h"
 #include "text/ini.h"
 
 #include <QAction>

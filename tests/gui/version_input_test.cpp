@@ -1,9 +1,9 @@
 // The version dialog: what it composes, what it remembers in the project INI file (and
 // nothing without a project), its arrows and key filter.
 
-#include "controls/Beep.h"
-#include "controls/Cp932InputGuard.h"
-#include "editing/VersionInputForm.h"
+#include "gui/controls/Beep.h"
+#include "gui/controls/Cp932InputGuard.h"
+#include "gui/editing/VersionInputForm.h"
 #include "gui_test_support.h"
 #include "text/ini.h"
 

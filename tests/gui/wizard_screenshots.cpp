@@ -2,10 +2,10 @@
 // (the input page with the ReadMe chosen, and the summary) and of the project management window:
 // wizard_screenshots OUTPUT_FOLDER (run under a real X server by scripts/screenshots.sh).
 
-#include "app/MAINForm.h"
-#include "controls/Fonts.h"
+#include "gui/app/MAINForm.h"
+#include "gui/controls/Fonts.h"
+#include "gui/project/NewProjectForm.h"
 #include "gui_test_support.h"
-#include "project/NewProjectForm.h"
 #include "screenshot_support.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // Helpers for the GUI tests: a scripted stand-in for every dialog, a temporary program
 // folder with projects and layouts in it, and a way to act on our own modal dialogs.
 
-#include "controls/DialogService.h"
+#include "gui/controls/DialogService.h"
 #include "project/project_store.h"
 #include "text/cp932.h"
 #include "text/files.h"

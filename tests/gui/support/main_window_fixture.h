@@ -2,8 +2,8 @@
 // The main window on a temporary program folder with scripted dialogs: what the window tests
 // share. Children and actions are found by name and fail the run clearly when missing.
 
-#include "app/MAINForm.h"
-#include "controls/ReadMeView.h"
+#include "gui/app/MAINForm.h"
+#include "gui/controls/ReadMeView.h"
 #include "gui_test_support.h"
 
 #include <QAction>

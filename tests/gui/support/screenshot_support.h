@@ -2,7 +2,7 @@
 // Shared by the programs that take pictures of the windows (scripts/screenshots.sh): the
 // arguments, the application's set-up as the program does it, and saving a picture.
 
-#include "app/Startup.h"
+#include "gui/app/Startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,92 @@
+#pragma once
+// The page "プレビュー": the bar of preview options above the read-only ReadMe text, or
+// above the README.md as the sites render it.
+
+#include "composer/composer.h"
+#include "gui/controls/PageContext.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
+class QToolButton;
+
+namespace bw::gui {
+
+class TReadMeView;
+class TWinSpinEdit;
+
+class TPreviewPage : public QWidget {
+    Q_OBJECT
+  public:
+    TPreviewPage(PageContext& context, ComposerState& composer, QWidget* parent = nullptr);
+
+    /// The header the style controls choose now.
+    HeaderChoice CurrentHeader() const;
+    /// The whole refresh; a failure is reported and leaves the preview's text as it was.
+    bool Refresh();
+
+    QWidget* optionPanel() const { return PreviewOptionPanel; }
+    TReadMeView* previewText() const { return PreviewMemo; }
+    QTextBrowser* markdownView() const { return MarkdownView; }
+
+  public slots:
+    /// Shows the record's preview options; the style list is rebuilt for the mode read.
+    void LoadFromRecord();
+    void RefreshBtnClick();
+    /// Switches between the ReadMe text and the rendered README.md, and refreshes.
+    void MarkdownChkBoxClick();
+    /// Shows the ReadMe text rather than the README.md (for a place in the ReadMe to be seen).
+    void ShowReadMeText();
+    void IndentSpinChange();
+    void StyleSpdBtnClick();
+    void popStyleUser1Click();
+    void popStyleOre1Click();
+    void FormatCmbChange(int index);
+    /// Fills the style list with the user layouts and selects the first.
+    void ListUserLayouts();
+
+  signals:
+    /// The user changed a preview option of the record.
+    void edited();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FillBuiltinStyles();
+    void ShowReadMeLines();
+    void ShowMarkdown();
+    void StoreStyleSelection();
+    void TextOptionEdited(std::string& field, const QString& text);
+
+    PageContext& ctx_;
+    ComposerState& composer_;
+
+    QWidget* PreviewOptionPanel;
+    QComboBox* LeftBracketCmb;
+    QComboBox* RightBracketCmb;
+    TWinSpinEdit* IndentSpin;
+    QLineEdit* HorizLine1Edit;
+    QLineEdit* HorizLine2Edit;
+    QComboBox* FormatCmb;
+    QToolButton* StyleSpdBtn;
+    QMenu* StylePopup;
+    QAction* popStyleOre1;
+    QAction* popStyleUser1;
+    QCheckBox* KinsokuChkBox;
+    QPushButton* RefreshBtn;
+    TReadMeView* PreviewMemo;
+    QTextBrowser* MarkdownView;
+    QStackedWidget* PreviewStack;
+    QCheckBox* MarkdownChkBox;
+    bool loading_ = false;
+};
+
+} // namespace bw::gui
