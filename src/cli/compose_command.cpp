@@ -11,6 +11,7 @@
 #include "composer/composer.h"
 #include "composer/markdown.h"
 #include "project/project_store.h"
+#include "project/user_layouts.h"
 #include "shell/readme_output.h"
 #include "text/cp932.h"
 #include "text/files.h"
