@@ -1,6 +1,12 @@
 # Warnings and flags shared by every target of the project.
 add_library(bw_common_flags INTERFACE)
-target_compile_options(bw_common_flags INTERFACE -Wall -Wextra -pedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
+target_compile_options(bw_common_flags INTERFACE -Wall -Wextra -pedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor
+  -Wcast-qual -Wcast-align -Wshadow)
+# CI builds the normal suite with BW_WERROR=ON (scripts/build-and-test.sh), so a new warning
+# fails the run instead of scrolling by.
+if(BW_WERROR)
+  target_compile_options(bw_common_flags INTERFACE -Werror)
+endif()
 # Bounds checks of the standard library wherever the tests run: debug builds, the sanitizer
 # and fuzz builds (ASan cannot see a read past a string_view that stays inside its buffer),
 # and builds configured with BW_ASSERTIONS (scripts/build-and-test.sh).

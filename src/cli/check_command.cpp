@@ -24,49 +24,39 @@ namespace fs = std::filesystem;
 
 using bw::cli::Say;
 
-namespace {
-
-constexpr int kExitFindings = 3;
-
-constexpr const char* kCheckUsage =
-    "使い方: brindlewocket-cli check PROJECT.bwk [--home DIR] [--date TEXT]\n"
-    "\n"
+const bw::cli::CommandHelp kCheckHelp = {
+    "check PROJECT.bwk [--home DIR] [--date TEXT]",
+    "ReadMe をチェックし、指摘を 1 行に 1 件「コード<TAB>場所<TAB>内容」で書き出します。\n",
     "プロジェクトと、そこから作られる ReadMe をチェックし、指摘を一行に一つずつ\n"
     "「コード<TAB>場所<TAB>内容」の形で UTF-8 で標準出力に書き出します。\n"
     "\n"
     "  PROJECT.bwk    プロジェクトファイル\n"
     "  --home DIR     project/ と template/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
-    "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n"
-    "\n"
-    "終了コード: 0 指摘なし、3 指摘あり、1 読み込みの失敗、2 使い方の誤り\n";
+    "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n",
+    "終了コード: 0 指摘なし、3 指摘あり、1 読み込みの失敗、2 使い方の誤り\n",
+};
+
+namespace {
+
+constexpr int kExitFindings = 3;
 
 } // namespace
 
 int RunCheckCommand(int argc, char** argv) {
-    if (bw::cli::AsksForHelp(argc, argv)) {
-        std::fputs(kCheckUsage, stdout);
-        return 0;
-    }
-    bw::cli::Arguments args;
-    if (const std::optional<std::string> error =
-            bw::cli::ParseArguments(argc, argv, {"--home", "--date"}, args))
-        return bw::cli::UsageError(*error, kCheckUsage);
-    if (args.positional.empty())
-        return bw::cli::UsageError("プロジェクトファイルが指定されていません", kCheckUsage);
-    if (args.positional.size() > 1)
-        return bw::cli::UsageError("プロジェクトファイルは一つだけ指定してください: " + args.positional[1],
-                                   kCheckUsage);
-    std::string error;
-    const std::optional<bw::ProgramFolders> folders = bw::cli::ProgramFoldersOf(args, error);
-    if (!folders) return bw::cli::UsageError(error, kCheckUsage);
+    const bw::cli::CommandLine command =
+        bw::cli::ReadCommandLine(argc, argv, kCheckHelp, {"--home", "--date"});
+    if (command.done) return *command.done;
+    const bw::cli::Arguments& args = command.args;
+    if (const std::optional<std::string> error = bw::cli::OneProjectFileError(args))
+        return command.UsageError(*error);
     // The record the window has after start-up (without the settings file) and the open.
     const bw::cli::OpenedProject opened =
-        bw::cli::OpenForCommand(args, *folders, kCheckUsage, "このセクションはチェックしません");
+        bw::cli::OpenForCommand(command, "このセクションはチェックしません");
     if (opened.exitCode != 0) return opened.exitCode;
     const bw::ReadMeProject& p = opened.record;
 
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
-    const bw::CheckOutcome check = bw::CheckReadMe(p, header, folders->home);
+    const bw::CheckOutcome check = bw::CheckReadMe(p, header, opened.folders.home);
     if (!check.refresh.ok()) {
         Say("ユーザ定義レイアウトを読み込めません: " +
             bw::cli::EscapeControls(bw::Cp932ToDisplayUtf8(header.layoutName)) + " (" +

@@ -37,9 +37,19 @@ std::string EscapeControls(std::string_view utf8) {
     return out;
 }
 
-int UsageError(const std::string& what, const char* usage) {
+std::string UsageText(const CommandHelp& help) {
+    return "使い方: brindlewocket-cli " + std::string(help.synopsis) + "\n\n" + std::string(help.details) +
+           "\n" + std::string(help.exits);
+}
+
+std::string ListedText(const CommandHelp& help) {
+    return "       brindlewocket-cli " + std::string(help.synopsis) + "\n\n" + std::string(help.summary) +
+           std::string(help.exits);
+}
+
+int UsageError(const std::string& what, std::string_view usage) {
     Say(what);
-    std::fputs(usage, stderr);
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
     return kExitUsage;
 }
 
@@ -79,6 +89,29 @@ std::optional<std::string> ParseArguments(int argc, char** argv, const std::vect
     return std::nullopt;
 }
 
+int CommandLine::UsageError(const std::string& what) const {
+    return cli::UsageError(what, usage);
+}
+
+CommandLine ReadCommandLine(int argc, char** argv, const CommandHelp& help,
+                            const std::vector<std::string_view>& options) {
+    CommandLine line{UsageText(help), {}, std::nullopt};
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(line.usage.c_str(), stdout);
+        line.done = 0;
+    } else if (const std::optional<std::string> error = ParseArguments(argc, argv, options, line.args)) {
+        line.done = line.UsageError(*error);
+    }
+    return line;
+}
+
+std::optional<std::string> OneProjectFileError(const Arguments& args) {
+    if (args.positional.empty()) return "プロジェクトファイルが指定されていません";
+    if (args.positional.size() > 1)
+        return "プロジェクトファイルは一つだけ指定してください: " + args.positional[1];
+    return std::nullopt;
+}
+
 std::optional<ProgramFolders> ProgramFoldersOf(const Arguments& args, std::string& error) {
     const std::optional<std::string> home = args.value("--home");
     ProgramFolders folders{home ? fs::path(*home) : ExecutableFolder()};
@@ -90,28 +123,34 @@ std::optional<ProgramFolders> ProgramFoldersOf(const Arguments& args, std::strin
     return folders;
 }
 
-OpenedProject OpenForCommand(const Arguments& args, const ProgramFolders& folders, const char* usage,
-                             std::string_view missingTail) {
-    OpenedProject out{StartupDefaults(), 0};
+OpenedProject OpenForCommand(const CommandLine& line, std::string_view missingTail) {
+    const Arguments& args = line.args;
+    OpenedProject out{{}, StartupDefaults(), 0};
+    std::string error;
+    const std::optional<ProgramFolders> folders = ProgramFoldersOf(args, error);
+    if (!folders) {
+        out.exitCode = line.UsageError(error);
+        return out;
+    }
+    out.folders = *folders;
     if (const std::optional<std::string> date = args.value("--date")) {
         EncodeResult bytes = DisplayUtf8ToCp932(*date);
         if (!bytes.ok) {
             out.exitCode =
-                UsageError("--date の文字 " + bytes.badCharacter + " は Shift_JIS で表せません", usage);
+                line.UsageError("--date の文字 " + bytes.badCharacter + " は Shift_JIS で表せません");
             return out;
         }
         // A line break would add a line to the ReadMe, any other control byte a raw byte.
         if (const std::size_t at = FindControlByte(bytes.bytes); at != std::string::npos) {
-            out.exitCode = UsageError("--date に制御文字（0x" +
-                                          UpperHex(static_cast<unsigned char>(bytes.bytes[at]), 2) +
-                                          "）は使用できません",
-                                      usage);
+            out.exitCode = line.UsageError("--date に制御文字（0x" +
+                                           UpperHex(static_cast<unsigned char>(bytes.bytes[at]), 2) +
+                                           "）は使用できません");
             return out;
         }
         out.record.LastUpDate = std::move(bytes.bytes);
     }
     const fs::path project = args.positional.at(0);
-    const OpenOutcome open = OpenProject(out.record, folders, project);
+    const OpenOutcome open = OpenProject(out.record, out.folders, project);
     for (const Section k : MissingSections(open))
         Say("警告: " + Utf8(SectionCaption(k)) + " のファイルが存在しません。" + std::string(missingTail) +
             " (" + out.record.SectionPath[k].string() + ")");

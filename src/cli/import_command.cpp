@@ -23,43 +23,32 @@ namespace fs = std::filesystem;
 using bw::cli::kExitFailure;
 using bw::cli::Utf8;
 
-namespace {
-
-constexpr const char* kImportUsage =
-    "使い方: brindlewocket-cli import README.txt NAME [--home DIR]\n"
-    "\n"
+const bw::cli::CommandHelp kImportHelp = {
+    "import README.txt NAME [--home DIR]",
+    "既存の ReadMe (Shift_JIS、UTF-8、UTF-16) からプロジェクト NAME を作ります。\n",
     "既存の ReadMe (Shift_JIS、UTF-8、UTF-16) を読み込み、プロジェクト NAME を作って保存します。\n"
     "このプログラムで作った ReadMe は、基本項目・長文項目・見出しの形式までそのまま戻ります。\n"
     "同名のプロジェクトがあるときは作りません。\n"
     "\n"
     "  README.txt     読み込む ReadMe\n"
     "  NAME           新しいプロジェクトの名前 (新規プロジェクトの名前と同じ決まり)\n"
-    "  --home DIR     project/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
-    "\n"
-    "終了コード: 0 作成した、1 読み込みや作成の失敗、2 使い方の誤り\n";
-
-int Usage(const std::string& what) {
-    return bw::cli::UsageError(what, kImportUsage);
-}
-
-} // namespace
+    "  --home DIR     project/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n",
+    "終了コード: 0 作成した、1 読み込みや作成の失敗、2 使い方の誤り\n",
+};
 
 int RunImportCommand(int argc, char** argv) {
-    if (bw::cli::AsksForHelp(argc, argv)) {
-        std::fputs(kImportUsage, stdout);
-        return 0;
-    }
-    bw::cli::Arguments o;
-    if (const std::optional<std::string> error = bw::cli::ParseArguments(argc, argv, {"--home"}, o))
-        return Usage(*error);
-    if (o.positional.size() != 2) return Usage("README.txt と NAME を一つずつ指定してください");
+    const bw::cli::CommandLine command = bw::cli::ReadCommandLine(argc, argv, kImportHelp, {"--home"});
+    if (command.done) return *command.done;
+    const bw::cli::Arguments& o = command.args;
+    if (o.positional.size() != 2) return command.UsageError("README.txt と NAME を一つずつ指定してください");
     std::string error;
     const std::optional<bw::ProgramFolders> home = bw::cli::ProgramFoldersOf(o, error);
-    if (!home) return Usage(error);
+    if (!home) return command.UsageError(error);
     const bw::ProgramFolders& folders = *home;
     std::error_code ec;
     const bw::EncodeResult typed = bw::DisplayUtf8ToCp932(o.positional[1]);
-    if (!typed.ok) return Usage("NAME の文字 " + typed.badCharacter + " は Shift_JIS で表せません");
+    if (!typed.ok)
+        return command.UsageError("NAME の文字 " + typed.badCharacter + " は Shift_JIS で表せません");
 
     // The wizard's checks; an existing project is refused rather than asked about.
     const bw::NameCheck check = bw::CheckProjectName(typed.bytes, folders);

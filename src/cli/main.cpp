@@ -1,37 +1,17 @@
-// brindlewocket-cli: composes the ReadMe of a project as the preview shows it after opening
-// the project, and writes it as CP932 with CR LF line ends (or UTF-8, LF), or its README.md.
-//
-//   brindlewocket-cli compose PROJECT.bwk [--home DIR] [--date TEXT] [--output FILE]
-//                     [--format text|markdown] [--encoding cp932|utf-8] [--eol crlf|lf]
-//
-// Exit codes: 0 composed (missing section files are warned about), 1 the project, its
-// layout or the output could not be read or written, 2 usage error.
+// brindlewocket-cli: the program's work without a window, one command a run (compose, check,
+// import; each in its own file). "brindlewocket-cli --help" lists them.
 
 #include "cli/check_command.h"
 #include "cli/cli_support.h"
+#include "cli/compose_command.h"
 #include "cli/import_command.h"
-#include "composer/composer.h"
-#include "composer/markdown.h"
-#include "project/project_store.h"
-#include "shell/readme_output.h"
-#include "text/cp932.h"
 #include "text/files.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 using bw::cli::kExitFailure;
 using bw::cli::Say;
@@ -39,154 +19,23 @@ using bw::cli::Utf8;
 
 namespace {
 
-constexpr const char* kUsage =
-    "使い方: brindlewocket-cli compose PROJECT.bwk [--home DIR] [--date TEXT] [--output FILE]\n"
-    "                         [--format text|markdown] [--encoding cp932|utf-8] [--eol crlf|lf]\n"
-    "\n"
-    "プロジェクトの ReadMe を、プロジェクトを開いた直後のプレビューと同じ内容で作り、\n"
-    "Shift_JIS (CP932)、改行 CR LF で標準出力か FILE に書き出します。\n"
-    "\n"
-    "  PROJECT.bwk    プロジェクトファイル\n"
-    "  --home DIR     project/ と template/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
-    "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n"
-    "  --output FILE  出力先のファイル (既定、または - のとき: 標準出力)\n"
-    "  --format       text: ReadMe (既定)、markdown: README.md (UTF-8、改行 LF)\n"
-    "  --encoding     text の文字コード: cp932 (既定) か utf-8\n"
-    "  --eol          text の改行: crlf (既定) か lf\n"
-    "\n"
-    "終了コード: 0 完了 (存在しないセクションファイルは警告)、1 読み書きの失敗、2 使い方の誤り\n"
-    "\n"
-    "       brindlewocket-cli check PROJECT.bwk [--home DIR] [--date TEXT]\n"
-    "\n"
-    "ReadMe をチェックし、指摘を 1 行に 1 件「コード<TAB>場所<TAB>内容」で書き出します。\n"
-    "終了コード: 0 指摘なし、3 指摘あり、1 読み込みの失敗、2 使い方の誤り\n"
-    "\n"
-    "       brindlewocket-cli import README.txt NAME [--home DIR]\n"
-    "\n"
-    "既存の ReadMe (Shift_JIS、UTF-8、UTF-16) からプロジェクト NAME を作ります。\n"
-    "終了コード: 0 作成、1 読み込みか作成の失敗、2 使い方の誤り\n";
-
-int UsageError(const std::string& what) {
-    return bw::cli::UsageError(what, kUsage);
-}
-
-// What --format, --encoding and --eol ask for.
-struct OutputForm {
-    bool markdown = false;
-    bool utf8 = false;
-    std::string_view eol = "\r\n";
+struct Command {
+    std::string_view name;
+    int (*run)(int argc, char** argv);
+    const bw::cli::CommandHelp& help;
+};
+const Command kCommands[] = {
+    {"compose", RunComposeCommand, kComposeHelp},
+    {"check", RunCheckCommand, kCheckHelp},
+    {"import", RunImportCommand, kImportHelp},
 };
 
-// Checks the values of --format, --encoding and --eol; returns an error text for a usage error.
-std::optional<std::string> ParseOutputForm(const bw::cli::Arguments& args, OutputForm& form) {
-    auto choose = [](const std::optional<std::string>& value, std::string_view name, std::string_view first,
-                     std::string_view second, bool& isSecond) -> std::optional<std::string> {
-        if (!value || *value == first) return std::nullopt;
-        if (*value == second) {
-            isSecond = true;
-            return std::nullopt;
-        }
-        return std::string(name) + " は " + std::string(first) + " か " + std::string(second) +
-               " です: " + *value;
-    };
-    bool lf = false;
-    const std::optional<std::string> encoding = args.value("--encoding"), eol = args.value("--eol");
-    if (auto e = choose(args.value("--format"), "--format", "text", "markdown", form.markdown)) return e;
-    if (auto e = choose(encoding, "--encoding", "cp932", "utf-8", form.utf8)) return e;
-    if (auto e = choose(eol, "--eol", "crlf", "lf", lf)) return e;
-    if (form.markdown && (encoding || eol))
-        return std::string(
-            "README.md は UTF-8、改行 LF です: --encoding と --eol は text 形式だけに使えます");
-    if (lf) form.eol = "\n";
-    return std::nullopt;
-}
-
-// Writes the ReadMe lines in the text form asked for; UTF-8 lines are decoded one by one and
-// bytes that do not decode are written as U+FFFD and reported.
-void WriteReadMeText(const bw::ComposerState& state, const bw::ReadMeProject& p, const OutputForm& form,
-                     bw::ReadMeWriter& out) {
-    if (!form.utf8) {
-        bw::ForEachReadMeLine(state, p,
-                              [&](std::string_view head, std::string_view tail) { out.Line(head, tail); });
-        return;
-    }
-    std::size_t lineNo = 0, bad = 0, firstBadLine = 0;
-    std::string line;
-    bw::ForEachReadMeLine(state, p, [&](std::string_view head, std::string_view tail) {
-        ++lineNo;
-        line.assign(head).append(tail);
-        const std::size_t before = bad;
-        out.Line(bw::Cp932ToUtf8Replacing(line, bad), {});
-        if (bad != before && firstBadLine == 0) firstBadLine = lineNo;
-    });
-    if (bad > 0)
-        Say("警告: Shift_JIS として読めないバイトが " + std::to_string(bad) +
-            " 個あり、U+FFFD で書きました (最初は " + std::to_string(firstBadLine) + " 行目)");
-}
-
-// Writes the README.md; the places of bytes that do not decode are reported.
-void WriteMarkdown(const bw::ReadMeProject& p, bw::ReadMeWriter& out) {
-    const bw::MarkdownText md = bw::ComposeMarkdown(p);
-    out.Bytes(md.utf8);
-    for (const bw::UndecodablePlace& place : md.undecodable)
-        Say("警告: " + Utf8(place.caption) +
-            (place.line > 0 ? " " + std::to_string(place.line) + " 行目" : "") +
-            ": Shift_JIS として読めないバイトを U+FFFD で書きました");
-}
-
-int Compose(int argc, char** argv) {
-    if (bw::cli::AsksForHelp(argc, argv)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    bw::cli::Arguments args;
-    if (const std::optional<std::string> error = bw::cli::ParseArguments(
-            argc, argv, {"--home", "--date", "--output", "--format", "--encoding", "--eol"}, args))
-        return UsageError(*error);
-    if (args.positional.empty()) return UsageError("プロジェクトファイルが指定されていません");
-    if (args.positional.size() > 1)
-        return UsageError("プロジェクトファイルは一つだけ指定してください: " + args.positional[1]);
-    OutputForm form;
-    if (const std::optional<std::string> error = ParseOutputForm(args, form)) return UsageError(*error);
-    std::string error;
-    const std::optional<bw::ProgramFolders> folders = bw::cli::ProgramFoldersOf(args, error);
-    if (!folders) return UsageError(error);
-    // Start-up values only: the settings file of an installed program is not consulted.
-    const bw::cli::OpenedProject opened =
-        bw::cli::OpenForCommand(args, *folders, kUsage, "このセクションは出力しません");
-    if (opened.exitCode != 0) return opened.exitCode;
-    const bw::ReadMeProject& p = opened.record;
-    // "-" is standard output, as for most tools; a file of that name is "./-".
-    const std::optional<std::string> outputArg = args.value("--output");
-    const std::optional<fs::path> output =
-        outputArg && *outputArg != "-" ? std::optional<fs::path>(*outputArg) : std::nullopt;
-
-    bw::ComposerState state;
-    const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
-    const bw::RefreshOutcome refresh = bw::RefreshHeader(state, p, header, folders->home);
-    if (!refresh.ok()) {
-        const std::optional<std::string> name = bw::Cp932ToUtf8(header.layoutName);
-        Say("ユーザ定義レイアウトを読み込めません: " +
-            (bw::UserLayoutFolder(folders->home) / name.value_or(Utf8(header.layoutName))).string() + " (" +
-            Utf8(refresh.message()) + ")");
-        return kExitFailure;
-    }
-    // The ReadMe is streamed line by line rather than kept whole as the preview keeps it.
-    std::optional<bw::ReadMeWriter> out;
-    if (output)
-        out.emplace(*output, form.eol);
-    else
-        out.emplace(STDOUT_FILENO, form.eol);
-    if (form.markdown)
-        WriteMarkdown(p, *out);
-    else
-        WriteReadMeText(state, p, form, *out);
-    if (const bw::Outcome<> finished = out->Finish(); !finished) {
-        Say((output ? Utf8(finished.failure()) : std::string("標準出力に書き込めません")) + " (" +
-            std::strerror(finished.failure().code) + ")");
-        return kExitFailure;
-    }
-    return 0;
+// The help without a command: compose's whole usage, then every other command in short.
+std::string TopLevelUsage() {
+    std::string usage = bw::cli::UsageText(kCommands[0].help);
+    for (std::size_t i = 1; i < std::size(kCommands); ++i)
+        usage += "\n" + bw::cli::ListedText(kCommands[i].help);
+    return usage;
 }
 
 } // namespace
@@ -196,17 +45,16 @@ int main(int argc, char** argv) {
     // can clean up its temporary file.
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(TopLevelUsage().c_str(), stdout);
         return 0;
     }
     // A signal must not leave the temporary name of a half-made output behind.
     bw::RemoveTemporaryFilesOnSignals();
     try {
-        if (argc >= 2 && std::string_view(argv[1]) == "import") return RunImportCommand(argc, argv);
-        if (argc >= 2 && std::string_view(argv[1]) == "check") return RunCheckCommand(argc, argv);
-        if (argc < 2 || std::string_view(argv[1]) != "compose")
-            return UsageError(argc < 2 ? "コマンドがありません" : "不明なコマンド " + std::string(argv[1]));
-        return Compose(argc, argv);
+        if (argc < 2) return bw::cli::UsageError("コマンドがありません", TopLevelUsage());
+        for (const Command& command : kCommands)
+            if (argv[1] == command.name) return command.run(argc, argv);
+        return bw::cli::UsageError("不明なコマンド " + std::string(argv[1]), TopLevelUsage());
     } catch (const std::bad_alloc&) {
         // Unwinding has removed any temporary file; the old output is as it was.
         Say(Utf8(bw::OutOfMemoryMessage()));

@@ -229,7 +229,9 @@ TEST_F(GuardTest, ASectionWrittenBetweenTheReadAndTheFingerprintsCountsAsChanged
         WriteBytes(p.SectionPath[Section::install], c.onDisk);
         const ProjectFingerprints changed = ChangedFiles(TakeFingerprints(bwk, p, true));
         ASSERT_EQ(changed.files.size(), c.changed ? 1u : 0u);
-        if (c.changed) EXPECT_EQ(changed.files[0].first, p.SectionPath[Section::install]);
+        if (c.changed) {
+            EXPECT_EQ(changed.files[0].first, p.SectionPath[Section::install]);
+        }
         // After a creation the record's texts are not on disk yet: the files are taken as they are.
         EXPECT_TRUE(ChangedFiles(TakeFingerprints(bwk, p)).files.empty());
     }

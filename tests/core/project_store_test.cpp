@@ -285,10 +285,10 @@ TEST_F(StoreTest, CreateFailuresStopAndReport) {
 
     // Names that could not be one folder are refused even when the name check was skipped.
     for (const std::string name : {".", "..", "a\\b", "a/b", "", "ab\ncd", "a\tb"}) {
-        const auto before = Snapshot(home());
+        const auto untouched = Snapshot(home());
         p = StartupDefaults();
         EXPECT_FALSE(CreateProject(p, folders, name, "me", "http://", "").ok()) << name;
-        EXPECT_EQ(Snapshot(home()), before) << name;
+        EXPECT_EQ(Snapshot(home()), untouched) << name;
         EXPECT_FALSE(fs::exists(home() / ".bwk")) << name;
         EXPECT_FALSE(fs::exists(projects() / ".ini")) << name;
     }

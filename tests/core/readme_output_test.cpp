@@ -153,3 +153,25 @@ TEST(ReadMeOutputFile, AReplacedFileKeepsItsExtendedAttributes) {
     ASSERT_TRUE(WriteReadMeFile(fresh, TextLines({"new"})));
     EXPECT_EQ(Attribute(fresh, "user.second"), std::nullopt);
 }
+
+TEST(ReadMeOutputFile, TheReadMeMdIsWrittenAsItsBytesLikeTheReadMe) {
+    TempFolder home;
+    const fs::path file = home.path() / "README.md", link = home.path() / "link.md";
+    WriteBytes(file, "old\r\n");
+    fs::permissions(file, fs::perms(0640));
+    fs::create_symlink(file, link);
+    MarkdownText md;
+    md.utf8 = "# 題名\n\n本文\n"; // LF only, no line end added
+    ASSERT_TRUE(WriteMarkdownFile(link, md));
+    EXPECT_EQ(ReadBytes(file), md.utf8);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+
+    // A folder in the way is not replaced: the ReadMe output's message, naming the file.
+    const fs::path folder = home.path() / "folder.md";
+    fs::create_directory(folder);
+    const Outcome<> failed = WriteMarkdownFile(folder, md);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.message(), CannotCreateMessage(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+}

@@ -12,15 +12,18 @@ using namespace bw;
 
 namespace {
 
-std::u16string FastDisplayUtf16(std::string_view cp932) {
+using Decoder = std::size_t (*)(std::string_view, char16_t*);
+
+std::u16string Decoded(Decoder decode, std::string_view cp932) {
     std::u16string out(cp932.size(), u'\0');
-    out.resize(DisplayUtf16FromCp932(cp932, out.data()));
+    out.resize(decode(cp932, out.data()));
     return out;
 }
 
 // The table decoding and the plain one give the same units for bytes.
 void ExpectSameDecoding(const std::string& bytes) {
-    ASSERT_EQ(FastDisplayUtf16(bytes), Cp932ToDisplayUtf16(bytes)) << testing::PrintToString(bytes);
+    ASSERT_EQ(Decoded(DisplayUtf16FromCp932Table, bytes), Decoded(DisplayUtf16FromCp932Plain, bytes))
+        << testing::PrintToString(bytes);
 }
 
 } // namespace
@@ -94,7 +97,7 @@ TEST(Scan, BoundaryLookedForBackwardsAgreesWithSteppingOnRandomText) {
         for (int k = length(random); k > 0; --k)
             text += static_cast<char>(bytes[pick(random)]);
         for (std::size_t pos = 0; pos <= text.size() + 1; ++pos)
-            ASSERT_EQ(BoundaryAtOrBefore(text, pos), BoundaryAtOrBeforePlain(text, pos))
+            ASSERT_EQ(BoundaryAtOrBefore(text, pos), FloorCharBoundary(text, pos))
                 << testing::PrintToString(text) << " at " << pos;
     }
 }
@@ -115,9 +118,23 @@ TEST(Scan, DisplayDecodingCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(Cp932ToDisplayUtf16(c.bytes), c.shown);
-        EXPECT_EQ(FastDisplayUtf16(c.bytes), c.shown);
+        EXPECT_EQ(Decoded(DisplayUtf16FromCp932Plain, c.bytes), c.shown);
+        EXPECT_EQ(Decoded(DisplayUtf16FromCp932Table, c.bytes), c.shown);
+        EXPECT_EQ(Decoded(DisplayUtf16FromCp932, c.bytes), c.shown);
     }
+}
+
+TEST(Scan, TheChosenDisplayDecodingStaysRightWhenItTurnsToTheTable) {
+    // Short texts go through the codec until enough of them have, a long one at once through
+    // the table; every text reads the same before, at and after the turn.
+    const std::string shortText = "\x82\xA0 a\x82\x20\xB1\xFD";
+    const std::u16string shortShown = Decoded(DisplayUtf16FromCp932Plain, shortText);
+    for (int i = 0; i < 800; ++i)
+        ASSERT_EQ(Decoded(DisplayUtf16FromCp932, shortText), shortShown) << i;
+    std::string longText;
+    while (longText.size() < 5000)
+        longText += shortText;
+    EXPECT_EQ(Decoded(DisplayUtf16FromCp932, longText), Decoded(DisplayUtf16FromCp932Plain, longText));
 }
 
 TEST(Scan, TheTableDecodingAgreesWithThePlainOneOnEveryByteAndPair) {

@@ -1,4 +1,4 @@
-#include "shell/user_layouts.h"
+#include "project/user_layouts.h"
 #include "text/cp932.h"
 
 #include "store_test_support.h"

@@ -67,13 +67,13 @@ void PressEnter(QWidget* w) {
 
 struct Fixture : MainWindowFixture {
     Fixture()
-        : MainWindowFixture([](const ProgramFolder& folder) {
+        : MainWindowFixture([](const ProgramFolder& home) {
               // Two templates for every section folder, one more in other/.
               for (const char* sub :
                    {"introduction", "install", "uninstall", "files", "operate", "development", "howuse",
                     "copyright", "reproduce", "ESCclause", "history", "other"}) {
-                  WriteTemplate(folder, sub, "a.txt", "A of " + std::string(sub));
-                  WriteTemplate(folder, sub, "b.txt", "B of " + std::string(sub));
+                  WriteTemplate(home, sub, "a.txt", "A of " + std::string(sub));
+                  WriteTemplate(home, sub, "b.txt", "B of " + std::string(sub));
               }
           }) {
         pages()->setCurrentIndex(1);

@@ -3,121 +3,82 @@
 // under a real X server by scripts/screenshots.sh).
 
 #include "gui/app/BasicPage.h"
-#include "gui/app/MAINForm.h"
 #include "gui/app/PreviewPage.h"
-#include "gui/app/Startup.h"
 #include "gui/editing/LongTextPage.h"
 #include "gui/shell/OutputReadMeForm.h"
 #include "gui/shell/ReadMeCheckForm.h"
-#include "gui_test_support.h"
 #include "screenshot_support.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTreeWidget>
 
 using namespace bw;
 
 namespace {
 
-QString out;
-
-void Save(QWidget* w, const QString& name) {
-    test::SaveShot(w, out, name, 200);
-}
-
 // The window with one of its menus dropped down, as the user sees it.
-void SaveWithMenu(QWidget* window, QMenu* menu, const QString& name) {
+void SaveWithMenu(const test::Screenshots& shots, QWidget* window, QMenu* menu, const QString& name) {
     QMenuBar* bar = window->findChild<QMenuBar*>();
     bar->setActiveAction(menu->menuAction());
-    QTest::qWait(300);
-    QPixmap shot = window->grab();
-    const QPixmap dropped = menu->grab();
-    QPainter painter(&shot);
-    painter.drawPixmap(window->mapFromGlobal(menu->pos()), dropped);
-    painter.end();
-    shot.save(out + QStringLiteral("/") + name);
+    shots.SaveWithPopup(window, menu, name);
     menu->hide();
     bar->setActiveAction(nullptr);
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QTranslator translator;
-    const std::optional<QString> folderArg =
-        test::PrepareScreenshots(argc, argv, 2, "main_screenshots OUTPUT_FOLDER SAMPLE_FOLDER", translator);
-    if (!folderArg) return 2;
-    out = *folderArg;
-    const std::filesystem::path sample = argv[2];
-
-    test::ProgramFolder folder;
-    std::filesystem::copy(sample / "project", folder.home() / "project",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    folder.writeLayout("シンプル枠.txt", "[$HrzLine1]\n  [%AppTitle]  [%xVersion]\n[$HrzLine2]\n");
-    folder.writeLayout("作者入り.txt", "[%AppTitle] / [%Producer]\n");
-    test::ScriptedDialogs dialogs;
-    gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+void TakePictures(test::Screenshots& shots, char* argv[]) {
+    shots.waitMs = 200;
+    shots.CopyIn(std::filesystem::path(argv[2]) / "project", "project");
+    shots.folder.writeLayout("シンプル枠.txt", "[$HrzLine1]\n  [%AppTitle]  [%xVersion]\n[$HrzLine2]\n");
+    shots.folder.writeLayout("作者入り.txt", "[%AppTitle] / [%Producer]\n");
+    gui::TMAIN& window = shots.window;
     window.show();
-    Save(&window, QStringLiteral("main_start.png"));
+    shots.Save(&window, QStringLiteral("main_start.png"));
 
-    dialogs.files.push_back(test::Q(folder.home() / "project" / "Brindlewocket.bwk"));
-    window.findChild<QAction*>(QStringLiteral("mnProjectOpen1"))->trigger();
+    shots.OpenProject("Brindlewocket");
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     pages->setCurrentIndex(0);
-    Save(&window, QStringLiteral("main_basic_page.png"));
+    shots.Save(&window, QStringLiteral("main_basic_page.png"));
     pages->setCurrentIndex(1);
-    Save(&window, QStringLiteral("main_long_text_page.png"));
+    shots.Save(&window, QStringLiteral("main_long_text_page.png"));
     pages->setCurrentIndex(2);
-    Save(&window, QStringLiteral("main_preview_page.png"));
+    shots.Save(&window, QStringLiteral("main_preview_page.png"));
     // The same page showing the README.md as rendered Markdown.
     auto* markdown = window.findChild<QCheckBox*>(QStringLiteral("MarkdownChkBox"));
     markdown->click();
-    Save(&window, QStringLiteral("preview_markdown.png"));
+    shots.Save(&window, QStringLiteral("preview_markdown.png"));
     markdown->click();
 
     const char* menus[] = {"mnFile", "mnShow", "mnSetting", "mnHelp"};
     for (const char* name : menus) {
         auto* menu = window.findChild<QMenu*>(QLatin1String(name));
-        SaveWithMenu(&window, menu, QStringLiteral("menu_%1.png").arg(QLatin1String(name)));
+        SaveWithMenu(shots, &window, menu, QStringLiteral("menu_%1.png").arg(QLatin1String(name)));
     }
 
     // The style popup beside the style list, then the user layouts in the list.
     window.findChild<QToolButton*>(QStringLiteral("StyleSpdBtn"))->click();
     auto* popup = window.findChild<QMenu*>(QStringLiteral("StylePopup"));
-    QTest::qWait(300);
-    {
-        QPixmap shot = window.grab();
-        QPainter painter(&shot);
-        painter.drawPixmap(window.mapFromGlobal(popup->pos()), popup->grab());
-        painter.end();
-        shot.save(out + QStringLiteral("/preview_style_popup.png"));
-    }
+    shots.SaveWithPopup(&window, popup, QStringLiteral("preview_style_popup.png"));
     popup->hide();
     window.findChild<QAction*>(QStringLiteral("popStyleUser1"))->trigger();
     window.findChild<QAction*>(QStringLiteral("mnPreview1"))->trigger();
     window.previewPage()->Refresh();
-    Save(&window, QStringLiteral("preview_user_layout.png"));
+    shots.Save(&window, QStringLiteral("preview_user_layout.png"));
 
     window.findChild<QAction*>(QStringLiteral("mnPreviewSetting1"))->trigger();
-    Save(&window, QStringLiteral("preview_without_options.png"));
+    shots.Save(&window, QStringLiteral("preview_without_options.png"));
     window.findChild<QAction*>(QStringLiteral("mnPreviewSetting1"))->trigger();
 
-    test::WhenModal<gui::TOutputReadMe>([](gui::TOutputReadMe* dialog) {
+    test::WhenModal<gui::TOutputReadMe>([&](gui::TOutputReadMe* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("PathEdit"))
             ->setText(QStringLiteral("/home/taro/ReadMe.txt"));
         dialog->findChild<QRadioButton*>(QStringLiteral("StampRdoBtn"))->click();
-        Save(dialog, QStringLiteral("output_dialog.png"));
+        shots.Save(dialog, QStringLiteral("output_dialog.png"));
         dialog->reject();
     });
     window.findChild<QAction*>(QStringLiteral("mnOutputReadMe1"))->trigger();
@@ -131,10 +92,10 @@ int main(int argc, char* argv[]) {
              "長い行は 70 バイトで折り返されるので、行の頭に「。」や「ー」が来ることがあります。"
              "「禁則処理」をオンにすると、そうならない位置で折り返します。\r\n");
     window.previewPage()->Refresh();
-    Save(&window, QStringLiteral("preview_kinsoku_off.png"));
+    shots.Save(&window, QStringLiteral("preview_kinsoku_off.png"));
     window.findChild<QCheckBox*>(QStringLiteral("KinsokuChkBox"))->click();
     window.previewPage()->Refresh();
-    Save(&window, QStringLiteral("preview_kinsoku_on.png"));
+    shots.Save(&window, QStringLiteral("preview_kinsoku_on.png"));
 
     // The ReadMe check with a few findings, and the place of one of them.
     p.Version = "1.0.1";
@@ -148,15 +109,20 @@ int main(int argc, char* argv[]) {
     window.findChild<QAction*>(QStringLiteral("mnCheckReadMe1"))->trigger();
     gui::TReadMeCheck* check = window.checkWindow();
     check->move(window.geometry().topLeft() + QPoint(60, 120));
-    Save(check, QStringLiteral("readme_check.png"));
+    shots.Save(check, QStringLiteral("readme_check.png"));
     auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("FindingList"));
     for (int i = 0; i < findings->topLevelItemCount(); ++i)
         if (findings->topLevelItem(i)->text(2) == QStringLiteral("trailing-blank"))
             emit findings->itemDoubleClicked(findings->topLevelItem(i), 0);
-    Save(&window, QStringLiteral("readme_check_place.png"));
+    shots.Save(&window, QStringLiteral("readme_check_place.png"));
     check->close();
 
-    dialogs.answers.push_back(gui::DialogService::Answer::No);
+    shots.dialogs.answers.push_back(gui::DialogService::Answer::No);
     window.close();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return test::RunScreenshots(argc, argv, 2, "main_screenshots OUTPUT_FOLDER SAMPLE_FOLDER", TakePictures);
 }

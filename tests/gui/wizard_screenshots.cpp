@@ -2,14 +2,9 @@
 // (the input page with the ReadMe chosen, and the summary) and of the project management window:
 // wizard_screenshots OUTPUT_FOLDER (run under a real X server by scripts/screenshots.sh).
 
-#include "gui/app/MAINForm.h"
-#include "gui/controls/Fonts.h"
 #include "gui/project/NewProjectForm.h"
-#include "gui_test_support.h"
 #include "screenshot_support.h"
 
-#include <QAction>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -17,17 +12,12 @@
 
 using namespace bw;
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QTranslator translator;
-    const std::optional<QString> folderArg =
-        test::PrepareScreenshots(argc, argv, 1, "wizard_screenshots OUTPUT_FOLDER", translator);
-    if (!folderArg) return 2;
-    const QString& out = *folderArg;
+namespace {
 
-    test::ProgramFolder folder;
-    test::ScriptedDialogs dialogs;
-    gui::TMAIN window(folder.home(), folder.settingsFile(), dialogs);
+void TakePictures(test::Screenshots& shots, char*[]) {
+    const test::ProgramFolder& folder = shots.folder;
+    test::ScriptedDialogs& dialogs = shots.dialogs;
+    gui::TMAIN& window = shots.window;
     window.show();
 
     {
@@ -35,7 +25,7 @@ int main(int argc, char* argv[]) {
         wizard.show();
         wizard.activateWindow();
         auto* go = wizard.findChild<QPushButton*>(QStringLiteral("GoBtn"));
-        test::SaveShot(&wizard, out, QStringLiteral("new_project_page1.png"));
+        shots.Save(&wizard, QStringLiteral("new_project_page1.png"));
         go->click();
         wizard.findChild<QLineEdit*>(QStringLiteral("ProjectNameEdit"))
             ->setText(QStringLiteral("ぶりんどる"));
@@ -44,14 +34,14 @@ int main(int argc, char* argv[]) {
             ->setText(QStringLiteral("http://brindlewocket.example/"));
         wizard.findChild<QLineEdit*>(QStringLiteral("MailAdrsEdit"))
             ->setText(QStringLiteral("taro@example.com"));
-        test::SaveShot(&wizard, out, QStringLiteral("new_project_page2.png"));
+        shots.Save(&wizard, QStringLiteral("new_project_page2.png"));
         go->click();
-        test::SaveShot(&wizard, out, QStringLiteral("new_project_page3.png"));
+        shots.Save(&wizard, QStringLiteral("new_project_page3.png"));
         // A refused name: the offending character is selected.
         wizard.findChild<QPushButton*>(QStringLiteral("BackBtn"))->click();
         wizard.findChild<QLineEdit*>(QStringLiteral("ProjectNameEdit"))->setText(QStringLiteral("a?b:c?"));
         go->click();
-        test::SaveShot(&wizard, out, QStringLiteral("new_project_refused.png"));
+        shots.Save(&wizard, QStringLiteral("new_project_refused.png"));
     }
 
     {
@@ -68,7 +58,7 @@ int main(int argc, char* argv[]) {
         dialogs.whileMessageShown = [&] {
             const test::ScriptedDialogs::Shown& box = dialogs.shown.back();
             test::WhenModal<QMessageBox>([&](QMessageBox* b) {
-                test::SaveShot(b, out, QStringLiteral("new_project_import_summary.png"));
+                shots.Save(b, QStringLiteral("new_project_import_summary.png"));
                 b->accept();
             });
             gui::WidgetDialogService().message(&window, box.text, box.caption,
@@ -79,7 +69,7 @@ int main(int argc, char* argv[]) {
             auto* go = wizard->findChild<QPushButton*>(QStringLiteral("GoBtn"));
             go->click();
             wizard->findChild<QPushButton*>(QStringLiteral("ImportReadMeBtn"))->click();
-            test::SaveShot(wizard, out, QStringLiteral("new_project_import.png"));
+            shots.Save(wizard, QStringLiteral("new_project_import.png"));
             go->click();
             go->click();
         });
@@ -97,6 +87,11 @@ int main(int argc, char* argv[]) {
     manage.show();
     manage.activateWindow();
     manage.findChild<QListWidget*>(QStringLiteral("FileListBox"))->item(1)->setSelected(true);
-    test::SaveShot(&manage, out, QStringLiteral("project_manage.png"));
-    return 0;
+    shots.Save(&manage, QStringLiteral("project_manage.png"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return test::RunScreenshots(argc, argv, 1, "wizard_screenshots OUTPUT_FOLDER", TakePictures);
 }

@@ -222,20 +222,6 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
     return out;
 }
 
-LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name) {
-    const std::optional<std::filesystem::path> path = UserLayoutPath(programFolder, name);
-    const ReadResult file =
-        path ? ReadWholeFile(*path, kSmallFileLimit) : ReadResult{ReadStatus::NotFound, {}};
-    if (file.status == ReadStatus::NotFound) return {Failure{0, "File not found"}, {}};
-    if (file.status == ReadStatus::TooLarge) return {Failure{0, TooLargeMessage(*path)}, {}};
-    if (file.status != ReadStatus::Ok) return {Failure{0, "File access denied"}, {}};
-    LayoutFile out;
-    // CR LF, a lone LF and a lone CR each end a line, as in section files: a raw CR left in
-    // a line would break it in the preview but not in the written file.
-    out.lines = SplitLines(file.bytes);
-    return out;
-}
-
 RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
                                        const std::filesystem::path& programFolder, const std::string& name,
                                        TextLines& header) {

@@ -4,6 +4,7 @@
 
 #include "project/project_store.h"
 #include "project/readme_project.h"
+#include "project/user_layouts.h"
 #include "text/cp932.h"
 #include "text/text_lines.h"
 
@@ -102,16 +103,8 @@ struct ItemValue {
 /// line for it (empty, or a home page of "http://").
 std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, BasicItem item);
 
-/// The lines of template/UserLayout/<name> as they stand (CR LF or LF ends; a final break
-/// makes no empty last line); fails with "File not found", "File access denied" or the
-/// too-large message of a file over kSmallFileLimit.
-struct LayoutFile {
-    RefreshOutcome outcome;
-    std::vector<std::string> lines;
-};
-LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std::string& name);
-
-/// Appends the expanded lines of template/UserLayout/<name>; fails as ReadUserLayout does, or
+/// Appends the expanded lines of template/UserLayout/<name>; fails as ReadUserLayout
+/// (project/user_layouts.h) does, or
 /// with a message saying the expansion grew too long, and then appends nothing.
 RefreshOutcome ComposeUserLayoutHeader(const ReadMeProject& p, const ComposerSettings& s,
                                        const std::filesystem::path& programFolder, const std::string& name,

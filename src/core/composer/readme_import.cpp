@@ -1126,10 +1126,9 @@ ImportResult ImportReadMe(std::string_view bytes) {
         for (const std::string& caption : p.SectionOrder) {
             const std::optional<Section> k = FindSectionByCaption(caption);
             if (!k || p.SectionText[*k].empty()) continue;
-            const std::string& text = p.SectionText[*k];
             const std::string title = IsFreeSection(*k) ? FreeTitle(p, *k) : caption;
             summary.push_back(T().titleOpen + title + T().titleClose + T().to + caption + T().open +
-                              std::to_string(Lines(text).size()) + T().lines);
+                              std::to_string(Lines(p.SectionText[*k]).size()) + T().lines);
         }
         summary.push_back(T().bracket + p.Preview.LeftBracket + " " + p.Preview.RightBracket + "  " +
                           T().indent + std::to_string(p.Preview.Indent));

@@ -1,5 +1,6 @@
 #include "project/project_guard.h"
 
+#include "project/user_layouts.h"
 #include "text/cp932.h"
 #include "text/files.h"
 #include "text/ini.h"

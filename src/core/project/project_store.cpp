@@ -1,6 +1,7 @@
 #include "project/project_store.h"
 
 #include "project/project_guard.h"
+#include "project/user_layouts.h"
 
 #include "text/confined.h"
 #include "text/cp932.h"
@@ -18,24 +19,6 @@
 namespace bw {
 
 namespace fs = std::filesystem;
-
-std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder) {
-    return ProgramFolders{programFolder}.UserLayoutRoot();
-}
-
-std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
-                                                    const std::string& name) {
-    if (!IsPlainFileName(name)) return std::nullopt;
-    // The file is named in UTF-8, or, unpacked from a Windows archive, in the CP932 bytes.
-    const std::filesystem::path folder = UserLayoutFolder(programFolder);
-    const std::optional<std::string> utf8 = Cp932ToUtf8(name);
-    if (!utf8) return std::nullopt;
-    std::error_code ec;
-    if (*utf8 != name && !std::filesystem::exists(folder / *utf8, ec) &&
-        std::filesystem::exists(folder / name, ec))
-        return folder / name;
-    return folder / *utf8;
-}
 
 namespace {
 

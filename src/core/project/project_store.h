@@ -21,17 +21,7 @@ struct ProgramFolders {
     std::filesystem::path home;
     std::filesystem::path ProjectFolder() const { return home / "project"; }
     std::filesystem::path TemplateRoot() const { return home / "template"; }
-    std::filesystem::path UserLayoutRoot() const { return TemplateRoot() / "UserLayout"; }
 };
-
-/// The folder of the user layouts below the program folder.
-std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
-
-/// The file of layout name (CP932) in that folder: its UTF-8 name, or the CP932 bytes
-/// themselves when only such a file is there; nullopt unless name is a plain file name (no
-/// separator, not "." or "..", decodable).
-std::optional<std::filesystem::path> UserLayoutPath(const std::filesystem::path& programFolder,
-                                                    const std::string& name);
 
 /// First line of every project file: "ProjectFile : Brindlewocket;".
 const std::string& ProjectFileMark();

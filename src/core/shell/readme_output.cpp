@@ -79,6 +79,12 @@ Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& li
     return writer.Finish();
 }
 
+Outcome<> WriteMarkdownFile(const std::filesystem::path& path, const MarkdownText& md) {
+    ReadMeWriter writer(path);
+    writer.Bytes(md.utf8);
+    return writer.Finish();
+}
+
 Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {stamp, 0}};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)

@@ -1,6 +1,8 @@
 #pragma once
-// Writing the composed ReadMe to its file (or a stream) and stamping the file's time. No Qt.
+// Writing the composed ReadMe and the README.md to their files (or a stream) and stamping the
+// file's time. No Qt.
 
+#include "composer/markdown.h"
 #include "project/project_store.h"
 #include "text/files.h"
 #include "text/text_lines.h"
@@ -53,6 +55,10 @@ class ReadMeWriter {
 /// Replaces the file at path with every line followed by CR LF, atomically: a failed write
 /// leaves the old file and fails with "ファイル %s を作成できません".
 Outcome<> WriteReadMeFile(const std::filesystem::path& path, const TextLines& lines);
+
+/// Replaces the file at path with the README.md's bytes as they are, as WriteReadMeFile
+/// replaces the ReadMe's, and fails as it does.
+Outcome<> WriteMarkdownFile(const std::filesystem::path& path, const MarkdownText& md);
 
 /// Sets the modification time of the file at path (through a link, like the write) to stamp and
 /// leaves the access time alone; the system keeps no settable creation time. Fails with

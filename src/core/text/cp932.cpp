@@ -133,20 +133,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 character; returns its length, or 0 when the bytes are not UTF-8.
-std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[pos + k]); };
-    const unsigned char c = b(0);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || pos + len > s.size()) return 0;
-    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(k) & 0x3F);
-    }
-    return len;
-}
-
 // Runs iconv over in; onBad(inPos, extra) handles an undecodable spot by appending to extra,
 // and returns how many input bytes it consumed, or 0 to stop. Returns where the input stopped.
 template <typename OnBad>
@@ -185,6 +171,19 @@ std::size_t Convert(Iconv& cv, std::string_view in, std::string& out, std::size_
 }
 
 } // namespace
+
+std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[pos + k]); };
+    const unsigned char c = b(0);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || pos + len > s.size()) return 0;
+    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    return len;
+}
 
 Cp932Char DecodeCharAt(std::string_view s, std::size_t pos) {
     // Which codes have a character, asked of iconv once, one code at a time: a two-byte code
@@ -229,24 +228,6 @@ std::string Cp932ToDisplayUtf8(std::string_view cp932) {
         AppendUtf8(o, kRawByteBase + static_cast<unsigned char>(cp932[pos]));
         return 1;
     });
-    return out;
-}
-
-std::u16string Cp932ToDisplayUtf16(std::string_view cp932) {
-    const std::string utf8 = Cp932ToDisplayUtf8(cp932);
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t len = DecodeUtf8(utf8, pos, cp); // iconv's output is always UTF-8
-        pos += len;
-        if (cp < 0x10000) {
-            out += static_cast<char16_t>(cp);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
-    }
     return out;
 }
 

@@ -47,7 +47,8 @@ Cp932Char DecodeCharAt(std::string_view s, std::size_t pos);
 /// True when pos is 0, s.size() or the start of a character, counting characters from the start.
 bool IsCharBoundary(std::string_view s, std::size_t pos);
 
-/// Largest character boundary <= pos (pos is clamped to s.size()).
+/// Largest character boundary <= pos (pos is clamped to s.size()), stepping a character at a
+/// time from the start: also the plain version that BoundaryAtOrBefore (text/scan.h) agrees with.
 std::size_t FloorCharBoundary(std::string_view s, std::size_t pos);
 
 /// First occurrence of needle at or after from that begins on a character boundary
@@ -79,9 +80,6 @@ std::string NormalizeLineBreaks(std::string_view s);
 /// Lossless conversion for display: bytes that do not decode become U+F700 + byte.
 std::string Cp932ToDisplayUtf8(std::string_view cp932);
 
-/// The same as UTF-16: the plain version that DisplayUtf16FromCp932 (text/scan.h) agrees with.
-std::u16string Cp932ToDisplayUtf16(std::string_view cp932);
-
 /// Result of turning UTF-8 back into CP932.
 struct EncodeResult {
     std::string bytes;         ///< the CP932 text when ok
@@ -103,6 +101,10 @@ std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes);
 
 /// True when bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+
+/// The UTF-8 character at pos: its length, with its code point in cp; 0 when the bytes there
+/// are not UTF-8.
+std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp);
 
 /// A file name's bytes on disk as CP932: a UTF-8 name converted; a name that is not UTF-8
 /// (as a Windows archive unpacks it) taken as it is when it decodes as CP932. nullopt when

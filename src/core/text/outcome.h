@@ -5,6 +5,8 @@
 
 #include "text/cp932.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +43,14 @@ inline std::optional<AroundPath> MessageAroundPath(const Failure& failure) {
     return AroundPath{message.substr(0, at), message.substr(at + inMessage.size())};
 }
 
+/// Stops the program: an outcome was asked for the side it does not hold (the result of a
+/// failure, or the failure of a success). That is a mistake in the caller, which must look at
+/// ok() first; an exception would carry it to code that takes it for a failure it can report.
+[[noreturn]] inline void OutcomeMisread(const char* asked) {
+    std::fprintf(stderr, "Outcome::%s asked of the wrong side\n", asked);
+    std::abort();
+}
+
 /// The result of an operation that has none but success.
 struct Done {
     bool operator==(const Done&) const = default;
@@ -59,14 +69,23 @@ template <typename T = Done, typename E = Failure> class [[nodiscard]] Outcome {
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    /// The result; only when ok().
-    T& value() { return std::get<0>(state_); }
-    const T& value() const { return std::get<0>(state_); }
+    /// The result; only when ok() (else the program stops, see OutcomeMisread).
+    T& value() {
+        if (!ok()) OutcomeMisread("value()");
+        return *std::get_if<0>(&state_);
+    }
+    const T& value() const {
+        if (!ok()) OutcomeMisread("value()");
+        return *std::get_if<0>(&state_);
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    /// The failure; only when !ok().
-    const E& failure() const { return std::get<1>(state_); }
+    /// The failure; only when !ok() (else the program stops, see OutcomeMisread).
+    const E& failure() const {
+        if (ok()) OutcomeMisread("failure()");
+        return *std::get_if<1>(&state_);
+    }
     /// The user's message of a failure; empty when ok().
     const std::string& message() const {
         static const std::string none;

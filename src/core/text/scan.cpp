@@ -3,6 +3,7 @@
 #include "text/cp932.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,16 +67,6 @@ std::size_t FindLineBreakPlain(std::string_view bytes) {
     return bytes.size();
 }
 
-std::size_t BoundaryAtOrBeforePlain(std::string_view text, std::size_t pos) {
-    std::size_t at = 0;
-    while (at < pos && at < text.size()) {
-        const std::size_t next = at + CharLength(text, at);
-        if (next > pos) break;
-        at = next;
-    }
-    return at;
-}
-
 namespace {
 
 // The display decoding of every single byte and every lead and trail pair, made once from
@@ -103,7 +94,8 @@ struct DecodeTable {
                 all += '\n';
             }
         }
-        const std::u16string decoded = Cp932ToDisplayUtf16(all);
+        std::u16string decoded(all.size(), u'\0');
+        decoded.resize(DisplayUtf16FromCp932Plain(all, decoded.data()));
         std::size_t at = 0;
         // The next line's unit, or kNone when it is not a single one; the byte 0x0A is itself
         // the line end, so its line holds two of them.
@@ -127,7 +119,7 @@ struct DecodeTable {
 
 } // namespace
 
-std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out) {
+std::size_t DisplayUtf16FromCp932Table(std::string_view cp932, char16_t* out) {
     static const DecodeTable t;
     const auto* s = reinterpret_cast<const unsigned char*>(cp932.data());
     const std::size_t n = cp932.size();
@@ -152,6 +144,34 @@ std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out) {
         ++i;
     }
     return static_cast<std::size_t>(o - out);
+}
+
+std::size_t DisplayUtf16FromCp932Plain(std::string_view cp932, char16_t* out) {
+    const std::string utf8 = Cp932ToDisplayUtf8(cp932);
+    char16_t* o = out;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp = 0;
+        pos += DecodeUtf8(utf8, pos, cp); // the codec's output is always UTF-8
+        // Every CP932 character, and U+F700 + byte, is one unit: no surrogate pairs.
+        *o++ = static_cast<char16_t>(cp);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out) {
+    // Making the table costs about as much as decoding 700 short texts (a field, a list entry, a
+    // caption) through the codec (5 M instructions against 7.5 K a text), so short texts go that
+    // way until 700 of them have, or until a long one comes; a window's start-up shows a few
+    // dozen short ones and makes no table.
+    constexpr std::size_t kLongText = 4096;
+    constexpr unsigned kShortTextsBeforeTable = 700;
+    static std::atomic<unsigned> shortTexts = 0;
+    if (cp932.size() < kLongText && shortTexts.load(std::memory_order_relaxed) < kShortTextsBeforeTable) {
+        shortTexts.fetch_add(1, std::memory_order_relaxed);
+        return DisplayUtf16FromCp932Plain(cp932, out);
+    }
+    shortTexts.store(kShortTextsBeforeTable, std::memory_order_relaxed); // the table is made now
+    return DisplayUtf16FromCp932Table(cp932, out);
 }
 
 } // namespace bw

@@ -56,12 +56,19 @@ inline std::size_t BoundaryAtOrBefore(std::string_view text, std::size_t pos) {
     return run % 2 == 0 ? pos : pos - 1;
 }
 
-/// The same, stepping a character at a time from the start: the reference for BoundaryAtOrBefore.
-std::size_t BoundaryAtOrBeforePlain(std::string_view text, std::size_t pos);
+// Its plain version is FloorCharBoundary (text/cp932.h).
 
-/// CP932 bytes as UTF-16 for display, the same units as Cp932ToDisplayUtf16 (text/cp932.h;
-/// bytes that do not decode become U+F700 + byte), by table in one pass: the preview decodes
-/// megabytes at once. Writes at most cp932.size() units to out; returns how many it wrote.
+/// CP932 bytes as UTF-16 for display, the characters of Cp932ToDisplayUtf8 (text/cp932.h;
+/// bytes that do not decode become U+F700 + byte). Writes at most cp932.size() units to out;
+/// returns how many it wrote. Decodes a few short texts through the system's codec and
+/// everything else by table: making the table costs about as much as 700 short texts.
 std::size_t DisplayUtf16FromCp932(std::string_view cp932, char16_t* out);
+
+/// The same by table in one pass, made on first use: the preview decodes megabytes at once.
+std::size_t DisplayUtf16FromCp932Table(std::string_view cp932, char16_t* out);
+
+/// The same through the system's codec: the plain version, and the cheaper one for the few
+/// short texts a window shows at start-up.
+std::size_t DisplayUtf16FromCp932Plain(std::string_view cp932, char16_t* out);
 
 } // namespace bw

@@ -675,7 +675,11 @@ void TMAIN::mnOutputReadMeMd1Click() {
         {QStringLiteral("Markdownファイル (*.md)"), QStringLiteral("Allファイル (*)")}, QStringLiteral("md"));
     if (path.isEmpty()) return;
     // The same atomic write and message as the ReadMe output.
-    if (const Outcome<> written = WriteFileAtomic(QStringToPath(path), md.utf8); !written) {
+    Outcome<> written;
+    if (!RunReportingOutOfMemory(dialogs_, this,
+                                 [&] { written = WriteMarkdownFile(QStringToPath(path), md); }))
+        return;
+    if (!written) {
         ShowError(dialogs_, this, written);
         return;
     }

@@ -9,7 +9,7 @@
 #include "gui/controls/ReadMeView.h"
 #include "gui/controls/WinSpinEdit.h"
 #include "gui/controls/XPGroupBox.h"
-#include "shell/user_layouts.h"
+#include "project/user_layouts.h"
 #include "text/cp932.h"
 
 #include <QAction>

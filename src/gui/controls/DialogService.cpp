@@ -171,18 +171,6 @@ void ShowError(DialogService& dialogs, QWidget* parent, const Failure& failure) 
 }
 
 QString FromCp932(std::string_view bytes) {
-    // Making the decode table costs about as much as decoding 700 short texts (a field, a list
-    // entry, a caption) through the core (5 M instructions against 7.5 K a text), so short texts
-    // go that way until 700 of them have, or until a long one comes; start-up shows a few dozen
-    // short ones and makes no table.
-    constexpr std::size_t kLongText = 4096;
-    constexpr unsigned kShortTextsBeforeTable = 700;
-    static unsigned shortTexts = 0; // GUI thread only
-    if (bytes.size() < kLongText && shortTexts < kShortTextsBeforeTable) {
-        ++shortTexts;
-        return QString::fromStdU16String(Cp932ToDisplayUtf16(bytes));
-    }
-    shortTexts = kShortTextsBeforeTable; // the table is made now, and used from now on
     // Decoded straight into the string's own buffer: a section's text is megabytes long.
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     out.truncate(

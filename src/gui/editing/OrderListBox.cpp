@@ -156,9 +156,9 @@ void TOrderListBox::mouseMoveEvent(QMouseEvent* event) {
         return;
     pressOnRow_ = false;
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(kOrderRowMime, QByteArray::number(selectedRow()));
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(kOrderRowMime, QByteArray::number(selectedRow()));
+    drag->setMimeData(mime);
     drag->exec(Qt::MoveAction);
 }
 

@@ -79,9 +79,13 @@ class ScriptedDialogs : public gui::DialogService {
             ++unscriptedCount;
             return std::nullopt;
         }
-        auto a = prompts.front();
+        // Taken apart rather than copied: GCC 12 at -O2 takes a copied optional<QString> for
+        // one that may be uninitialized (-Wmaybe-uninitialized).
+        const bool answered = prompts.front().has_value();
+        QString answer = prompts.front().value_or(QString());
         prompts.pop_front();
-        return a;
+        if (!answered) return std::nullopt;
+        return answer;
     }
     QString browseFolder(QWidget*, const QString& caption, const QString& root, const QString&) override {
         shown.push_back({QStringLiteral("folder"), caption, root});
