@@ -19,6 +19,11 @@ namespace bw {
 
 namespace fs = std::filesystem;
 
+void MakeProjectFolder(const ProgramFolders& folders) {
+    std::error_code ec;
+    std::filesystem::create_directory(folders.ProjectFolder(), ec);
+}
+
 std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder) {
     return ProgramFolders{programFolder}.UserLayoutRoot();
 }

@@ -24,6 +24,10 @@ struct ProgramFolders {
     std::filesystem::path UserLayoutRoot() const { return TemplateRoot() / "UserLayout"; }
 };
 
+/// Makes the project folder when it is missing (one level). A folder that cannot be made is
+/// left to the command that reads or writes there, which says so in its own words.
+void MakeProjectFolder(const ProgramFolders& folders);
+
 /// The folder of the user layouts below the program folder.
 std::filesystem::path UserLayoutFolder(const std::filesystem::path& programFolder);
 
