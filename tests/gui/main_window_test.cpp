@@ -98,8 +98,8 @@ class MainWindowTest : public QObject {
         fs::remove_all(f.folder.home() / "project");
 
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.dialogs.shown.size(), std::size_t(0)); // the entry is disabled: nothing runs,
-        QVERIFY(!fs::exists(f.folder.home() / "project")); // not even what another entry does first
+        QCOMPARE(f.dialogs.shown.size(), std::size_t(0));  // the entry is disabled: nothing runs
+        QVERIFY(!fs::exists(f.folder.home() / "project")); // and nothing else happens
 
         // One binding is enough to enable the entry; the save then reports it has no project.
         // (The record is changed here behind the window's back: the window is told, as its
@@ -175,7 +175,8 @@ class MainWindowTest : public QObject {
     }
 
     void aDisabledEntryStaysOutOfReachAfterItsMenuClosed() {
-        // The opening handler decides for the shortcut too, while the menu shows its verdict.
+        // The menu and the shortcut follow one state: disabled in the menu while nothing is
+        // open, enabled for the shortcut once a project is.
         Fixture f;
         QVERIFY(f.activate());
         emit f.menu("mnFile")->aboutToShow();
