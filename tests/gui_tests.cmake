@@ -54,7 +54,8 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
 
 # What only a real display shows: the window icon, menus closed with Esc, then shortcuts (a
 # disabled entry's doing nothing); the output dialog's accelerator; a drag that scrolls a list;
-# the preview's text on the X clipboard; two copies of the program on one project; SIGTERM with unsaved edits, a restart and the recovery.
+# the preview's text on the X clipboard; two copies of the program on one project; SIGTERM with
+# unsaved edits, a restart and the recovery.
 # Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
 # loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check
