@@ -114,22 +114,39 @@ else
 fi
 
 # 1. A menu opened with Alt+key and closed with Esc leaves the menu bar with the focus; the
-#    Ctrl shortcuts must still work (they were registered twice and ran neither).
-for menu in alt+f alt+v alt+o alt+h; do
+#    Ctrl shortcuts must still work (they were registered twice and ran neither): Ctrl+N opens
+#    the wizard, Ctrl+K the check window. The save entry is disabled while no project is open,
+#    and its shortcut does nothing, after a menu as before it.
+escape_from_menu() {
+  local before
   before=$(visible_windows)
-  open_menu "$menu" || fail "$menu opened no menu"
+  open_menu "$1" || fail "$1 opened no menu"
   xdotool key Escape
-  wait_until at_most_windows "$before" || fail "Esc did not close the menu of $menu"
-  xdotool key --clearmodifiers ctrl+n
-  if wizard=$(window '^新規プロジェクト$') && [ -n "$wizard" ]; then
-    wait_until focused "$wizard" || fail "the wizard did not take the focus"
-    xdotool key Escape
-    gone '^新規プロジェクト$' || fail "the wizard did not close"
-  else
-    fail "Ctrl+N did nothing after $menu and Esc"
-  fi
-  activate "$main" || fail "the main window did not take the focus back"
+  wait_until at_most_windows "$before" || fail "Esc did not close the menu of $1"
+}
+for menu in alt+f alt+v alt+o alt+h; do
+  for shortcut in ctrl+n ctrl+k; do
+    case $shortcut in
+      ctrl+n) title='^新規プロジェクト$' ;;
+      ctrl+k) title='^ReadMeのチェック$' ;;
+    esac
+    escape_from_menu "$menu"
+    xdotool key --clearmodifiers "$shortcut"
+    if shortcut_window=$(window "$title") && [ -n "$shortcut_window" ]; then
+      wait_until focused "$shortcut_window" || fail "the window of $shortcut did not take the focus"
+      xdotool key Escape
+      gone "$title" || fail "the window of $shortcut did not close"
+    else
+      fail "$shortcut did nothing after $menu and Esc"
+    fi
+    activate "$main" || fail "the main window did not take the focus back"
+  done
 done
+escape_from_menu alt+f
+before=$(visible_windows)
+xdotool key --clearmodifiers ctrl+s
+# What must not happen can only be given time (as in step 2).
+stays at_most_windows "$before" || fail "Ctrl+S with no project open showed a window"
 grep -q 'Ambiguous shortcut' "$log" && fail "Qt reported an ambiguous shortcut: $(grep -m1 Ambiguous "$log")"
 
 # 2. In the output dialog, Alt+P moves the focus to "･･･" and opens nothing; Space then

@@ -52,9 +52,10 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/install_sample.cmake)
 
-# What only a real display shows: the window icon, menus closed with Esc, then shortcuts; the
-# output dialog's accelerator; a drag that scrolls a list; the preview's text on the X clipboard;
-# two copies of the program on one project; SIGTERM with unsaved edits, a restart and the recovery.
+# What only a real display shows: the window icon, menus closed with Esc, then shortcuts (a
+# disabled entry's doing nothing); the output dialog's accelerator; a drag that scrolls a list;
+# the preview's text on the X clipboard; two copies of the program on one project; SIGTERM with
+# unsaved edits, a restart and the recovery.
 # Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
 # loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check

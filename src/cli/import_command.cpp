@@ -72,8 +72,8 @@ int RunImportCommand(int argc, char** argv) {
         return kExitFailure;
     }
 
-    // As the program does when its File menu opens, the project folder is made when missing.
-    fs::create_directory(folders.ProjectFolder(), ec);
+    // As the window's new-project command does, the project folder is made when missing.
+    bw::MakeProjectFolder(folders);
     bw::ReadMeProject p = bw::StartupDefaults();
     const bw::ReadMeProject& q = imported.project;
     const bw::ImportCreateOutcome outcome =

@@ -15,12 +15,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace bw;
@@ -95,19 +98,23 @@ class MainWindowTest : public QObject {
         fs::remove_all(f.folder.home() / "project");
 
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.dialogs.shown.size(), std::size_t(0));       // the entry is disabled: nothing runs
-        QVERIFY(fs::is_directory(f.folder.home() / "project")); // the opening rule ran first
+        QCOMPARE(f.dialogs.shown.size(), std::size_t(0));  // the entry is disabled: nothing runs
+        QVERIFY(!fs::exists(f.folder.home() / "project")); // and nothing else happens
 
         // One binding is enough to enable the entry; the save then reports it has no project.
+        // (The record is changed here behind the window's back: the window is told, as its
+        // own commands tell it.)
         f.window->record().ProjectName = "Foo";
+        f.window->updateActions();
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(f.action("mnSave1")->isEnabled());
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
         QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("プロジェクトを開いていません"));
         QCOMPARE(f.dialogs.messages()[0].caption, QStringLiteral("えらー"));
 
-        // Unbinding disables it again at the next shortcut.
+        // Unbinding disables it again.
         f.window->record().ProjectName.clear();
+        f.window->updateActions();
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
     }
@@ -168,7 +175,8 @@ class MainWindowTest : public QObject {
     }
 
     void aDisabledEntryStaysOutOfReachAfterItsMenuClosed() {
-        // The opening handler decides for the shortcut too, while the menu shows its verdict.
+        // The menu and the shortcut follow one state: disabled in the menu while nothing is
+        // open, enabled for the shortcut once a project is.
         Fixture f;
         QVERIFY(f.activate());
         emit f.menu("mnFile")->aboutToShow();
@@ -180,6 +188,73 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.dialogs.messages().size(), std::size_t(1));
         emit f.menu("mnFile")->aboutToShow();
         QVERIFY(f.action("mnSave1")->isEnabled());
+    }
+
+    void entriesShowTheirStateWithoutTheirMenuOpening() {
+        // Whatever changes an entry's state sets it at once, so that a shortcut, or anything
+        // else that looks at the entry, meets what its menu would show.
+        Fixture f;
+        const fs::path foo = f.folder.makeProject("Foo");
+        auto edit = [&](const char* field, const QString& text) {
+            return [&f, field, text] { QTest::keyClicks(f.child<QLineEdit>(field), text); };
+        };
+        const struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool saveEnabled;
+            int pageMarked;
+            bool optionBarChecked;
+        } steps[] = {
+            {"start-up", [] {}, false, 0, true},
+            {"an edit with no project open", edit("SoftTitleEdit", QStringLiteral("A")), false, 0, true},
+            {"the long-text tab", [&] { f.pages()->setCurrentIndex(1); }, false, 1, true},
+            {"the preview tab", [&] { f.pages()->setCurrentIndex(2); }, false, 2, true},
+            {"the option bar hidden", [&] { f.trigger("mnPreviewSetting1"); }, false, 2, false},
+            {"a project opened", [&] { f.open(foo); }, true, 2, false},
+            {"an edit", edit("HorizLine2Edit", QStringLiteral("~")), true, 2, false},
+            {"the basic page from the menu", [&] { f.trigger("mnBasic1"); }, true, 0, false},
+            {"the option bar shown", [&] { f.trigger("mnPreviewSetting1"); }, true, 0, true},
+        };
+        const char* pages[] = {"mnBasic1", "mnLongText1", "mnPreview1"};
+        for (const Step& step : steps) {
+            step.act();
+            QVERIFY2(f.action("mnSave1")->isEnabled() == step.saveEnabled, step.what);
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(f.action(pages[k])->isChecked() == (k == step.pageMarked), step.what);
+            QVERIFY2(f.action("mnPreviewSetting1")->isChecked() == step.optionBarChecked, step.what);
+        }
+        // Every other entry is always enabled.
+        for (QAction* a : f.window->findChildren<QAction*>(QRegularExpression(QStringLiteral("^mn"))))
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    }
+
+    void theCommandsThatUseTheProjectFolderMakeIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("新規ReadMeプロジェクト, Ctrl+N") << int(Qt::Key_N);
+        QTest::newRow("ReadMeプロジェクトを開く, Ctrl+O") << int(Qt::Key_O);
+        QTest::newRow("プロジェクトファイルの管理, Ctrl+M") << int(Qt::Key_M);
+    }
+    void theCommandsThatUseTheProjectFolderMakeIt() {
+        // A project folder deleted while the program runs is made again before the window
+        // that makes, opens or lists projects in it is shown.
+        QFETCH(int, key);
+        Fixture f;
+        QVERIFY(f.activate());
+        const fs::path projects = f.folder.home() / "project";
+        fs::remove_all(projects);
+        bool thereWhenShown = false;
+        QPointer<QTimer> waiting = WhenModal<gui::TNewProject>([&](gui::TNewProject* d) {
+            thereWhenShown = fs::is_directory(projects);
+            d->reject();
+        });
+        f.dialogs.files.push_back(QString()); // the open dialog is cancelled
+        QTest::keyClick(f.window.get(), Qt::Key(key), Qt::ControlModifier);
+        if (key == Qt::Key_O) {
+            delete waiting; // no window of ours: the file dialog asked for
+            QCOMPARE(f.dialogs.shown.at(0).kind, QStringLiteral("open"));
+            thereWhenShown = fs::is_directory(projects);
+        }
+        QVERIFY(thereWhenShown);
     }
 
     void captionMarksUnsavedEdits() {

@@ -20,6 +20,11 @@ namespace bw {
 
 namespace fs = std::filesystem;
 
+void MakeProjectFolder(const ProgramFolders& folders) {
+    std::error_code ec;
+    std::filesystem::create_directory(folders.ProjectFolder(), ec);
+}
+
 namespace {
 
 // The store's own texts, converted to CP932 once.

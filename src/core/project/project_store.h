@@ -23,6 +23,10 @@ struct ProgramFolders {
     std::filesystem::path TemplateRoot() const { return home / "template"; }
 };
 
+/// Makes the project folder when it is missing (one level). A folder that cannot be made is
+/// left to the command that reads or writes there, which says so in its own words.
+void MakeProjectFolder(const ProgramFolders& folders);
+
 /// First line of every project file: "ProjectFile : Brindlewocket;".
 const std::string& ProjectFileMark();
 

@@ -123,6 +123,7 @@ TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& set
 
     FormCreate(settingsFile);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        updateActions();
         if (index == 1) longTextPage();
         if (index == 2) TabSheet3Show();
     });
@@ -187,67 +188,45 @@ void TMAIN::FormCreate(const std::filesystem::path&) {
     TabSheet1->LoadFromRecord();
     PageControl1->setCurrentIndex(0);
     UpdateCaption();
+    updateActions();
 }
 
 QAction* TMAIN::AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
-                         void (TMAIN::*handler)(), void (TMAIN::*opening)()) {
+                         void (TMAIN::*handler)()) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
-    openings_[action] = opening;
     // The entry's own shortcut is the only one registered for it: with a second one Qt finds
-    // the key ambiguous and runs neither. The shortcut reaches RunShortcut, never the entry
-    // directly, so that the menu's opening handler decides first.
+    // the key ambiguous and runs neither. Qt runs no shortcut of a disabled entry, and
+    // updateActions keeps each entry's state current, so a shortcut sees what the menu shows.
+    // (A control that keeps a shortcut for itself, as the template list keeps Ctrl+O, takes
+    // it through ShortcutOverride.)
     action->setShortcut(shortcut);
-    action->installEventFilter(this);
     return action;
-}
-
-bool TMAIN::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Shortcut) {
-        if (auto* action = qobject_cast<QAction*>(watched); action && openings_.contains(action)) {
-            RunShortcut(action);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMAIN::RunShortcut(QAction* action) {
-    (this->*openings_.at(action))();
-    const bool enabled = action->isEnabled();
-    EnableAllEntries();
-    if (enabled) action->trigger();
-}
-
-void TMAIN::EnableAllEntries() {
-    for (const auto& [entry, opening] : openings_)
-        entry->setEnabled(true);
 }
 
 void TMAIN::BuildMenus() {
     QMenuBar* bar = menuBar();
     mnFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
     mnFile->setObjectName(QStringLiteral("mnFile"));
-    const auto file = &TMAIN::mnFileClick;
     AddEntry(mnFile, "mnNewProject1", QStringLiteral("新規ReadMeプロジェクト(&N)"),
-             QKeySequence(Qt::CTRL | Qt::Key_N), &TMAIN::mnNewProject1Click, file);
+             QKeySequence(Qt::CTRL | Qt::Key_N), &TMAIN::mnNewProject1Click);
     AddEntry(mnFile, "mnProjectOpen1", QStringLiteral("ReadMeプロジェクトを開く(&O)..."),
-             QKeySequence(Qt::CTRL | Qt::Key_O), &TMAIN::mnProjectOpen1Click, file);
+             QKeySequence(Qt::CTRL | Qt::Key_O), &TMAIN::mnProjectOpen1Click);
     mnSave1 = AddEntry(mnFile, "mnSave1", QStringLiteral("プロジェクトの保存(&S)..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_S), &TMAIN::mnSave1Click, file);
+                       QKeySequence(Qt::CTRL | Qt::Key_S), &TMAIN::mnSave1Click);
     mnFile->addSeparator();
     AddEntry(mnFile, "mnProjectManage1", QStringLiteral("プロジェクトファイルの管理(&M)"),
-             QKeySequence(Qt::CTRL | Qt::Key_M), &TMAIN::mnProjectManage1Click, file);
+             QKeySequence(Qt::CTRL | Qt::Key_M), &TMAIN::mnProjectManage1Click);
     mnFile->addSeparator();
     AddEntry(mnFile, "mnOutputReadMe1", QStringLiteral("ReadMe出力(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R),
-             &TMAIN::mnOutputReadMe1Click, file);
+             &TMAIN::mnOutputReadMe1Click);
     AddEntry(mnFile, "mnOutputReadMeMd1", QStringLiteral("README.md出力(&E)..."), {},
-             &TMAIN::mnOutputReadMeMd1Click, file);
+             &TMAIN::mnOutputReadMeMd1Click);
     AddEntry(mnFile, "mnCheckReadMe1", QStringLiteral("ReadMeのチェック(&K)"),
-             QKeySequence(Qt::CTRL | Qt::Key_K), &TMAIN::mnCheckReadMe1Click, file);
+             QKeySequence(Qt::CTRL | Qt::Key_K), &TMAIN::mnCheckReadMe1Click);
     mnFile->addSeparator();
-    AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click, file);
+    AddEntry(mnFile, "mnExit1", QStringLiteral("終了(&X)"), {}, &TMAIN::mnExit1Click);
     connect(mnFile, &QMenu::aboutToShow, this, &TMAIN::mnFileClick);
     mnRecentProjects = new QMenu(QStringLiteral("最近使ったプロジェクト"), mnFile);
     mnRecentProjects->setObjectName(QStringLiteral("mnRecentProjects"));
@@ -255,40 +234,33 @@ void TMAIN::BuildMenus() {
 
     mnShow = bar->addMenu(QStringLiteral("表示(&V)"));
     mnShow->setObjectName(QStringLiteral("mnShow"));
-    const auto show = &TMAIN::mnShowClick;
     mnBasic1 = AddEntry(mnShow, "mnBasic1", QStringLiteral("基本項目(&B)"),
-                        QKeySequence(Qt::CTRL | Qt::Key_B), &TMAIN::mnBasic1Click, show);
+                        QKeySequence(Qt::CTRL | Qt::Key_B), &TMAIN::mnBasic1Click);
     mnLongText1 = AddEntry(mnShow, "mnLongText1", QStringLiteral("長文項目(&L)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_L), &TMAIN::mnLongText1Click, show);
+                           QKeySequence(Qt::CTRL | Qt::Key_L), &TMAIN::mnLongText1Click);
     mnPreview1 = AddEntry(mnShow, "mnPreview1", QStringLiteral("プレビュー(&P)"),
-                          QKeySequence(Qt::CTRL | Qt::Key_P), &TMAIN::mnPreview1Click, show);
+                          QKeySequence(Qt::CTRL | Qt::Key_P), &TMAIN::mnPreview1Click);
     auto* pages = new QActionGroup(this);
     for (QAction* a : {mnBasic1, mnLongText1, mnPreview1}) {
         a->setCheckable(true);
         pages->addAction(a);
     }
-    connect(mnShow, &QMenu::aboutToShow, this, &TMAIN::mnShowClick);
+    connect(mnShow, &QMenu::aboutToShow, this, &TMAIN::updateActions);
 
     mnSetting = bar->addMenu(QStringLiteral("設定(&O)"));
     mnSetting->setObjectName(QStringLiteral("mnSetting"));
-    const auto setting = &TMAIN::mnSettingClick;
-    AddEntry(mnSetting, "mnBaseOption1", QStringLiteral("基本設定(&B)"), {}, &TMAIN::mnBaseOption1Click,
-             setting);
+    AddEntry(mnSetting, "mnBaseOption1", QStringLiteral("基本設定(&B)"), {}, &TMAIN::mnBaseOption1Click);
     mnSetting->addSeparator();
     mnPreviewSetting1 = AddEntry(mnSetting, "mnPreviewSetting1", QStringLiteral("プレビュー設定(&P)"), {},
-                                 &TMAIN::mnPreviewSetting1Click, setting);
+                                 &TMAIN::mnPreviewSetting1Click);
     mnPreviewSetting1->setCheckable(true);
-    connect(mnSetting, &QMenu::aboutToShow, this, &TMAIN::mnSettingClick);
+    connect(mnSetting, &QMenu::aboutToShow, this, &TMAIN::updateActions);
 
     mnHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnHelp->setObjectName(QStringLiteral("mnHelp"));
-    const auto help = &TMAIN::mnFileClick; // no opening handler of its own; never reached (no shortcuts)
-    AddEntry(mnHelp, "mnReadMe1", QStringLiteral("ReadMeを読む(&R)..."), {}, &TMAIN::mnReadMe1Click, help);
+    AddEntry(mnHelp, "mnReadMe1", QStringLiteral("ReadMeを読む(&R)..."), {}, &TMAIN::mnReadMe1Click);
     mnHelp->addSeparator();
-    AddEntry(mnHelp, "mnAbout1", QStringLiteral("バージョン情報(&V)..."), {}, &TMAIN::mnAbout1Click, help);
-
-    for (QMenu* menu : {mnFile, mnShow, mnSetting, mnHelp})
-        connect(menu, &QMenu::aboutToHide, this, &TMAIN::EnableAllEntries);
+    AddEntry(mnHelp, "mnAbout1", QStringLiteral("バージョン情報(&V)..."), {}, &TMAIN::mnAbout1Click);
 }
 
 void TMAIN::FillRecentProjects() {
@@ -320,12 +292,14 @@ void TMAIN::UpdateCaption() {
 
 void TMAIN::ProjectBound() {
     UpdateCaption();
+    updateActions();
     TabSheet1->LoadFromRecord();
     if (TabSheet2) TabSheet2->LoadFromRecord();
     if (TabSheet3) TabSheet3->LoadFromRecord();
 }
 
 void TMAIN::RecordEdited() {
+    updateActions();
     if (!IsProjectOpen(record_)) return;
     record_.SavePending = true;
     if (!record_.UnsavedEdits) {
@@ -440,22 +414,19 @@ void TMAIN::EndingSignalArrived() {
     endBySignal_(sig);
 }
 
-// ---- Menu opening ------------------------------------------------------------------------
+// ---- Menu state ------------------------------------------------------------------------
+
+void TMAIN::updateActions() {
+    mnSave1->setEnabled(AnyProjectBinding(record_));
+    QAction* const pages[] = {mnBasic1, mnLongText1, mnPreview1};
+    pages[PageControl1->currentIndex()]->setChecked(true);
+    mnPreviewSetting1->setChecked(PreviewOptionsShown());
+}
 
 void TMAIN::mnFileClick() {
-    std::error_code ec;
-    std::filesystem::create_directory(folders_.ProjectFolder(), ec);
-    mnSave1->setEnabled(AnyProjectBinding(record_));
+    // The recent list is the settings file's, which another window may have written.
     FillRecentProjects();
-}
-
-void TMAIN::mnShowClick() {
-    QAction* const entries[] = {mnBasic1, mnLongText1, mnPreview1};
-    entries[PageControl1->currentIndex()]->setChecked(true);
-}
-
-void TMAIN::mnSettingClick() {
-    mnPreviewSetting1->setChecked(PreviewOptionsShown());
+    updateActions();
 }
 
 bool TMAIN::PreviewOptionsShown() const {
@@ -520,6 +491,7 @@ bool TMAIN::AskToSaveUnsavedEdits() {
 
 void TMAIN::mnNewProject1Click() {
     if (!AskToSaveUnsavedEdits()) return;
+    MakeProjectFolder(folders_); // the wizard makes the project in it
     TNewProject wizard(TNewProject::Mode::NewProject, context_, this);
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
@@ -549,6 +521,7 @@ void TMAIN::mnNewProject1Click() {
 
 void TMAIN::mnProjectOpen1Click() {
     if (!AskToSaveUnsavedEdits()) return;
+    MakeProjectFolder(folders_); // the file dialog starts there
     const QString path = dialogs_.openFile(this, QString(), PathToQString(folders_.ProjectFolder()),
                                            QStringLiteral("Brindlewocketプロジェクトファイル (*.bwk)"));
     if (path.isEmpty()) {
@@ -641,6 +614,7 @@ void TMAIN::mnSave1Click() {
 }
 
 void TMAIN::mnProjectManage1Click() {
+    MakeProjectFolder(folders_); // the window lists it
     // Deleting files never touches the record, even when it deletes the open project.
     TNewProject manage(TNewProject::Mode::Manage, context_, this);
     manage.exec();
@@ -747,6 +721,7 @@ void TMAIN::mnPreviewSetting1Click() {
         TabSheet3->optionPanel()->setVisible(show);
     else
         previewOptionsShown_ = show;
+    updateActions();
 }
 
 void TMAIN::mnReadMe1Click() {

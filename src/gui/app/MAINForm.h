@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,8 +54,12 @@ class TMAIN : public QMainWindow {
     /// The window of "ReadMeのチェック(&K)" while it is open, else null.
     TReadMeCheck* checkWindow() const;
 
-    /// After the record was bound to a project (opened or created): caption and pages.
+    /// After the record was bound to a project (opened or created): caption, pages and menus.
     void ProjectBound();
+    /// Sets every menu entry's enabled and checked state from the record and the page shown.
+    /// Called wherever they change, so that an entry's shortcut meets the state its menu
+    /// would show; what changes the record behind the window's back calls it too.
+    void updateActions();
 
     /// The close question while there are unsaved edits: true when the caller may go on
     /// (saved, or "いいえ(&N)", which discards the recovery copy); false on "キャンセル", or when
@@ -76,8 +79,6 @@ class TMAIN : public QMainWindow {
 
   public slots:
     void mnFileClick();
-    void mnShowClick();
-    void mnSettingClick();
     void mnNewProject1Click();
     void mnProjectOpen1Click();
     void mnSave1Click();
@@ -102,7 +103,6 @@ class TMAIN : public QMainWindow {
     void FormActivate();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -112,15 +112,7 @@ class TMAIN : public QMainWindow {
     void FormCreate(const std::filesystem::path& settingsFile);
     void BuildMenus();
     QAction* AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
-                      void (TMAIN::*handler)(), void (TMAIN::*opening)());
-    /// An entry's shortcut: the menu's opening handler, then the entry when that left it
-    /// enabled. (A control that keeps a shortcut for itself, as the template list keeps Ctrl+O,
-    /// takes it through ShortcutOverride.)
-    void RunShortcut(QAction* action);
-    /// An opening handler's disabling holds while its menu is shown. Qt runs no shortcut of a
-    /// disabled entry, so outside an open menu every entry is enabled and the handler decides
-    /// afresh at each shortcut.
-    void EnableAllEntries();
+                      void (TMAIN::*handler)());
     void FillRecentProjects();
     /// Opens the project file at path and shows the outcome; remembered when it loaded.
     void OpenProjectFile(const std::filesystem::path& path);
@@ -193,7 +185,6 @@ class TMAIN : public QMainWindow {
     std::function<void(int)> endBySignal_;
 
     QPointer<TReadMeCheck> checkWindow_;
-    std::map<QAction*, void (TMAIN::*)()> openings_; ///< each entry's menu-opening handler
     bool centred_ = false;
     bool iconGiven_ = false; ///< after the first paint
 };
