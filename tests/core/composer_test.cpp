@@ -114,9 +114,9 @@ TEST(PadSectionTitle, CentresIn12Bytes) {
 TEST(BuiltinTexts, TableTextsFillTheirFieldsAndCaptionsFindTheirRows) {
     const ComposerTexts& t = BuiltinTexts();
     for (const BasicItemInfo& row : kBasicItemTable) {
-        EXPECT_EQ(t.tamarask[row.id].size(), 12u) << row.caption;
-        EXPECT_TRUE(t.general[row.id].empty() || t.general[row.id].size() == 12u) << row.caption;
-        EXPECT_EQ(FindBasicItemByCaption(BasicItemCaption(row.id)), row.id) << row.caption;
+        EXPECT_EQ(t.tamarask[row.id].size(), 12u) << row.placeholder;
+        EXPECT_TRUE(t.general[row.id].empty() || t.general[row.id].size() == 12u) << row.placeholder;
+        EXPECT_EQ(FindBasicItemByCaption(BasicItemCaption(row.id)), row.id) << row.placeholder;
     }
     for (const SectionInfo& row : kSectionTable) {
         EXPECT_EQ(t.sectionTitles[row.id].size(), IsFreeSection(row.id) ? 0u : 12u) << row.caption;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/xattr.h>
 #include <vector>
@@ -704,6 +705,18 @@ TEST_F(StoreTest, SaveWritesEveryKeyInOrderAndOpenReadsThemBack) {
     back.LastUpDate = filled.LastUpDate;
     back.SavePending = filled.SavePending;
     EXPECT_EQ(back, filled);
+}
+
+// Two fields under one key would overwrite each other at every save.
+TEST(ProjectFields, EveryKeyASaveWritesIsWrittenOnce) {
+    // Names match ignoring ASCII case.
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), AsciiLower);
+        return s;
+    };
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const IniWrite& w : ProjectIniWrites(StartupDefaults()))
+        EXPECT_TRUE(seen.insert({lower(w.section), lower(w.key)}).second) << w.section << " " << w.key;
 }
 
 TEST_F(StoreTest, SavingTwiceChangesNoByteAndKeepsOtherSections) {

@@ -86,6 +86,38 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         {"a line pattern of the preview options",
          [](ReadMeProject& p) { p.Preview.HorizLine1 = Sjis("※①"); },
          {{"platform-char", "HorizLine1"}}},
+        {"every typed field, grouped by basic item, and never the style picked from a list",
+         [](ReadMeProject& p) {
+             for (std::string* field : {&p.Preview.HorizLine2,
+                                        &p.Preview.HorizLine1,
+                                        &p.Preview.RightBracket,
+                                        &p.Preview.LeftBracket,
+                                        &p.Other3Title,
+                                        &p.Other2Title,
+                                        &p.Other1Title,
+                                        &p.Mailadrs,
+                                        &p.HomePage,
+                                        &p.CopyRight,
+                                        &p.Producer,
+                                        &p.RunTime,
+                                        &p.DevLang,
+                                        &p.Value,
+                                        &p.Kind,
+                                        &p.LastUpDate,
+                                        &p.ArcExt,
+                                        &p.ArcName,
+                                        &p.Version,
+                                        &p.SoftName,
+                                        &p.Preview.Style})
+                 *field += "\xA0";
+         },
+         {{"undecodable", "SoftName"},    {"undecodable", "Version"},     {"undecodable", "ArcName"},
+          {"undecodable", "ArcExt"},      {"undecodable", "LastUpDate"},  {"undecodable", "Kind"},
+          {"undecodable", "Value"},       {"undecodable", "DevLang"},     {"undecodable", "RunTime"},
+          {"undecodable", "Producer"},    {"undecodable", "CopyRight"},   {"undecodable", "HomePage"},
+          {"undecodable", "Mailadrs"},    {"undecodable", "Other1Title"}, {"undecodable", "Other2Title"},
+          {"undecodable", "Other3Title"}, {"undecodable", "LeftBracket"}, {"undecodable", "RightBracket"},
+          {"undecodable", "HorizLine1"},  {"undecodable", "HorizLine2"},  {"version-history", "history"}}},
         {"bytes that do not decode",
          [](ReadMeProject& p) {
              p.Producer = "\xA0";
@@ -222,14 +254,21 @@ TEST(CheckPlaces, KeysForScriptsAndCaptionsForTheWindow) {
         CheckPlace where;
         std::string key, caption;
     } cases[] = {
-        {{CheckPlace::Field, CheckField::SoftName, Section::introduction, 0}, "SoftName", "ソフト名"},
-        {{CheckPlace::Field, CheckField::HorizLine2, Section::introduction, 0}, "HorizLine2", "横線２"},
-        {{CheckPlace::Section, CheckField::SoftName, Section::introduction, 3},
+        {{CheckPlace::Field, ProjectField::SoftName, Section::introduction, 0}, "SoftName", "ソフト名"},
+        {{CheckPlace::Field, ProjectField::HorizLine2, Section::introduction, 0}, "HorizLine2", "横線２"},
+        {{CheckPlace::Field, ProjectField::ArcExt, Section::introduction, 0},
+         "ArcExt",
+         "アーカイブ名（拡張子）"},
+        // Stored nowhere, named all the same.
+        {{CheckPlace::Field, ProjectField::LastUpDate, Section::introduction, 0}, "LastUpDate", "最終更新日"},
+        {{CheckPlace::Section, ProjectField::SoftName, Section::introduction, 3},
          "introduction:3",
          "はじめに 3行目"},
-        {{CheckPlace::Section, CheckField::SoftName, Section::other3, 12}, "other3:12", "その他３ 12行目"},
-        {{CheckPlace::Section, CheckField::SoftName, Section::history, 0}, "history", "開発履歴"},
-        {{CheckPlace::ReadMe, CheckField::SoftName, Section::introduction, 42}, "ReadMe:42", "ReadMe 42行目"},
+        {{CheckPlace::Section, ProjectField::SoftName, Section::other3, 12}, "other3:12", "その他３ 12行目"},
+        {{CheckPlace::Section, ProjectField::SoftName, Section::history, 0}, "history", "開発履歴"},
+        {{CheckPlace::ReadMe, ProjectField::SoftName, Section::introduction, 42},
+         "ReadMe:42",
+         "ReadMe 42行目"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PlaceKey(c.where), c.key);

@@ -715,6 +715,17 @@ TEST(ImportValues, EveryShortFieldIsCutToItsLimitAndNamed) {
     EXPECT_EQ(tail, (Lines{Sjis("ソフト名 は長すぎるため 2047 バイトで切りました"),
                            Sjis("その他１の項目名 は長すぎるため 2047 バイトで切りました")}));
 
+    // Several at once: the basic items in their order, then the parts of the archive and the kind.
+    const std::string big(3000, 'x');
+    const ImportResult several = ImportReadMe(
+        Sjis("ソフト名：") + big + "\r\n" + Sjis("作者：") + big + "\r\n" + Sjis("アーカイブ：a.") + big +
+        "\r\n" + Sjis("種別：") + big + "\r\n" + Sjis("最終更新日：") + big + "\r\n\r\nbody\r\n");
+    ASSERT_TRUE(several.ok);
+    auto cut = [](const char* name) { return Sjis(name) + Sjis(" は長すぎるため 2047 バイトで切りました"); };
+    EXPECT_EQ(
+        Lines(several.summary.end() - 5, several.summary.end()),
+        (Lines{cut("ソフト名"), cut("最終更新日"), cut("種別"), cut("作者名"), cut("アーカイブ名の拡張子")}));
+
     p = SmallProject();
     p.SectionText[Section::install] = "text\r\n";
     p.Preview.LeftBracket = Sjis("【【");

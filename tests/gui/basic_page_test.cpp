@@ -3,6 +3,7 @@
 
 #include "gui/app/BasicPage.h"
 #include "gui/controls/Cp932InputGuard.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/editing/OrderListBox.h"
 #include "gui/editing/VersionInputForm.h"
 #include "gui_test_support.h"
@@ -25,7 +26,8 @@ struct PageFixture {
     test::ScriptedDialogs dialogs;
     ReadMeProject record = StartupDefaults();
     gui::Cp932InputGuard guard;
-    gui::PageContext ctx{record, folders, dialogs, guard};
+    gui::FieldWidgets fields;
+    gui::PageContext ctx{record, folders, dialogs, guard, fields};
     gui::TBasicPage page{ctx};
     QSignalSpy edited{&page, &gui::TBasicPage::edited};
 

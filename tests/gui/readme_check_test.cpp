@@ -4,6 +4,7 @@
 #include "gui/app/BasicPage.h"
 #include "gui/app/MAINForm.h"
 #include "gui/app/PreviewPage.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/controls/ReadMeView.h"
 #include "gui/editing/LongTextPage.h"
 #include "gui/editing/SectionEditor.h"
@@ -205,6 +206,62 @@ class ReadMeCheckTest : public QObject {
         QVERIFY(!preview->isHidden());
         QVERIFY(!f.child<QCheckBox>("MarkdownChkBox")->isChecked());
         QCOMPARE(SelectedLine(preview), QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
+    }
+
+    void aFieldOnAPageNotYetBuiltIsShownToo() {
+        // The long-text page is built when first needed; the check itself builds only the preview.
+        MainWindowFixture bare;
+        bare.window->record().Other3Title = Sjis("①");
+        bare.window->show();
+        bare.action("mnCheckReadMe1")->trigger();
+        TReadMeCheck* form = bare.window->checkWindow();
+        QVERIFY(form);
+        QVERIFY(Fixture::rows(form).contains(QStringLiteral("その他３の項目名 | platform-char")));
+        QVERIFY(!bare.window->findChild<gui::TLongTextPage*>());
+
+        Fixture::doubleClick(form, static_cast<int>(Fixture::rows(form).indexOf(
+                                       QStringLiteral("その他３の項目名 | platform-char"))));
+        QCOMPARE(bare.pages()->currentIndex(), 1);
+        QCOMPARE(bare.window->longTextPage()->ShownSection(), Section::other3);
+        auto* title = bare.child<QLineEdit>("Other3Edit");
+        QCOMPARE(bare.window->focusWidget(), title);
+        QCOMPARE(title->selectedText(), QStringLiteral("①"));
+    }
+
+    // The check shows a field through the control its page registered for it: every typed field
+    // has one, under its established name.
+    void everyTypedFieldHasItsControl() {
+        Fixture f;
+        f.window->previewPage();
+        const std::pair<ProjectField, const char*> controls[] = {
+            {ProjectField::SoftName, "SoftTitleEdit"},
+            {ProjectField::Producer, "ProducerEdit"},
+            {ProjectField::Version, "VersionEdit"},
+            {ProjectField::LastUpDate, "UpDateCmbBox"},
+            {ProjectField::ArcName, "ArcNameEdit"},
+            {ProjectField::ArcExt, "ArcExtCmbBox"},
+            {ProjectField::Kind, "kindCmbBox"},
+            {ProjectField::Value, "ShareLabelEdit"},
+            {ProjectField::DevLang, "DevLangCmbBox"},
+            {ProjectField::CopyRight, "CopyRightEdit"},
+            {ProjectField::RunTime, "RunTimeCmbBox"},
+            {ProjectField::HomePage, "HomePageEdit"},
+            {ProjectField::Mailadrs, "MailAdrsEdit"},
+            {ProjectField::Other1Title, "Other1Edit"},
+            {ProjectField::Other2Title, "Other2Edit"},
+            {ProjectField::Other3Title, "Other3Edit"},
+            {ProjectField::LeftBracket, "LeftBracketCmb"},
+            {ProjectField::RightBracket, "RightBracketCmb"},
+            {ProjectField::HorizLine1, "HorizLine1Edit"},
+            {ProjectField::HorizLine2, "HorizLine2Edit"},
+        };
+        const gui::FieldWidgets& fields = f.window->pageContext().fields;
+        for (const auto& [field, name] : controls)
+            QVERIFY2(fields.control(field) == f.child<QWidget>(name), name);
+        std::size_t typed = 0;
+        for (const FieldInfo& row : kProjectFields)
+            typed += IsTypedField(row.id) ? 1 : 0;
+        QCOMPARE(typed, std::size(controls));
     }
 
     void aHugeNumberOfFindingsFillsTheListWithTheFirstOnes() {

@@ -67,32 +67,20 @@ std::optional<ItemValue> TamaraskItemValue(const ReadMeProject& p, BasicItem ite
         return ItemValue{std::move(text), std::nullopt};
     };
     switch (item) {
-    case BasicItem::soft:
-        return unless(p.SoftName.empty(), p.SoftName);
-    case BasicItem::version:
-        return unless(p.Version.empty(), p.Version);
     case BasicItem::archive:
         return unless(p.ArcName.empty() || p.ArcExt.empty(), p.ArcName + p.ArcExt);
-    case BasicItem::update:
-        return unless(p.LastUpDate.empty(), p.LastUpDate);
     case BasicItem::kind:
         if (p.Kind.empty()) return std::nullopt;
         if (p.Kind != T().shareware) return ItemValue{p.Kind, std::nullopt};
         return ItemValue{p.Kind + T().priceOpen, p.Value + T().priceClose};
-    case BasicItem::language:
-        return unless(p.DevLang.empty(), p.DevLang);
-    case BasicItem::runtime:
-        return unless(p.RunTime.empty(), p.RunTime);
-    case BasicItem::author:
-        return unless(p.Producer.empty(), p.Producer);
-    case BasicItem::holder:
-        return unless(p.CopyRight.empty(), p.CopyRight);
     case BasicItem::homepage:
         return unless(!HasHomePage(p), p.HomePage);
-    case BasicItem::mail:
-        return unless(p.Mailadrs.empty(), p.Mailadrs);
+    default: {
+        // Any other item is its field's text, unless that is empty.
+        const std::string& text = FieldText(p, BasicItemField(item));
+        return unless(text.empty(), text);
     }
-    return std::nullopt;
+    }
 }
 
 ComposerTexts::ComposerTexts() {
@@ -185,12 +173,6 @@ void ComposeSimple2Header(const ReadMeProject& p, const ComposerSettings& s, Tex
 
 std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadMeProject& p,
                                               const ComposerSettings* layout) {
-    // The order of the passes matters: a value that holds a later placeholder is expanded too.
-    constexpr BasicItem kPasses[] = {BasicItem::soft,     BasicItem::author,  BasicItem::version,
-                                     BasicItem::update,   BasicItem::archive, BasicItem::kind,
-                                     BasicItem::language, BasicItem::holder,  BasicItem::runtime,
-                                     BasicItem::homepage, BasicItem::mail};
-    static_assert(std::size(kPasses) == kBasicItemCount);
     const std::string archive = p.ArcName + p.ArcExt;
     std::string out(line);
     // The size is checked before each pass allocates it.
@@ -207,9 +189,12 @@ std::optional<std::string> ExpandPlaceholders(std::string_view line, const ReadM
         return true;
     };
     if (out.size() > kMaxExpandedLine) return std::nullopt;
-    for (const BasicItem item : kPasses) {
-        const std::string& value = item == BasicItem::archive ? archive : p.*kBasicItemTable[item].field;
-        if (!replace(kBasicItemTable[item].placeholder, value)) return std::nullopt;
+    // One pass per basic item in the order of its field in kProjectFields; the order matters:
+    // a value that holds a later placeholder is expanded too.
+    for (const FieldInfo& row : kProjectFields) {
+        if (!row.item || BasicItemField(*row.item) != row.id) continue;
+        const std::string& value = row.item == BasicItem::archive ? archive : FieldText(p, row.id);
+        if (!replace(kBasicItemTable[*row.item].placeholder, value)) return std::nullopt;
     }
     if (layout) {
         const std::pair<std::string_view, std::string_view> extra[] = {{"[$LBracket]", layout->LBracket},

@@ -20,40 +20,6 @@ constexpr std::string_view kCodeNames[] = {"platform-char", "undecodable",     "
                                            "placeholder",   "fill-mark",       "empty-item",
                                            "home-page",     "version-history", "trailing-blank"};
 
-struct FieldRow {
-    CheckField field;
-    std::string_view key;     // the INI key of the field, or its name in the record
-    std::string_view caption; // UTF-8
-};
-constexpr FieldRow kFields[kCheckFieldCount] = {
-    {CheckField::SoftName, "SoftName", "ソフト名"},
-    {CheckField::Version, "Version", "バージョン"},
-    {CheckField::ArcName, "ArcName", "アーカイブ名"},
-    {CheckField::ArcExt, "ArcExt", "アーカイブ名（拡張子）"},
-    {CheckField::LastUpDate, "LastUpDate", "最終更新日"},
-    {CheckField::Kind, "Kind", "種別"},
-    {CheckField::Value, "Value", "種別（価格）"},
-    {CheckField::DevLang, "DevLang", "開発言語"},
-    {CheckField::RunTime, "RunTime", "必要ランタイム"},
-    {CheckField::Producer, "Producer", "作者名"},
-    {CheckField::CopyRight, "CopyRight", "著作権者名"},
-    {CheckField::HomePage, "HomePage", "ホームページ"},
-    {CheckField::Mailadrs, "Mailadrs", "連絡先"},
-    {CheckField::Other1Title, kSectionTable[Section::other1].titleKey, "その他１の項目名"},
-    {CheckField::Other2Title, kSectionTable[Section::other2].titleKey, "その他２の項目名"},
-    {CheckField::Other3Title, kSectionTable[Section::other3].titleKey, "その他３の項目名"},
-    {CheckField::LeftBracket, "LeftBracket", "カッコ（左）"},
-    {CheckField::RightBracket, "RightBracket", "カッコ（右）"},
-    {CheckField::HorizLine1, "HorizLine1", "横線１"},
-    {CheckField::HorizLine2, "HorizLine2", "横線２"},
-};
-
-static_assert([] {
-    for (int i = 0; i < kCheckFieldCount; ++i)
-        if (kFields[i].field != static_cast<CheckField>(i)) return false;
-    return true;
-}());
-
 enum class Family { Nec, NecIbm, Ibm, User };
 constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
                                              "ユーザー定義文字（外字）"};
@@ -113,12 +79,6 @@ std::string_view NthWord(std::string_view list, std::size_t n) {
 
 // The check's texts, converted to CP932 once.
 struct Texts {
-    std::array<std::string, kCheckFieldCount> fieldCaptions = [] {
-        std::array<std::string, kCheckFieldCount> out;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = Sjis(kFields[i].caption);
-        return out;
-    }();
     std::string platformHead = Sjis("機種依存文字「");
     std::string platformFamily = Sjis("」（");
     std::string platformTail = Sjis("）は他の環境で正しく表示されません");
@@ -231,20 +191,34 @@ bool EndsWithBlank(std::string_view line) {
     return line.ends_with(full) && IsCharBoundary(line, line.size() - full.size());
 }
 
-CheckPlace FieldPlace(CheckField f) {
+// The fields the check looks at: the texts the author types on one line, in the order of
+// the basic items, each with its parts, then the others in table order.
+const std::vector<ProjectField>& CheckedFields() {
+    static const std::vector<ProjectField> fields = [] {
+        std::vector<ProjectField> out;
+        for (const BasicItemInfo& item : kBasicItemTable)
+            for (const FieldInfo& row : kProjectFields)
+                if (row.item == item.id && IsTypedField(row.id)) out.push_back(row.id);
+        for (const FieldInfo& row : kProjectFields)
+            if (!row.item && IsTypedField(row.id)) out.push_back(row.id);
+        return out;
+    }();
+    return fields;
+}
+
+CheckPlace FieldPlace(ProjectField f) {
     return {CheckPlace::Field, f, Section::introduction, 0};
 }
 
 void CheckFields(const ReadMeProject& p, Checker& check) {
-    for (const FieldRow& row : kFields) {
-        const std::string& text = CheckFieldText(p, row.field);
-        const CheckPlace where = FieldPlace(row.field);
-        const bool required = row.field == CheckField::SoftName || row.field == CheckField::Version ||
-                              row.field == CheckField::Producer;
+    for (const ProjectField field : CheckedFields()) {
+        const std::string& text = FieldText(p, field);
+        const CheckPlace where = FieldPlace(field);
+        const bool required = field == ProjectField::SoftName || field == ProjectField::Version ||
+                              field == ProjectField::Producer;
         if (required && text.empty())
-            check.Add(CheckCode::EmptyItem, where,
-                      T().fieldCaptions[static_cast<std::size_t>(row.field)] + T().emptyTail);
-        if (row.field == CheckField::HomePage && text == "http://")
+            check.Add(CheckCode::EmptyItem, where, FieldCaption(field) + T().emptyTail);
+        if (field == ProjectField::HomePage && text == "http://")
             check.Add(CheckCode::HomePage, where, T().homePage);
         check.Characters(text, where);
     }
@@ -253,11 +227,11 @@ void CheckFields(const ReadMeProject& p, Checker& check) {
 void CheckSection(const ReadMeProject& p, Section k, Checker& check) {
     const std::string& text = p.SectionText[k];
     if (k == Section::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
-        check.Add(CheckCode::VersionHistory, {CheckPlace::Section, CheckField::SoftName, k, 0},
+        check.Add(CheckCode::VersionHistory, {CheckPlace::Section, ProjectField::SoftName, k, 0},
                   T().versionHead + p.Version + T().versionTail);
     std::size_t n = 0;
     ForEachLine(text, [&](std::string_view line) {
-        const CheckPlace where{CheckPlace::Section, CheckField::SoftName, k, ++n};
+        const CheckPlace where{CheckPlace::Section, ProjectField::SoftName, k, ++n};
         check.Characters(line, where);
         check.Placeholders(line, where, false); // section texts are never expanded
         if (FindText(line, T().fillMark) != std::string_view::npos)
@@ -274,56 +248,10 @@ std::string_view CheckCodeName(CheckCode code) {
     return kCodeNames[static_cast<std::size_t>(code)];
 }
 
-const std::string& CheckFieldText(const ReadMeProject& p, CheckField f) {
-    switch (f) {
-    case CheckField::SoftName:
-        return p.SoftName;
-    case CheckField::Version:
-        return p.Version;
-    case CheckField::ArcName:
-        return p.ArcName;
-    case CheckField::ArcExt:
-        return p.ArcExt;
-    case CheckField::LastUpDate:
-        return p.LastUpDate;
-    case CheckField::Kind:
-        return p.Kind;
-    case CheckField::Value:
-        return p.Value;
-    case CheckField::DevLang:
-        return p.DevLang;
-    case CheckField::RunTime:
-        return p.RunTime;
-    case CheckField::Producer:
-        return p.Producer;
-    case CheckField::CopyRight:
-        return p.CopyRight;
-    case CheckField::HomePage:
-        return p.HomePage;
-    case CheckField::Mailadrs:
-        return p.Mailadrs;
-    case CheckField::Other1Title:
-        return p.Other1Title;
-    case CheckField::Other2Title:
-        return p.Other2Title;
-    case CheckField::Other3Title:
-        return p.Other3Title;
-    case CheckField::LeftBracket:
-        return p.Preview.LeftBracket;
-    case CheckField::RightBracket:
-        return p.Preview.RightBracket;
-    case CheckField::HorizLine1:
-        return p.Preview.HorizLine1;
-    case CheckField::HorizLine2:
-        return p.Preview.HorizLine2;
-    }
-    return p.SoftName;
-}
-
 std::string PlaceKey(const CheckPlace& where) {
     switch (where.kind) {
     case CheckPlace::Field:
-        return std::string(kFields[static_cast<std::size_t>(where.field)].key);
+        return kProjectFields[where.field].key;
     case CheckPlace::Section: {
         std::string key(kSectionTable[where.section].key);
         return where.line == 0 ? key : key + ":" + std::to_string(where.line);
@@ -337,7 +265,7 @@ std::string PlaceKey(const CheckPlace& where) {
 std::string PlaceCaption(const CheckPlace& where) {
     switch (where.kind) {
     case CheckPlace::Field:
-        return T().fieldCaptions[static_cast<std::size_t>(where.field)];
+        return FieldCaption(where.field);
     case CheckPlace::Section: {
         const std::string& caption = SectionCaption(where.section);
         return where.line == 0 ? caption : caption + " " + std::to_string(where.line) + T().lineTail;
@@ -371,7 +299,7 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
     }
 
     for (std::size_t i = 0; i < readMe.size(); ++i) {
-        const CheckPlace where{CheckPlace::ReadMe, CheckField::SoftName, Section::introduction, i + 1};
+        const CheckPlace where{CheckPlace::ReadMe, ProjectField::SoftName, Section::introduction, i + 1};
         // A layout's own text is checked here; what its placeholders bring in was checked
         // in the fields.
         if (i < layoutLines.size()) {

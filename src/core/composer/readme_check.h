@@ -31,39 +31,11 @@ enum class CheckCode {
 /// The stable code of a finding ("platform-char" ...): scripts match on it.
 std::string_view CheckCodeName(CheckCode code);
 
-/// The single-line texts of the record that reach the ReadMe, in the order they are checked.
-enum class CheckField {
-    SoftName,
-    Version,
-    ArcName,
-    ArcExt,
-    LastUpDate,
-    Kind,
-    Value,
-    DevLang,
-    RunTime,
-    Producer,
-    CopyRight,
-    HomePage,
-    Mailadrs,
-    Other1Title,
-    Other2Title,
-    Other3Title,
-    LeftBracket,
-    RightBracket,
-    HorizLine1,
-    HorizLine2,
-};
-inline constexpr int kCheckFieldCount = 20;
-
-/// The text of field f in p.
-const std::string& CheckFieldText(const ReadMeProject& p, CheckField f);
-
 /// Where a finding points.
 struct CheckPlace {
     enum Kind { Field, Section, ReadMe };
     Kind kind = ReadMe;
-    CheckField field = CheckField::SoftName;         ///< for Field
+    ProjectField field = ProjectField::SoftName;     ///< for Field
     bw::Section section = bw::Section::introduction; ///< for Section
     std::size_t line = 0; ///< Section: line of its text from 1 (0: the whole section); ReadMe: line from 1
     bool operator==(const CheckPlace&) const = default;

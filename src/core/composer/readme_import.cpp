@@ -311,7 +311,7 @@ void SetBasicItem(ReadMeProject& p, BasicItem item, const std::string& shown) {
         p.Kind = c.shareware;
         p.Value = shown.substr(open.size(), shown.size() - open.size() - c.priceClose.size());
     } else {
-        p.*kBasicItemTable[item].field = shown;
+        FieldText(p, BasicItemField(item)) = shown;
     }
 }
 
@@ -320,16 +320,14 @@ std::string ShownItem(const ReadMeProject& p, BasicItem item) {
     if (item == BasicItem::archive) return p.ArcName + p.ArcExt;
     if (item == BasicItem::kind && !p.Value.empty())
         return p.Kind + BuiltinTexts().priceOpen + BuiltinTexts().yen + p.Value + BuiltinTexts().priceClose;
-    return p.*kBasicItemTable[item].field;
+    return FieldText(p, BasicItemField(item));
 }
 
 // A record with every basic item empty and the start-up orders and options.
 ReadMeProject EmptyRecord() {
     ReadMeProject p = StartupDefaults();
-    for (const BasicItemInfo& row : kBasicItemTable)
-        (p.*row.field).clear();
-    p.ArcExt.clear();
-    p.Value.clear();
+    for (const FieldInfo& row : kProjectFields)
+        if (row.item) FieldText(p, row.id).clear();
     return p;
 }
 
@@ -693,7 +691,7 @@ class OwnReader {
             if (!k || used[*k]) {
                 if (freeUsed == kFreeSections.size()) return false;
                 k = kFreeSections[freeUsed++];
-                p.*kSectionTable[*k].freeTitle = s.title.title;
+                FreeTitle(p, *k) = s.title.title;
             }
             used[*k] = true;
             target.push_back(*k);
@@ -945,7 +943,7 @@ class OtherReader {
                 // Past the free sections, the title goes into the last one with its text.
                 if (freeUsed < kFreeSections.size()) {
                     k = kFreeSections[freeUsed++];
-                    p.*kSectionTable[k].freeTitle = title.title;
+                    FreeTitle(p, k) = title.title;
                 } else {
                     keepTitle = true;
                 }
@@ -1050,7 +1048,7 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
 
 // Every single-line field keeps what its input takes (the INI reader keeps no more when the
 // project is opened): a longer value is cut on a character boundary, and the summary says so.
-// The brackets need no cut: no reading takes a longer one.
+// (No reading takes a longer bracket than its input does.)
 std::vector<std::string> CutOverlongFields(ReadMeProject& p) {
     struct Field {
         std::string name; // as the summary names it (CP932)
@@ -1058,15 +1056,15 @@ std::vector<std::string> CutOverlongFields(ReadMeProject& p) {
         std::size_t maxBytes;
     };
     std::vector<Field> fields;
-    for (const BasicItemInfo& row : kBasicItemTable)
-        fields.push_back({BasicItemCaption(row.id), &(p.*row.field), kIniValueMaxBytes});
-    fields.push_back({Sjis("アーカイブ名の拡張子"), &p.ArcExt, kIniValueMaxBytes});
-    fields.push_back({Sjis("種別の価格"), &p.Value, kIniValueMaxBytes});
-    for (const Section free : kFreeSections)
-        fields.push_back({SectionCaption(free) + Sjis("の項目名"), &(p.*kSectionTable[free].freeTitle),
-                          kIniValueMaxBytes});
-    fields.push_back({Sjis("横線１"), &p.Preview.HorizLine1, kIniValueMaxBytes});
-    fields.push_back({Sjis("横線２"), &p.Preview.HorizLine2, kIniValueMaxBytes});
+    auto add = [&](const FieldInfo& row) {
+        fields.push_back({row.summaryName ? Sjis(row.summaryName) : FieldCaption(row.id),
+                          &FieldText(p, row.id), row.maxBytes});
+    };
+    // The basic items first, then their parts and the other typed fields.
+    for (const BasicItemInfo& item : kBasicItemTable)
+        add(kProjectFields[BasicItemField(item.id)]);
+    for (const FieldInfo& row : kProjectFields)
+        if (IsTypedField(row.id) && !(row.item && BasicItemField(*row.item) == row.id)) add(row);
     std::vector<std::string> notes;
     for (const Field& f : fields) {
         if (f.value->size() <= f.maxBytes) continue;

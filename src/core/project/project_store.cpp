@@ -52,10 +52,6 @@ struct Texts {
     std::string deleteHead = Sjis("プロジェクト：");
     std::string deleteTail =
         Sjis(" を削除します。\r\n一旦削除すると元には戻せません。\r\n\r\n　よろしいですか？\r\n");
-    // INI sections and keys.
-    std::string oneLine = "OneLine";
-    std::string longWord = "LongWord";
-    std::string preview = "Preview";
 };
 
 const Texts& T() {
@@ -135,85 +131,62 @@ bool UserLayoutExists(const ProgramFolders& folders, const std::string& name) {
     return path && IsRegularFile(*path);
 }
 
-std::string WriteOrderKey(std::size_t n) {
-    return "WriteOrder" + std::to_string(n);
-}
-
-// The basic items stored under "OneLine", in the order they are written.
-template <typename Project> auto OneLineFields(Project& p) {
-    return std::array{std::pair{"SoftName", &p.SoftName},   std::pair{"Producer", &p.Producer},
-                      std::pair{"Version", &p.Version},     std::pair{"ArcName", &p.ArcName},
-                      std::pair{"ArcExt", &p.ArcExt},       std::pair{"Kind", &p.Kind},
-                      std::pair{"Value", &p.Value},         std::pair{"DevLang", &p.DevLang},
-                      std::pair{"CopyRight", &p.CopyRight}, std::pair{"RunTime", &p.RunTime},
-                      std::pair{"HomePage", &p.HomePage},   std::pair{"Mailadrs", &p.Mailadrs}};
+// The start-up record: the values missing keys read as, and the orders' full length. No
+// stored field depends on the day.
+const ReadMeProject& Startup() {
+    static const ReadMeProject start = StartupDefaults();
+    return start;
 }
 
 void ReadIni(ReadMeProject& p, const IniFile& ini) {
-    const Texts& t = T();
-    for (auto& [key, field] : OneLineFields(p))
-        *field = ini.ReadString(t.oneLine, key, "");
-    p.BasicOrder.clear();
-    for (const BasicItemInfo& row : kBasicItemTable)
-        p.BasicOrder.push_back(
-            ini.ReadString(t.oneLine, WriteOrderKey(p.BasicOrder.size() + 1), BasicItemCaption(row.id)));
-    for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
-        for (const OsInfo& os : kOsTable)
-            (*flags).*os.flag = ini.ReadBool(section, os.key, false);
+    for (const FieldInfo& row : kProjectFields) {
+        if (!row.section) continue;
+        const ReadMeProject* missing = row.startupIfMissing ? &Startup() : nullptr;
+        if (row.text) {
+            row.text.in(p) = ini.ReadString(row.section, row.key, missing ? row.text.in(*missing) : "");
+        } else if (row.flag) {
+            row.flag.in(p) = ini.ReadBool(row.section, row.key, missing && row.flag.in(*missing));
+        } else if (row.number) {
+            // A stored number outside its range would otherwise size every indentation of the ReadMe.
+            const long read = ini.ReadInteger(row.section, row.key, missing ? row.number.in(*missing) : 0);
+            row.number.in(p) = static_cast<int>(std::clamp(read, 0L, static_cast<long>(row.largest)));
+        } else if (row.order) {
+            // One key for each entry of the default order.
+            std::vector<std::string>& order = row.order.in(p);
+            order.clear();
+            for (const std::string& entry : row.order.in(Startup()))
+                order.push_back(ini.ReadString(row.section, row.key + std::to_string(order.size() + 1),
+                                               missing ? entry : ""));
+        } else {
+            for (const OsInfo& os : kOsTable)
+                row.os.in(p).*os.flag = ini.ReadBool(row.section, os.key, false);
+        }
     }
-    for (const Section free : kFreeSections)
-        p.*kSectionTable[free].freeTitle = ini.ReadString(t.longWord, kSectionTable[free].titleKey, "");
-    p.SectionOrder.clear();
-    for (const SectionInfo& row : kSectionTable)
-        p.SectionOrder.push_back(
-            ini.ReadString(t.longWord, WriteOrderKey(p.SectionOrder.size() + 1), SectionCaption(row.id)));
-    PreviewOptions& o = p.Preview;
-    o.LeftBracket = ini.ReadString(t.preview, "LeftBracket", Sjis("【"));
-    o.RightBracket = ini.ReadString(t.preview, "RightBracket", Sjis("】"));
-    // A stored indent outside 0..10 would otherwise size every indentation of the ReadMe.
-    o.Indent = static_cast<int>(std::clamp(ini.ReadInteger(t.preview, "Indent", 6), 0L, 10L));
-    o.HorizLine1 = ini.ReadString(t.preview, "HorizLine1", "*");
-    o.HorizLine2 = ini.ReadString(t.preview, "HorizLine2", "-");
-    o.Style = ini.ReadString(t.preview, "Style", BuiltinStyleName(0));
-    o.PopUserCheck = ini.ReadBool(t.preview, "PopUserCheck", false);
-    o.Kinsoku = ini.ReadBool(t.preview, "Kinsoku", false);
 }
 
 std::vector<IniWrite> IniWrites(const ReadMeProject& p) {
-    const Texts& t = T();
     std::vector<IniWrite> w;
-    for (const auto& [key, field] : OneLineFields(p))
-        w.push_back({t.oneLine, key, *field});
-    std::size_t i = 0;
-    for (const BasicItemInfo& row : kBasicItemTable) {
-        // An order shorter than eleven entries stores the default caption for the rest.
-        w.push_back({t.oneLine, WriteOrderKey(i + 1),
-                     i < p.BasicOrder.size() ? p.BasicOrder[i] : BasicItemCaption(row.id)});
-        ++i;
+    for (const FieldInfo& row : kProjectFields) {
+        if (!row.section) continue;
+        if (row.text) {
+            w.push_back({row.section, row.key, row.text.in(p)});
+        } else if (row.flag) {
+            const bool on = row.flag.in(p);
+            w.push_back({row.section, row.key, on ? "1" : "0", row.writtenOnlyWhenSet && !on});
+        } else if (row.number) {
+            w.push_back({row.section, row.key, std::to_string(row.number.in(p))});
+        } else if (row.order) {
+            // An order shorter than its default stores the default caption for the rest.
+            const std::vector<std::string>& order = row.order.in(p);
+            const std::vector<std::string>& all = row.order.in(Startup());
+            for (std::size_t i = 0; i < all.size(); ++i)
+                w.push_back(
+                    {row.section, row.key + std::to_string(i + 1), i < order.size() ? order[i] : all[i]});
+        } else {
+            for (const OsInfo& os : kOsTable)
+                w.push_back({row.section, os.key, row.os.in(p).*os.flag ? "1" : "0"});
+        }
     }
-    for (auto [section, flags] : {std::pair{"Operate", &p.Operate}, std::pair{"Operated", &p.Operated}}) {
-        for (const OsInfo& os : kOsTable)
-            w.push_back({section, os.key, (*flags).*os.flag ? "1" : "0"});
-    }
-    for (const Section free : kFreeSections)
-        w.push_back({t.longWord, kSectionTable[free].titleKey, FreeTitle(p, free)});
-    i = 0;
-    for (const SectionInfo& row : kSectionTable) {
-        w.push_back({t.longWord, WriteOrderKey(i + 1),
-                     i < p.SectionOrder.size() ? p.SectionOrder[i] : SectionCaption(row.id)});
-        ++i;
-    }
-    const PreviewOptions& o = p.Preview;
-    w.push_back({t.preview, "LeftBracket", o.LeftBracket});
-    w.push_back({t.preview, "RightBracket", o.RightBracket});
-    w.push_back({t.preview, "Indent", std::to_string(o.Indent)});
-    w.push_back({t.preview, "HorizLine1", o.HorizLine1});
-    w.push_back({t.preview, "HorizLine2", o.HorizLine2});
-    w.push_back({t.preview, "Style", o.Style});
-    w.push_back({t.preview, "PopUserCheck", o.PopUserCheck ? "1" : "0"});
-    // Off is written only over a key already there, so that a project saved without ever
-    // turning line breaking on keeps the INI bytes it had before the option existed.
-    w.push_back({t.preview, "Kinsoku", o.Kinsoku ? "1" : "0", !o.Kinsoku});
     return w;
 }
 
@@ -245,14 +218,12 @@ Outcome<> UpdateIniBelow(const HeldFolder& projects, const fs::path& path,
     return {};
 }
 
-// The wizard's four keys.
-std::vector<IniWrite> WizardIniWrites(const std::string& name, const std::string& author,
-                                      const std::string& homePage, const std::string& contact) {
-    const std::string& oneLine = T().oneLine;
-    return {{oneLine, "SoftName", name},
-            {oneLine, "Producer", author},
-            {oneLine, "HomePage", homePage},
-            {oneLine, "Mailadrs", contact}};
+// The keys of the fields the wizard asks for, with their values in facts.
+std::vector<IniWrite> WizardIniWrites(const ReadMeProject& facts) {
+    std::vector<IniWrite> w;
+    for (const FieldInfo& row : kProjectFields)
+        if (row.wizard) w.push_back({row.section, row.key, FieldText(facts, row.id)});
+    return w;
 }
 
 // Where CreateProject put a project's files, for the record.
@@ -526,25 +497,27 @@ CreateOutcome CreateProject(ReadMeProject& p, const ProgramFolders& folders, con
                             const std::string& author, const std::string& homePage,
                             const std::string& contact) {
     p.SavePending = true;
-    const Outcome<Made> made = MakeProject(folders, name, WizardIniWrites(name, author, homePage, contact),
-                                           SectionArray<std::string>{});
+    ReadMeProject facts;
+    facts.SoftName = name;
+    facts.Producer = author;
+    facts.HomePage = homePage;
+    facts.Mailadrs = contact;
+    const Outcome<Made> made =
+        MakeProject(folders, name, WizardIniWrites(facts), SectionArray<std::string>{});
     if (!made) return Failure{made.failure().code, T().createFailed};
     p.UnsavedEdits = false;
     p.ProjectName = name;
     p.IniPath = made->iniPath;
     p.SectionPath = made->sectionPaths;
-    p.SoftName = name;
-    p.Producer = author;
-    p.HomePage = homePage;
-    p.Mailadrs = contact;
+    for (const FieldInfo& row : kProjectFields)
+        if (row.wizard) FieldText(p, row.id) = FieldText(facts, row.id);
     return {};
 }
 
 CreateOutcome CreateProjectHolding(ReadMeProject& p, const ProgramFolders& folders, const std::string& name,
                                    const ReadMeProject& content) {
     p.SavePending = true;
-    std::vector<IniWrite> writes =
-        WizardIniWrites(content.SoftName, content.Producer, content.HomePage, content.Mailadrs);
+    std::vector<IniWrite> writes = WizardIniWrites(content);
     const std::vector<IniWrite> saved = IniWrites(content);
     writes.insert(writes.end(), saved.begin(), saved.end());
     const Outcome<Made> made = MakeProject(folders, name, writes, content.SectionText);

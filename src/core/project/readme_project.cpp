@@ -2,6 +2,7 @@
 
 #include "text/cp932.h"
 
+#include <cassert>
 #include <ctime>
 
 namespace bw {
@@ -17,11 +18,11 @@ template <std::size_t N> std::array<std::string, N> ToCp932(const std::array<con
 
 // The captions of the tables as CP932, converted once.
 struct Captions {
-    BasicItemArray<std::string> basic;
+    ProjectFieldArray<std::string> field;
     SectionArray<std::string> section;
     Captions() {
-        for (const BasicItemInfo& row : kBasicItemTable)
-            basic[row.id] = Sjis(row.caption);
+        for (const FieldInfo& row : kProjectFields)
+            if (row.caption) field[row.id] = Sjis(row.caption);
         for (const SectionInfo& row : kSectionTable)
             section[row.id] = Sjis(row.caption);
     }
@@ -49,8 +50,11 @@ std::string FormatToday(const char* pattern) {
 
 } // namespace
 
+const std::string& FieldCaption(ProjectField f) {
+    return Cp932Captions().field[f];
+}
 const std::string& BasicItemCaption(BasicItem item) {
-    return Cp932Captions().basic[item];
+    return FieldCaption(BasicItemField(item));
 }
 const std::string& SectionCaption(Section section) {
     return Cp932Captions().section[section];
@@ -72,8 +76,10 @@ std::optional<Section> FindSectionByCaption(const std::string& caption) {
 }
 
 std::vector<std::string> DefaultBasicOrder() {
-    const auto& captions = Cp932Captions().basic;
-    return {captions.begin(), captions.end()};
+    std::vector<std::string> order;
+    for (const BasicItemInfo& row : kBasicItemTable)
+        order.push_back(BasicItemCaption(row.id));
+    return order;
 }
 std::vector<std::string> DefaultSectionOrder() {
     const auto& captions = Cp932Captions().section;
@@ -123,7 +129,19 @@ bool AnyProjectBinding(const ReadMeProject& p) {
 }
 
 const std::string& FreeTitle(const ReadMeProject& p, Section free) {
-    return p.*kSectionTable[free].freeTitle;
+    return FieldText(p, *FreeTitleField(free));
+}
+std::string& FreeTitle(ReadMeProject& p, Section free) {
+    return FieldText(p, *FreeTitleField(free));
+}
+
+const std::string& FieldText(const ReadMeProject& p, ProjectField f) {
+    assert(kProjectFields[f].text);
+    return kProjectFields[f].text.in(p);
+}
+std::string& FieldText(ReadMeProject& p, ProjectField f) {
+    assert(kProjectFields[f].text);
+    return kProjectFields[f].text.in(p);
 }
 
 std::string WindowCaption(const ReadMeProject& p) {

@@ -7,14 +7,12 @@
 namespace bw {
 
 namespace {
-constexpr const char* kBase = "BaseSetting";
-constexpr const char* kCreateRead = "CreateRead";
-constexpr const char* kRecent = "RecentProjects";
-
 namespace fs = std::filesystem;
 
+constexpr const SettingInfo& kRecent = kSettingTable[static_cast<std::size_t>(Setting::RecentProjects)];
+
 std::string RecentKey(std::size_t index) {
-    return "File" + std::to_string(index + 1);
+    return kRecent.key + std::to_string(index + 1);
 }
 
 fs::path Absolute(const fs::path& path) {
@@ -37,7 +35,7 @@ Outcome<> WriteRecentProjects(const fs::path& file, const fs::path& home, const 
     for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
         std::string value;
         if (i < list.size()) value = StoredRecentPath(home, list[i]).value_or(std::string());
-        writes.push_back({kRecent, RecentKey(i), value});
+        writes.push_back({kRecent.section, RecentKey(i), value});
     }
     return UpdateIniFile(file, writes);
 }
@@ -52,12 +50,13 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) 
 namespace {
 AppSettings SettingsFrom(const IniFile& ini, const std::string& homePageDefault) {
     AppSettings s;
-    s.Producer = ini.ReadString(kBase, "Producer", "");
-    s.CopyRighter = ini.ReadString(kBase, "CopyRighter", "");
-    s.DevelopLang = ini.ReadString(kBase, "DevelopLang", "");
-    s.HomePage = ini.ReadString(kBase, "HomePage", homePageDefault);
-    s.MainAddress = ini.ReadString(kBase, "MainAddress", "");
-    s.CreateRead = ini.ReadBool(kCreateRead, "Read", false);
+    for (const SettingInfo& row : kSettingTable) {
+        if (row.text)
+            s.*row.text =
+                ini.ReadString(row.section, row.key, row.id == Setting::HomePage ? homePageDefault : "");
+        else if (row.flag)
+            s.*row.flag = ini.ReadBool(row.section, row.key, false);
+    }
     return s;
 }
 } // namespace
@@ -68,12 +67,14 @@ AppSettings ReadAppSettings(const std::filesystem::path& file, const std::string
 }
 
 Outcome<> WriteAppSettings(const std::filesystem::path& file, const AppSettings& s) {
-    return UpdateIniFile(file, {{kBase, "Producer", s.Producer},
-                                {kBase, "CopyRighter", s.CopyRighter},
-                                {kBase, "DevelopLang", s.DevelopLang},
-                                {kBase, "HomePage", s.HomePage},
-                                {kBase, "MainAddress", s.MainAddress},
-                                {kCreateRead, "Read", s.CreateRead ? "1" : "0"}});
+    std::vector<IniWrite> writes;
+    for (const SettingInfo& row : kSettingTable) {
+        if (row.text)
+            writes.push_back({row.section, row.key, s.*row.text});
+        else if (row.flag)
+            writes.push_back({row.section, row.key, s.*row.flag ? "1" : "0"});
+    }
+    return UpdateIniFile(file, writes);
 }
 
 std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& file) {
@@ -81,11 +82,8 @@ std::string ApplyAuthorDefaults(ReadMeProject& p, const std::filesystem::path& f
     if (load.tooLarge) return TooLargeMessage(file);
     const AppSettings s = SettingsFrom(load.ini, "");
     if (!s.CreateRead) return {};
-    p.Producer = s.Producer;
-    p.CopyRight = s.CopyRighter;
-    p.DevLang = s.DevelopLang;
-    p.HomePage = s.HomePage;
-    p.Mailadrs = s.MainAddress;
+    for (const SettingInfo& row : kSettingTable)
+        if (row.fills) FieldText(p, *row.fills) = s.*row.text;
     return {};
 }
 
@@ -93,7 +91,8 @@ std::vector<fs::path> ReadRecentProjects(const fs::path& file, const fs::path& h
     const IniLoad load = LoadIniFile(file);
     std::vector<fs::path> list;
     for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
-        const std::optional<std::string> utf8 = Cp932ToUtf8(load.ini.ReadString(kRecent, RecentKey(i), ""));
+        const std::optional<std::string> utf8 =
+            Cp932ToUtf8(load.ini.ReadString(kRecent.section, RecentKey(i), ""));
         if (!utf8 || utf8->empty()) continue;
         const fs::path stored(*utf8);
         list.push_back(stored.is_absolute() ? stored : (home / stored).lexically_normal());

@@ -5,7 +5,9 @@
 #include "project/readme_project.h"
 #include "text/outcome.h"
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,57 @@ struct AppSettings {
     bool CreateRead = false;
     bool operator==(const AppSettings&) const = default;
 };
+
+/// A key of the settings file, in the order they are written.
+enum class Setting : int {
+    Producer,
+    CopyRighter,
+    DevelopLang,
+    HomePage,
+    MainAddress,
+    CreateRead,
+    RecentProjects
+};
+
+/// One key of the settings file: its section and key, the member of AppSettings that holds it
+/// (a text or a flag; the recent projects are a list of their own), and for an author's
+/// default the field of the record it fills at start-up.
+struct SettingInfo {
+    Setting id;
+    const char* section;
+    const char* key; ///< for the recent projects the prefix of File1, File2 ...
+    std::string AppSettings::*text = nullptr;
+    bool AppSettings::*flag = nullptr;
+    std::optional<ProjectField> fills = std::nullopt;
+};
+
+/// The section of the author's defaults.
+inline constexpr const char* kBaseSettingSection = "BaseSetting";
+
+/// Every key of the settings file.
+inline constexpr std::array<SettingInfo, 7> kSettingTable{{
+    {Setting::Producer, kBaseSettingSection, "Producer", &AppSettings::Producer, nullptr,
+     ProjectField::Producer},
+    {Setting::CopyRighter, kBaseSettingSection, "CopyRighter", &AppSettings::CopyRighter, nullptr,
+     ProjectField::CopyRight},
+    {Setting::DevelopLang, kBaseSettingSection, "DevelopLang", &AppSettings::DevelopLang, nullptr,
+     ProjectField::DevLang},
+    {Setting::HomePage, kBaseSettingSection, "HomePage", &AppSettings::HomePage, nullptr,
+     ProjectField::HomePage},
+    {Setting::MainAddress, kBaseSettingSection, "MainAddress", &AppSettings::MainAddress, nullptr,
+     ProjectField::Mailadrs},
+    {Setting::CreateRead, "CreateRead", "Read", nullptr, &AppSettings::CreateRead},
+    {Setting::RecentProjects, "RecentProjects", "File"},
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i)
+        if (kSettingTable[i].id != static_cast<Setting>(i)) return false;
+    // An author's default fills a text of the record with a text.
+    for (const SettingInfo& row : kSettingTable)
+        if (row.fills && (!row.text || !kProjectFields[*row.fills].text)) return false;
+    return true;
+}());
 
 /// The executable's path with its extension replaced by ".ini" (appended when it has none).
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);

@@ -3,6 +3,7 @@
 #include "gui/controls/Cp932InputGuard.h"
 #include "gui/controls/DialogService.h"
 #include "gui/controls/EntryEdits.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/controls/XPGroupBox.h"
 #include "gui/editing/OrderListBox.h"
 #include "gui/editing/VersionInputForm.h"
@@ -66,14 +67,17 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
 
     constexpr int kFieldWidth = 310; // the kind box, the yen sign and the price box
     SoftTitleEdit = NamedEdit("SoftTitleEdit", fields);
+    AddField(ProjectField::SoftName, SoftTitleEdit);
     SoftTitleEdit->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("ソフト名"), true, {SoftTitleEdit});
 
     ProducerEdit = NamedEdit("ProducerEdit", fields);
+    AddField(ProjectField::Producer, ProducerEdit);
     ProducerEdit->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("作者名"), true, {ProducerEdit});
 
     VersionEdit = NamedEdit("VersionEdit", fields);
+    AddField(ProjectField::Version, VersionEdit);
     VersionEdit->setFixedWidth(173);
     SpeedButton1 = new QToolButton(fields);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -83,25 +87,30 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
     addRow(QStringLiteral("バージョン"), true, {VersionEdit, SpeedButton1});
 
     UpDateCmbBox = OfferBox("UpDateCmbBox", {}, fields);
+    AddField(ProjectField::LastUpDate, UpDateCmbBox);
     UpDateCmbBox->setFixedWidth(173);
     addRow(QStringLiteral("最終更新日"), false, {UpDateCmbBox});
 
     ArcNameEdit = NamedEdit("ArcNameEdit", fields);
+    AddField(ProjectField::ArcName, ArcNameEdit);
     ArcNameEdit->setFixedWidth(173);
     ArcExtCmbBox = OfferBox(
         "ArcExtCmbBox",
         {u".zip", u".lzh", u".exe", u".cab", u".yz1", u".tar", u".jak", u".bga", u".gca", u".7z"}, fields);
+    AddField(ProjectField::ArcExt, ArcExtCmbBox);
     ArcExtCmbBox->setFixedWidth(72);
     addRow(QStringLiteral("アーカイブ名"), false, {ArcNameEdit, ArcExtCmbBox});
 
     kindCmbBox =
         OfferBox("kindCmbBox", {u"フリーウェア", u"カンパウェア", u"メールウェア", u"シェアウェア"}, fields);
+    AddField(ProjectField::Kind, kindCmbBox);
     kindCmbBox->setFixedWidth(173);
     // The byte 0x5C, which the Japanese Windows fonts draw as the yen sign; the fonts here draw
     // it as a backslash, so the sign itself is shown.
     auto* yen = new QLabel(QStringLiteral("¥"), fields);
     yen->setObjectName(QStringLiteral("ShareLabel"));
     ShareLabelEdit = NamedEdit("ShareLabelEdit", fields);
+    AddField(ProjectField::Value, ShareLabelEdit);
     ShareLabelEdit->setFixedWidth(121);
     yen->setBuddy(ShareLabelEdit);
     addRow(QStringLiteral("種別"), true, {kindCmbBox, yen, ShareLabelEdit});
@@ -113,25 +122,30 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
                               u"Borland Kylix", u"HSP (Hot Soup Prosessor)", u"Sun Microsystems Java",
                               u"Eclipse Java", u"Active Basic", u"Ruby", u"Python", u"WideStudio"},
                              fields);
+    AddField(ProjectField::DevLang, DevLangCmbBox);
     DevLangCmbBox->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("開発言語"), false, {DevLangCmbBox});
 
     CopyRightEdit = NamedEdit("CopyRightEdit", fields);
+    AddField(ProjectField::CopyRight, CopyRightEdit);
     CopyRightEdit->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("著作権者名"), true, {CopyRightEdit});
 
     RunTimeCmbBox = OfferBox("RunTimeCmbBox", {u"なし"}, fields);
+    AddField(ProjectField::RunTime, RunTimeCmbBox);
     RunTimeCmbBox->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("必要ランタイム"), false, {RunTimeCmbBox});
 
     HomePageEdit = new THomePageEdit(fields);
     HomePageEdit->setObjectName(QStringLiteral("HomePageEdit"));
+    AddField(ProjectField::HomePage, HomePageEdit);
     HomePageEdit->setText(QStringLiteral("http://"));
     HomePageEdit->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("ホームページ"), true, {HomePageEdit});
 
     MailAdrsEdit = new TContactEdit(fields);
     MailAdrsEdit->setObjectName(QStringLiteral("MailAdrsEdit"));
+    AddField(ProjectField::Mailadrs, MailAdrsEdit);
     MailAdrsEdit->setFixedWidth(kFieldWidth);
     addRow(QStringLiteral("連絡先"), true, {MailAdrsEdit});
     grid->setRowStretch(row, 1);
@@ -180,25 +194,14 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
     InstallDigitKeyFilter(ShareLabelEdit);
     ShareLabelEdit->setEnabled(false);
 
-    for (QLineEdit* edit : {SoftTitleEdit, ProducerEdit, VersionEdit, ArcNameEdit, ShareLabelEdit,
-                            CopyRightEdit, HomePageEdit, MailAdrsEdit})
-        ctx_.guard.attach(edit);
-    for (QComboBox* combo : {UpDateCmbBox, ArcExtCmbBox, kindCmbBox, DevLangCmbBox, RunTimeCmbBox})
-        ctx_.guard.attach(combo);
-
-    Bind(SoftTitleEdit, ctx_.record.SoftName);
-    Bind(ProducerEdit, ctx_.record.Producer);
-    Bind(VersionEdit, ctx_.record.Version);
-    Bind(UpDateCmbBox, ctx_.record.LastUpDate);
-    Bind(ArcNameEdit, ctx_.record.ArcName);
-    Bind(ArcExtCmbBox, ctx_.record.ArcExt);
-    Bind(ShareLabelEdit, ctx_.record.Value);
-    Bind(DevLangCmbBox, ctx_.record.DevLang);
-    Bind(CopyRightEdit, ctx_.record.CopyRight);
-    Bind(RunTimeCmbBox, ctx_.record.RunTime);
-    Bind(HomePageEdit, ctx_.record.HomePage);
-    Bind(MailAdrsEdit, ctx_.record.Mailadrs);
+    for (const auto& [field, control] : fields_)
+        GuardField(ctx_.guard, field, control);
+    // The price box follows the kind before the kind's edit is told.
     connect(kindCmbBox, &QComboBox::editTextChanged, this, &TBasicPage::kindCmbBoxChange);
+    for (const auto& [field, control] : fields_)
+        OnControlTextChanged(control, this, [this, field = field](const QString& text) {
+            if (!loading_ && TakeFieldText(FieldText(ctx_.record, field), text)) emit edited();
+        });
     kindCmbBox->installEventFilter(this);
     kindCmbBox->lineEdit()->installEventFilter(this);
 
@@ -211,23 +214,9 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
     LoadFromRecord();
 }
 
-void TBasicPage::Bind(QLineEdit* edit, std::string& field) {
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, &field](const QString& text) { FieldEdited(field, text); });
-}
-
-void TBasicPage::Bind(QComboBox* combo, std::string& field) {
-    connect(combo, &QComboBox::editTextChanged, this,
-            [this, &field](const QString& text) { FieldEdited(field, text); });
-}
-
-void TBasicPage::FieldEdited(std::string& field, const QString& text) {
-    if (loading_) return;
-    // The guard keeps characters without a CP932 code out of the fields.
-    const std::optional<std::string> bytes = ToCp932(text);
-    if (!bytes || *bytes == field) return;
-    field = *bytes;
-    emit edited();
+void TBasicPage::AddField(ProjectField field, QWidget* control) {
+    ctx_.fields.add(field, control);
+    fields_.push_back({field, control});
 }
 
 void TBasicPage::SetLastUpdateEntries(const QStringList& entries) {
@@ -242,20 +231,8 @@ void TBasicPage::SetLastUpdateEntries(const QStringList& entries) {
 
 void TBasicPage::LoadFromRecord() {
     const bool wasLoading = std::exchange(loading_, true);
-    const ReadMeProject& r = ctx_.record;
-    SoftTitleEdit->setText(FromCp932(r.SoftName));
-    ProducerEdit->setText(FromCp932(r.Producer));
-    VersionEdit->setText(FromCp932(r.Version));
-    UpDateCmbBox->setEditText(FromCp932(r.LastUpDate));
-    ArcNameEdit->setText(FromCp932(r.ArcName));
-    ArcExtCmbBox->setEditText(FromCp932(r.ArcExt));
-    kindCmbBox->setEditText(FromCp932(r.Kind));
-    ShareLabelEdit->setText(FromCp932(r.Value));
-    DevLangCmbBox->setEditText(FromCp932(r.DevLang));
-    CopyRightEdit->setText(FromCp932(r.CopyRight));
-    RunTimeCmbBox->setEditText(FromCp932(r.RunTime));
-    HomePageEdit->setText(FromCp932(r.HomePage));
-    MailAdrsEdit->setText(FromCp932(r.Mailadrs));
+    for (const auto& [field, control] : fields_)
+        SetControlText(control, FromCp932(FieldText(ctx_.record, field)));
     St1ListBox->LoadFromOrder();
     // The price box follows the kind shown, whether typed or loaded.
     UpdatePriceState(kindCmbBox->currentText());
@@ -269,7 +246,6 @@ void TBasicPage::UpdatePriceState(const QString& kind) {
 
 void TBasicPage::kindCmbBoxChange(const QString& text) {
     UpdatePriceState(text);
-    FieldEdited(ctx_.record.Kind, text);
 }
 
 bool TBasicPage::eventFilter(QObject* watched, QEvent* event) {

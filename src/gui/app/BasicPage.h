@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <string>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -47,13 +48,12 @@ class TBasicPage : public QWidget {
 
   private:
     void kindCmbBoxChange(const QString& text);
-    /// A field's new text: the record takes its CP932 bytes.
-    void FieldEdited(std::string& field, const QString& text);
-    void Bind(QLineEdit* edit, std::string& field);
-    void Bind(QComboBox* combo, std::string& field);
+    /// Registers the control of a field of the record; the page binds and loads it.
+    void AddField(ProjectField field, QWidget* control);
 
     PageContext& ctx_;
     bool loading_ = false;
+    std::vector<std::pair<ProjectField, QWidget*>> fields_; ///< in the order they were created
 
     QLineEdit* SoftTitleEdit;
     QLineEdit* ProducerEdit;

@@ -2,6 +2,7 @@
 
 #include "gui/app/MAINForm.h"
 #include "gui/app/PreviewPage.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/controls/ReadMeView.h"
 #include "gui/editing/LongTextPage.h"
 #include "gui/editing/SectionEditor.h"
@@ -19,41 +20,6 @@ namespace {
 
 enum Page { kBasicPage, kLongTextPage, kPreviewPage };
 
-// The control that edits each checked field, and its page.
-struct FieldControl {
-    CheckField field;
-    Page page;
-    const char* objectName;
-};
-constexpr FieldControl kFieldControls[kCheckFieldCount] = {
-    {CheckField::SoftName, kBasicPage, "SoftTitleEdit"},
-    {CheckField::Version, kBasicPage, "VersionEdit"},
-    {CheckField::ArcName, kBasicPage, "ArcNameEdit"},
-    {CheckField::ArcExt, kBasicPage, "ArcExtCmbBox"},
-    {CheckField::LastUpDate, kBasicPage, "UpDateCmbBox"},
-    {CheckField::Kind, kBasicPage, "kindCmbBox"},
-    {CheckField::Value, kBasicPage, "ShareLabelEdit"},
-    {CheckField::DevLang, kBasicPage, "DevLangCmbBox"},
-    {CheckField::RunTime, kBasicPage, "RunTimeCmbBox"},
-    {CheckField::Producer, kBasicPage, "ProducerEdit"},
-    {CheckField::CopyRight, kBasicPage, "CopyRightEdit"},
-    {CheckField::HomePage, kBasicPage, "HomePageEdit"},
-    {CheckField::Mailadrs, kBasicPage, "MailAdrsEdit"},
-    {CheckField::Other1Title, kLongTextPage, kSectionTable[Section::other1].titleEdit},
-    {CheckField::Other2Title, kLongTextPage, kSectionTable[Section::other2].titleEdit},
-    {CheckField::Other3Title, kLongTextPage, kSectionTable[Section::other3].titleEdit},
-    {CheckField::LeftBracket, kPreviewPage, "LeftBracketCmb"},
-    {CheckField::RightBracket, kPreviewPage, "RightBracketCmb"},
-    {CheckField::HorizLine1, kPreviewPage, "HorizLine1Edit"},
-    {CheckField::HorizLine2, kPreviewPage, "HorizLine2Edit"},
-};
-
-static_assert([] {
-    for (int i = 0; i < kCheckFieldCount; ++i)
-        if (kFieldControls[i].field != static_cast<CheckField>(i)) return false;
-    return true;
-}());
-
 QTabWidget* Pages(TMAIN& window) {
     return window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
 }
@@ -69,16 +35,21 @@ void SelectLine(QPlainTextEdit* editor, std::size_t line) {
     editor->setFocus();
 }
 
-void ShowField(TMAIN& window, CheckField field) {
-    const FieldControl& control = kFieldControls[static_cast<std::size_t>(field)];
-    // A free section's title: its section is shown first, since the edit is on its page.
-    for (const Section free : kFreeSections)
-        if (std::string_view(kSectionTable[free].titleEdit) == control.objectName)
-            window.longTextPage()->SelectSection(free);
-    if (control.page == kPreviewPage) window.previewPage()->optionPanel()->setVisible(true);
-    Pages(window)->setCurrentIndex(control.page);
-    QWidget* widget = window.findChild<QWidget*>(QLatin1String(control.objectName));
+void ShowField(TMAIN& window, ProjectField field) {
+    // A page built late registers its controls when it is built.
+    const FieldWidgets& fields = window.pageContext().fields;
+    if (!fields.control(field)) {
+        window.longTextPage();
+        window.previewPage();
+    }
+    QWidget* widget = fields.control(field);
     if (!widget) return;
+    fields.reveal(field);
+    // The page is the tab that holds the control.
+    QWidget* page = widget;
+    while (page && Pages(window)->indexOf(page) < 0)
+        page = page->parentWidget();
+    Pages(window)->setCurrentIndex(Pages(window)->indexOf(page));
     widget->setFocus();
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();

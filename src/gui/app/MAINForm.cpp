@@ -64,7 +64,7 @@ extern "C" void ForwardSignal(int sig) {
 TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& settingsFile,
              DialogService& dialogs, QWidget* parent)
     : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
-      guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_} {
+      guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_, fieldWidgets_} {
     setObjectName(QStringLiteral("MAIN"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -3,6 +3,7 @@
 // state, shows the three pages and runs the menu commands.
 
 #include "composer/composer.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/controls/PageContext.h"
 #include "project/project_guard.h"
 #include "project/project_store.h"
@@ -155,6 +156,7 @@ class TMAIN : public QMainWindow {
     ReadMeProject record_;
     ComposerState composer_;
     Cp932InputGuard* guard_;
+    FieldWidgets fieldWidgets_;
     PageContext context_;
 
     QTabWidget* PageControl1;

@@ -1,6 +1,7 @@
 #include "gui/app/PreviewPage.h"
 
 #include "gui/controls/EntryEdits.h"
+#include "gui/controls/FieldWidgets.h"
 
 #include "composer/markdown.h"
 #include "gui/controls/Cp932InputGuard.h"
@@ -156,24 +157,24 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     layout->addWidget(PreviewStack, 1);
     layout->addWidget(MarkdownChkBox);
 
-    ctx_.guard.attach(LeftBracketCmb, static_cast<int>(kBracketMaxBytes));
-    ctx_.guard.attach(RightBracketCmb, static_cast<int>(kBracketMaxBytes));
-    ctx_.guard.attach(HorizLine1Edit);
-    ctx_.guard.attach(HorizLine2Edit);
+    // The typed options: their controls are in the option panel, which may be hidden.
+    const std::pair<ProjectField, QWidget*> typed[] = {{ProjectField::LeftBracket, LeftBracketCmb},
+                                                       {ProjectField::RightBracket, RightBracketCmb},
+                                                       {ProjectField::HorizLine1, HorizLine1Edit},
+                                                       {ProjectField::HorizLine2, HorizLine2Edit}};
+    for (const auto& [field, control] : typed) {
+        ctx_.fields.add(field, control, [this] { PreviewOptionPanel->setVisible(true); });
+        GuardField(ctx_.guard, field, control);
+        OnControlTextChanged(control, this, [this, field = field](const QString& text) {
+            if (!loading_ && TakeFieldText(FieldText(ctx_.record, field), text)) emit edited();
+        });
+    }
     // "更新" is the window's default button: Enter in these fields runs it.
     for (QWidget* w : std::initializer_list<QWidget*>{LeftBracketCmb, LeftBracketCmb->lineEdit(),
                                                       RightBracketCmb, RightBracketCmb->lineEdit(),
                                                       HorizLine1Edit, HorizLine2Edit, FormatCmb})
         w->installEventFilter(this);
 
-    connect(LeftBracketCmb, &QComboBox::editTextChanged, this,
-            [this](const QString& t) { TextOptionEdited(ctx_.record.Preview.LeftBracket, t); });
-    connect(RightBracketCmb, &QComboBox::editTextChanged, this,
-            [this](const QString& t) { TextOptionEdited(ctx_.record.Preview.RightBracket, t); });
-    connect(HorizLine1Edit, &QLineEdit::textChanged, this,
-            [this](const QString& t) { TextOptionEdited(ctx_.record.Preview.HorizLine1, t); });
-    connect(HorizLine2Edit, &QLineEdit::textChanged, this,
-            [this](const QString& t) { TextOptionEdited(ctx_.record.Preview.HorizLine2, t); });
     connect(IndentSpin, &QLineEdit::textChanged, this, &TPreviewPage::IndentSpinChange);
     connect(FormatCmb, &QComboBox::currentIndexChanged, this, &TPreviewPage::FormatCmbChange);
     connect(StyleSpdBtn, &QToolButton::clicked, this, &TPreviewPage::StyleSpdBtnClick);
@@ -192,14 +193,6 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     FormatCmb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FormatCmb->setFixedWidth(std::max(118, FormatCmb->sizeHint().width()));
     LoadFromRecord();
-}
-
-void TPreviewPage::TextOptionEdited(std::string& field, const QString& text) {
-    if (loading_) return;
-    const std::optional<std::string> bytes = ToCp932(text);
-    if (!bytes || *bytes == field) return;
-    field = *bytes;
-    emit edited();
 }
 
 void TPreviewPage::IndentSpinChange() {

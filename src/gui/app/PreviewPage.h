@@ -64,7 +64,6 @@ class TPreviewPage : public QWidget {
     void ShowReadMeLines();
     void ShowMarkdown();
     void StoreStyleSelection();
-    void TextOptionEdited(std::string& field, const QString& text);
 
     PageContext& ctx_;
     ComposerState& composer_;

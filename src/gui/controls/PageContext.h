@@ -1,6 +1,7 @@
 #pragma once
 // What the main window hands to each of its pages: the one open record, the program's
-// folders, the dialog interface and the guard against characters CP932 cannot hold.
+// folders, the dialog interface, the guard against characters CP932 cannot hold and the
+// controls of the record's typed fields.
 
 #include "project/project_store.h"
 #include "project/readme_project.h"
@@ -9,12 +10,14 @@ namespace bw::gui {
 
 class DialogService;
 class Cp932InputGuard;
+class FieldWidgets;
 
 struct PageContext {
     ReadMeProject& record;
     const ProgramFolders& folders;
     DialogService& dialogs;
     Cp932InputGuard& guard; ///< attach every field that edits the record
+    FieldWidgets& fields;   ///< register the control of every typed field
 };
 
 } // namespace bw::gui

@@ -6,6 +6,7 @@
 #include "editing/version_history.h"
 #include "gui/controls/Cp932InputGuard.h"
 #include "gui/controls/DialogService.h"
+#include "gui/controls/FieldWidgets.h"
 #include "gui/controls/XPGroupBox.h"
 #include "gui/editing/InputHistoryForm.h"
 #include "gui/editing/OrderListBox.h"
@@ -25,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bw::gui {
 
@@ -190,22 +193,26 @@ QWidget* TLongTextPage::BuildSectionPage(Section section) {
         layout->addWidget(InputHistorySpdBtn);
         connect(InputHistorySpdBtn, &QToolButton::clicked, this, [this] { InputHistorySpdBtnClick(); });
     }
-    if (const SectionInfo& info = kSectionTable[section]; info.freeTitle) {
+    if (const std::optional<ProjectField> title = FreeTitleField(section)) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("項目名"), page);
         auto* edit = new QLineEdit(page);
-        edit->setObjectName(QLatin1String(info.titleEdit));
+        // Other1Edit .. Other3Edit
+        const auto number =
+            std::find(kFreeSections.begin(), kFreeSections.end(), section) - kFreeSections.begin() + 1;
+        edit->setObjectName(QStringLiteral("Other%1Edit").arg(number));
         edit->setFixedWidth(157);
-        ctx_.guard.attach(edit);
+        ctx_.fields.add(*title, edit, [this, section] { SelectSection(section); });
+        GuardField(ctx_.guard, *title, edit);
         label->setBuddy(edit);
         row->addWidget(label);
         row->addWidget(edit);
         row->addStretch(1);
         layout->addLayout(row);
         titleEdits_[section] = edit;
-        connect(edit, &QLineEdit::textEdited, this, [this, field = info.freeTitle](const QString& text) {
+        connect(edit, &QLineEdit::textEdited, this, [this, field = *title](const QString& text) {
             if (const std::optional<std::string> bytes = ToCp932(text)) {
-                ctx_.record.*field = *bytes;
+                FieldText(ctx_.record, field) = *bytes;
                 emit edited();
             }
         });
