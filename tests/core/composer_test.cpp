@@ -55,7 +55,7 @@ Lines Sections(const ReadMeProject& p, const ComposerSettings& s = DefaultSettin
     state.Settings = s;
     state.HeaderLines = std::move(header);
     ComposeSections(state, p);
-    return state.ReadMeLines.ToVector();
+    return state.ReadMeLines->ToVector();
 }
 
 } // namespace
@@ -562,7 +562,7 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    const TextLines before = state.ReadMeLines;
+    const std::shared_ptr<const TextLines> before = state.ReadMeLines;
 
     p.Preview.Indent = 2;
     RefreshOutcome r = RefreshPreview(state, p, HeaderChoice::Layout("gone.txt"), home);
@@ -579,7 +579,7 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
 
     // the output path then composes the sections without a header
     ComposeSections(state, p);
-    EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
+    EXPECT_EQ(state.ReadMeLines->ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
 }
 
 TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
@@ -587,7 +587,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    const TextLines before = state.ReadMeLines;
+    const std::shared_ptr<const TextLines> before = state.ReadMeLines;
 
     const fs::path huge = UserLayoutFolder(home) / "huge.txt";
     bw::test::MakeSparse(huge, std::uintmax_t(1) << 40);
@@ -633,6 +633,22 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     EXPECT_FALSE(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p));
 }
 
+TEST_F(UserLayoutTest, ARefreshLeavesTheLinesOfTheLastOneAsTheyWere) {
+    // The windows hold the lines of a refresh while later refreshes come.
+    ReadMeProject p = StartupDefaults();
+    p.SectionText[Section::introduction] = "first";
+    ComposerState state;
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
+    const std::shared_ptr<const TextLines> held = state.ReadMeLines;
+    const TextLines copy = *held;
+    p.SectionText[Section::introduction] = "second";
+    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
+    ComposeSections(state, p);
+    EXPECT_NE(state.ReadMeLines, held);
+    EXPECT_EQ(*held, copy);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     ReadMeProject p = StartupDefaults();
     p.SoftName = "App";
@@ -645,17 +661,17 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     Layout("l.txt", "[$LBracket]x[$RBracket] [%AppTitle]");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout("l.txt"), home).ok());
-    EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{"[x] App", "[" + Sjis("　 使い方 　") + "]", "go", ""}));
+    EXPECT_EQ(state.ReadMeLines->ToVector(), (Lines{"[x] App", "[" + Sjis("　 使い方 　") + "]", "go", ""}));
 
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    EXPECT_EQ(state.ReadMeLines[0], std::string(80, '='));
-    EXPECT_EQ(state.ReadMeLines[5],
+    EXPECT_EQ((*state.ReadMeLines)[0], std::string(80, '='));
+    EXPECT_EQ((*state.ReadMeLines)[5],
               std::string(80, ' ')); // =, name, date, runtime, =, then the empty pattern
 
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok()); // no style: sections only
-    EXPECT_EQ(state.ReadMeLines.size(), 3u);
+    EXPECT_EQ(state.ReadMeLines->size(), 3u);
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout(""), home).ok());
-    EXPECT_EQ(state.ReadMeLines.size(), 3u);
+    EXPECT_EQ(state.ReadMeLines->size(), 3u);
 }
 
 TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
@@ -664,14 +680,14 @@ TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
     p.SectionText[Section::introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("。")); // off: the line the wrap rule has always made
     p.Preview.Kinsoku = true;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("あ。"));
     // The output path composes with the line breaking of the last refresh.
     p.Preview.Kinsoku = false;
     ComposeSections(state, p);
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("あ。"));
 }
 
 TEST(HeaderChoiceFromOptions, FollowsModeAndName) {
