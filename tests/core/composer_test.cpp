@@ -577,9 +577,14 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     EXPECT_EQ(r.message(), "File access denied");
     EXPECT_EQ(state.ReadMeLines, before);
 
-    // the output path then composes the sections without a header
+    // the output path then composes the sections without a header, into new lines: whoever
+    // holds the earlier ones (the preview) reads them as they were
+    const TextLines shown = *before;
     ComposeSections(state, p);
     EXPECT_EQ(state.ReadMeLines->ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
+    EXPECT_NE(state.ReadMeLines, before);
+    EXPECT_EQ(*before, shown);
+    EXPECT_EQ(before.use_count(), 1);
 }
 
 TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
@@ -631,22 +636,6 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     p.Version = repeat("[%LstUpDat]", 186);
     Layout("template.txt", "[%AppTitle]");
     EXPECT_FALSE(ExpandTemplateFile(UserLayoutFolder(home) / "template.txt", p));
-}
-
-TEST_F(UserLayoutTest, ARefreshLeavesTheLinesOfTheLastOneAsTheyWere) {
-    // The windows hold the lines of a refresh while later refreshes come.
-    ReadMeProject p = StartupDefaults();
-    p.SectionText[Section::introduction] = "first";
-    ComposerState state;
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    const std::shared_ptr<const TextLines> held = state.ReadMeLines;
-    const TextLines copy = *held;
-    p.SectionText[Section::introduction] = "second";
-    ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    ComposeSections(state, p);
-    EXPECT_NE(state.ReadMeLines, held);
-    EXPECT_EQ(*held, copy);
-    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(UserLayoutTest, RefreshUsesTheOptions) {

@@ -1,9 +1,9 @@
 #pragma once
 // ReadMeDocument: the composed ReadMe as the windows read it. It holds the composer's shared,
-// read-only lines and says when a refresh replaces them; the preview's view, the check and the
-// output read the text through it. Nobody keeps a pointer into lines it does not own, and
-// nothing copies them: a refresh makes new lines, and whoever still holds the old ones keeps
-// them whole until it lets go.
+// read-only lines and says when a refresh (the preview's, or the check's) replaces them; the
+// preview's view reads the text through it and the output writes the lines it holds. Nobody
+// keeps a pointer into lines it does not own, and nothing copies them: a refresh makes new
+// lines, and whoever still holds the old ones keeps them whole until it lets go.
 
 #include "text/text_lines.h"
 
