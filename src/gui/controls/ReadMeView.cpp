@@ -67,8 +67,11 @@ void TReadMeView::showNewLines() {
     selecting_ = false;
     dragScroll_.stop();
     std::size_t widest = 0;
-    for (std::size_t i = 0; i < lineCount(); ++i)
-        widest = std::max(widest, ShownColumns(document_->line(i)));
+    if (document_) {
+        const TextLines& lines = *document_->lines(); // one pass over every line: read directly
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            widest = std::max(widest, ShownColumns(lines[i]));
+    }
     widestColumns_ = static_cast<int>(std::min<std::size_t>(widest, INT_MAX / 64));
     widestDrawn_ = 0;
     updateScrollRanges();
