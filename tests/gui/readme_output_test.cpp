@@ -180,7 +180,8 @@ class ReadMeOutputTest : public QObject {
         ScriptedDialogs dialogs;
         TextLines text{"x"};
         const fs::path target = folder.home() / "plain.txt";
-        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs, nullptr, QDateTime(QDate(2004, 7, 28), QTime(1, 0)));
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs, nullptr,
+                             QDateTime(QDate(2004, 7, 28), QTime(1, 0)));
         Child<QRadioButton>(&dialog, "StampRdoBtn")->click();
         Child<QRadioButton>(&dialog, "NoStampRdoBtn")->click();
         QVERIFY(!Child<QDateEdit>(&dialog, "DatePicker")->isEnabled());

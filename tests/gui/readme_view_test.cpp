@@ -3,12 +3,12 @@
 // the check window's line selection; the context menu; an empty view. The document it reads:
 // lines and offsets, and lines that stay whole after their composer and document are gone.
 
-#include "gui/app/Startup.h"
-#include "gui/controls/Fonts.h"
-#include "gui/controls/ReadMeView.h"
 #include "composer/composer.h"
+#include "gui/app/Startup.h"
 #include "gui/controls/DialogService.h"
+#include "gui/controls/Fonts.h"
 #include "gui/controls/ReadMeDocument.h"
+#include "gui/controls/ReadMeView.h"
 #include "text/cp932.h"
 #include "text/text_lines.h"
 

@@ -27,7 +27,8 @@ QString ReadMeDocument::text(Position from, Position to) const {
     for (std::size_t i = from.line; i <= to.line && i < lineCount(); ++i) {
         const QString line = lineText(i);
         const qsizetype start = i == from.line ? std::clamp<qsizetype>(from.column, 0, line.size()) : 0;
-        const qsizetype end = i == to.line ? std::clamp<qsizetype>(to.column, start, line.size()) : line.size();
+        const qsizetype end =
+            i == to.line ? std::clamp<qsizetype>(to.column, start, line.size()) : line.size();
         out += QStringView(line).mid(start, end - start);
         if (i < to.line && i + 1 < lineCount()) out += u'\n';
     }
