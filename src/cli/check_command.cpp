@@ -56,7 +56,8 @@ int RunCheckCommand(int argc, char** argv) {
     const bw::ReadMeProject& p = opened.record;
 
     const bw::HeaderChoice header = bw::HeaderChoiceFromOptions(p.Preview);
-    const bw::CheckOutcome check = bw::CheckReadMe(p, header, opened.folders.home);
+    bw::ComposerState state;
+    const bw::CheckOutcome check = bw::CheckReadMe(state, p, header, opened.folders.home);
     if (!check.refresh.ok()) {
         Say("ユーザ定義レイアウトを読み込めません: " +
             bw::cli::EscapeControls(bw::Cp932ToDisplayUtf8(header.layoutName)) + " (" +

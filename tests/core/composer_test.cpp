@@ -55,7 +55,7 @@ Lines Sections(const ReadMeProject& p, const ComposerSettings& s = DefaultSettin
     state.Settings = s;
     state.HeaderLines = std::move(header);
     ComposeSections(state, p);
-    return state.ReadMeLines.ToVector();
+    return state.ReadMeLines->ToVector();
 }
 
 } // namespace
@@ -562,7 +562,7 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    const TextLines before = state.ReadMeLines;
+    const std::shared_ptr<const TextLines> before = state.ReadMeLines;
 
     p.Preview.Indent = 2;
     RefreshOutcome r = RefreshPreview(state, p, HeaderChoice::Layout("gone.txt"), home);
@@ -577,9 +577,14 @@ TEST_F(UserLayoutTest, RefreshWithMissingOrUnreadableLayoutKeepsThePreview) {
     EXPECT_EQ(r.message(), "File access denied");
     EXPECT_EQ(state.ReadMeLines, before);
 
-    // the output path then composes the sections without a header
+    // the output path then composes the sections without a header, into new lines: whoever
+    // holds the earlier ones (the preview) reads them as they were
+    const TextLines shown = *before;
     ComposeSections(state, p);
-    EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
+    EXPECT_EQ(state.ReadMeLines->ToVector(), (Lines{Sjis("【　はじめに　】"), "  x", ""}));
+    EXPECT_NE(state.ReadMeLines, before);
+    EXPECT_EQ(*before, shown);
+    EXPECT_EQ(before.use_count(), 1);
 }
 
 TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
@@ -587,7 +592,7 @@ TEST_F(UserLayoutTest, HugeLayoutsAndRunawayExpansionEndTheRefresh) {
     p.SectionText[Section::introduction] = "x";
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    const TextLines before = state.ReadMeLines;
+    const std::shared_ptr<const TextLines> before = state.ReadMeLines;
 
     const fs::path huge = UserLayoutFolder(home) / "huge.txt";
     bw::test::MakeSparse(huge, std::uintmax_t(1) << 40);
@@ -645,17 +650,17 @@ TEST_F(UserLayoutTest, RefreshUsesTheOptions) {
     Layout("l.txt", "[$LBracket]x[$RBracket] [%AppTitle]");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout("l.txt"), home).ok());
-    EXPECT_EQ(state.ReadMeLines.ToVector(), (Lines{"[x] App", "[" + Sjis("　 使い方 　") + "]", "go", ""}));
+    EXPECT_EQ(state.ReadMeLines->ToVector(), (Lines{"[x] App", "[" + Sjis("　 使い方 　") + "]", "go", ""}));
 
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::BuiltinStyle(0), home).ok());
-    EXPECT_EQ(state.ReadMeLines[0], std::string(80, '='));
-    EXPECT_EQ(state.ReadMeLines[5],
+    EXPECT_EQ((*state.ReadMeLines)[0], std::string(80, '='));
+    EXPECT_EQ((*state.ReadMeLines)[5],
               std::string(80, ' ')); // =, name, date, runtime, =, then the empty pattern
 
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok()); // no style: sections only
-    EXPECT_EQ(state.ReadMeLines.size(), 3u);
+    EXPECT_EQ(state.ReadMeLines->size(), 3u);
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice::Layout(""), home).ok());
-    EXPECT_EQ(state.ReadMeLines.size(), 3u);
+    EXPECT_EQ(state.ReadMeLines->size(), 3u);
 }
 
 TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
@@ -664,14 +669,14 @@ TEST_F(UserLayoutTest, RefreshTakesLineBreakingFromTheOptions) {
     p.SectionText[Section::introduction] = Repeat(Sjis("あ"), 35) + Sjis("。");
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("。")); // off: the line the wrap rule has always made
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("。")); // off: the line the wrap rule has always made
     p.Preview.Kinsoku = true;
     ASSERT_TRUE(RefreshPreview(state, p, HeaderChoice{}, home).ok());
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("あ。"));
     // The output path composes with the line breaking of the last refresh.
     p.Preview.Kinsoku = false;
     ComposeSections(state, p);
-    EXPECT_EQ(state.ReadMeLines[2], Sjis("あ。"));
+    EXPECT_EQ((*state.ReadMeLines)[2], Sjis("あ。"));
 }
 
 TEST(HeaderChoiceFromOptions, FollowsModeAndName) {

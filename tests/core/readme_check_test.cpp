@@ -41,7 +41,8 @@ class CheckTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(home); }
 
     CheckOutcome Check(const ReadMeProject& p, const HeaderChoice& header = HeaderChoice::BuiltinStyle(0)) {
-        return CheckReadMe(p, header, home);
+        ComposerState state;
+        return CheckReadMe(state, p, header, home);
     }
     Found Codes(const ReadMeProject& p, const HeaderChoice& header = HeaderChoice::BuiltinStyle(0)) {
         const CheckOutcome outcome = Check(p, header);

@@ -29,7 +29,7 @@ std::string Compose(const ReadMeProject& p) {
     ComposerState state;
     // Without a program folder a user layout composes nothing, and the comparison shows it.
     (void)RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), "/nonexistent");
-    return state.ReadMeLines.Joined("\r\n");
+    return state.ReadMeLines->Joined("\r\n");
 }
 
 // A small deterministic generator, so that every case can be rebuilt from its number.
@@ -535,7 +535,7 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
                     .ok());
     ComposerState state;
     ASSERT_TRUE(RefreshPreview(state, sample, HeaderChoice::Layout("Box.txt"), data).ok());
-    const ImportResult r = ImportReadMe(state.ReadMeLines.Joined("\r\n"));
+    const ImportResult r = ImportReadMe(state.ReadMeLines->Joined("\r\n"));
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.ownReadMe);
     EXPECT_EQ(r.project.Producer, sample.Producer);

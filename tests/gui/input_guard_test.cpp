@@ -359,7 +359,7 @@ class InputGuardTest : public QObject {
         const QString shown = window.findChild<gui::TReadMeView*>(QStringLiteral("PreviewMemo"))->text();
         QVERIFY(shown.contains(gui::FromCp932(raw)));
         QCOMPARE(gui::ToCp932(shown.section(u'\n', 0, 0)),
-                 std::optional<std::string>(window.composer().ReadMeLines[0]));
+                 std::optional<std::string>((*window.composer().ReadMeLines)[0]));
     }
 };
 

@@ -50,7 +50,7 @@ struct Fixture : MainWindowFixture {
         ComposerState state;
         if (!RefreshPreview(state, window->record(), header, folder.home()).ok())
             return QStringLiteral("<failed>");
-        std::string text = state.ReadMeLines.Joined("\n");
+        std::string text = state.ReadMeLines->Joined("\n");
         if (!text.empty()) text.pop_back();
         return gui::FromCp932(text);
     }

@@ -5,6 +5,7 @@
 #include "gui/app/MAINForm.h"
 #include "gui/app/PreviewPage.h"
 #include "gui/controls/FieldWidgets.h"
+#include "gui/controls/DialogService.h"
 #include "gui/controls/ReadMeView.h"
 #include "gui/editing/LongTextPage.h"
 #include "gui/editing/SectionEditor.h"
@@ -262,6 +263,27 @@ class ReadMeCheckTest : public QObject {
         for (const FieldInfo& row : kProjectFields)
             typed += IsTypedField(row.id) ? 1 : 0;
         QCOMPARE(typed, std::size(controls));
+    }
+
+    void theCheckedLinesAreThePreviews() {
+        // The check composes afresh into the lines the preview shows: the ReadMe line it names
+        // is the preview's line, with no second copy of the text.
+        Fixture f;
+        f.window->record().Mailadrs = std::string(70, 'm');
+        f.window->show();
+        f.pages()->setCurrentIndex(2);
+        const std::shared_ptr<const TextLines> before = f.window->readMe().lines();
+        f.window->record().Mailadrs = std::string(71, 'm');
+        TReadMeCheck* form = f.check();
+        QCOMPARE(form->findings().size(), std::size_t(1));
+        const CheckPlace where = form->findings()[0].where;
+        QCOMPARE(where.kind, CheckPlace::ReadMe);
+        QVERIFY(f.window->readMe().lines() != before);
+        QCOMPARE(f.window->readMe().lines(), f.window->composer().ReadMeLines);
+        QCOMPARE(f.child<gui::TReadMeView>("PreviewMemo")->lineText(where.line - 1),
+                 QStringLiteral("【   連絡先   】　") + QString(71, u'm'));
+        // The lines the preview showed before are left as they were to whoever holds them.
+        QVERIFY(gui::FromCp932(before->Joined("\n")).contains(QString(70, u'm') + u'\n'));
     }
 
     void aHugeNumberOfFindingsFillsTheListWithTheFirstOnes() {

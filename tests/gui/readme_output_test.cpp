@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -86,7 +87,7 @@ class ReadMeOutputTest : public QObject {
         ProgramFolder folder;
         ScriptedDialogs dialogs;
         TextLines lines{"a"};
-        TOutputReadMe dialog(lines, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(lines), dialogs);
         auto* output = Child<QPushButton>(&dialog, "OutputBtn");
         auto* path = Child<QLineEdit>(&dialog, "PathEdit");
         QCOMPARE(dialog.windowTitle(), QStringLiteral("ReadMe出力"));
@@ -132,7 +133,7 @@ class ReadMeOutputTest : public QObject {
             text.push_back(Sjis(l.toStdString()));
         const fs::path target = folder.home() / "ReadMe.txt";
         WriteBytes(target, std::string(1000, 'x'));
-        TOutputReadMe dialog(text, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
         ChooseAndOutput(dialogs, &dialog, target);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(QByteArray::fromStdString(ReadBytes(target)), bytes);
@@ -145,7 +146,7 @@ class ReadMeOutputTest : public QObject {
         TextLines text{"x"};
         const QDateTime opened(QDate(2004, 7, 28), QTime(1, 19, 8, 750));
         const fs::path target = folder.home() / "stamped.txt";
-        TOutputReadMe dialog(text, dialogs, nullptr, opened);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs, nullptr, opened);
         auto* date = Child<QDateEdit>(&dialog, "DatePicker");
         auto* time = Child<QTimeEdit>(&dialog, "TimePicker");
         QVERIFY(!date->isEnabled() && !time->isEnabled());
@@ -164,7 +165,7 @@ class ReadMeOutputTest : public QObject {
         ScriptedDialogs dialogs;
         TextLines text{"x"};
         const fs::path target = folder.home() / "stamped.txt";
-        TOutputReadMe dialog(text, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
         Child<QRadioButton>(&dialog, "StampRdoBtn")->click();
         Child<QDateEdit>(&dialog, "DatePicker")->setDate(QDate(2010, 1, 2));
         Child<QTimeEdit>(&dialog, "TimePicker")->setTime(QTime(23, 4, 5));
@@ -179,7 +180,8 @@ class ReadMeOutputTest : public QObject {
         ScriptedDialogs dialogs;
         TextLines text{"x"};
         const fs::path target = folder.home() / "plain.txt";
-        TOutputReadMe dialog(text, dialogs, nullptr, QDateTime(QDate(2004, 7, 28), QTime(1, 0)));
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs, nullptr,
+                             QDateTime(QDate(2004, 7, 28), QTime(1, 0)));
         Child<QRadioButton>(&dialog, "StampRdoBtn")->click();
         Child<QRadioButton>(&dialog, "NoStampRdoBtn")->click();
         QVERIFY(!Child<QDateEdit>(&dialog, "DatePicker")->isEnabled());
@@ -192,7 +194,7 @@ class ReadMeOutputTest : public QObject {
         ScriptedDialogs dialogs;
         TextLines text{"x"};
         const fs::path target = folder.home() / "no such folder" / "ReadMe.txt";
-        TOutputReadMe dialog(text, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
         Child<QRadioButton>(&dialog, "StampRdoBtn")->click();
         ChooseAndOutput(dialogs, &dialog, target);
         QCOMPARE(dialogs.messages().size(), std::size_t(1));
@@ -209,7 +211,7 @@ class ReadMeOutputTest : public QObject {
         const fs::path fifo = folder.home() / "fifo.txt";
         QCOMPARE(::mkfifo(fifo.c_str(), 0644), 0);
         {
-            TOutputReadMe dialog(text, dialogs);
+            TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
             ChooseAndOutput(dialogs, &dialog, fifo);
         }
         QCOMPARE(dialogs.messages().size(), std::size_t(1));
@@ -220,7 +222,7 @@ class ReadMeOutputTest : public QObject {
         QVERIFY(WriteFileAtomic(real, "old"));
         fs::create_symlink(real, link);
         {
-            TOutputReadMe dialog(text, dialogs);
+            TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
             ChooseAndOutput(dialogs, &dialog, link);
         }
         QCOMPARE(dialogs.messages().size(), std::size_t(1));
@@ -236,7 +238,7 @@ class ReadMeOutputTest : public QObject {
         TextLines text;
         for (int i = 0; i < 1000; ++i)
             text.push_back(std::string(70, 'x'));
-        TOutputReadMe dialog(text, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
         {
             // As on a full disk: no file may grow past 4 KB, so the write stops half-way.
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -344,7 +346,7 @@ class ReadMeOutputTest : public QObject {
         // A user pressing Space next must find the save dialog, not a blank in a file name.
         ScriptedDialogs dialogs;
         TextLines text{"x"};
-        TOutputReadMe dialog(text, dialogs);
+        TOutputReadMe dialog(std::make_shared<const TextLines>(text), dialogs);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));

@@ -1,9 +1,13 @@
 // The preview's own read-only view: selecting and copying (Japanese, a tab, an undecodable
 // byte, the last line) by the accessors, the keyboard and the mouse; scrolling and its ranges;
-// the check window's line selection; the context menu; an empty view.
+// the check window's line selection; the context menu; an empty view. The document it reads:
+// lines and offsets, and lines that stay whole after their composer and document are gone.
 
+#include "composer/composer.h"
 #include "gui/app/Startup.h"
+#include "gui/controls/DialogService.h"
 #include "gui/controls/Fonts.h"
+#include "gui/controls/ReadMeDocument.h"
 #include "gui/controls/ReadMeView.h"
 #include "text/cp932.h"
 #include "text/text_lines.h"
@@ -19,9 +23,11 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <vector>
 
 using bw::Sjis;
 using bw::TextLines;
+using bw::gui::ReadMeDocument;
 using bw::gui::TReadMeView;
 using Pos = TReadMeView::Position;
 
@@ -31,13 +37,20 @@ namespace {
 const TextLines kLines{"ascii line", Sjis("日本語の行です"), "a\tb", "x\x80y", "last"};
 const QString kLastThree = QStringLiteral("a\tb\nx\uF780y\nlast");
 
-std::unique_ptr<TReadMeView> ShownView(const TextLines* lines, QSize size = {400, 220}) {
+// A document holding its own copy of lines.
+std::unique_ptr<ReadMeDocument> DocumentOf(const TextLines& lines) {
+    auto document = std::make_unique<ReadMeDocument>();
+    document->setLines(std::make_shared<const TextLines>(lines));
+    return document;
+}
+
+std::unique_ptr<TReadMeView> ShownView(const ReadMeDocument* document, QSize size = {400, 220}) {
     auto view = std::make_unique<TReadMeView>();
     view->setFont(bw::gui::FixedPitchFont(14));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->resize(size);
     view->show();
-    view->setLines(lines);
+    view->setDocument(document);
     return view;
 }
 
@@ -78,7 +91,8 @@ class ReadMeViewTest : public QObject {
             {"past the end is fitted into the text", {4, 1}, {99, 99}, QStringLiteral("ast")},
             {"a whole line with its break", {1, 0}, {2, 0}, QStringLiteral("日本語の行です\n")},
         };
-        auto view = ShownView(&kLines);
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
         QCOMPARE(view->lineCount(), std::size_t(5));
         QCOMPARE(view->text(), QStringLiteral("ascii line\n日本語の行です\n") + kLastThree);
         for (const Case& c : cases) {
@@ -132,7 +146,8 @@ class ReadMeViewTest : public QObject {
              {{Qt::Key_Right, shift}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}, {Qt::Key_Left, {}}},
              QStringLiteral("語")},
         };
-        auto view = ShownView(&kLines);
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
         for (const Case& c : cases) {
             Click(*view, {1, 2});
             QVERIFY2(!view->hasSelection(), c.name);
@@ -145,7 +160,8 @@ class ReadMeViewTest : public QObject {
     }
 
     void mouseSelectsByDragShiftClickAndWords() {
-        auto view = ShownView(&kLines);
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
         QWidget* viewport = view->viewport();
 
         QTest::mousePress(viewport, Qt::LeftButton, {}, At(*view, {0, 1}));
@@ -190,7 +206,8 @@ class ReadMeViewTest : public QObject {
         lines.push_back(japanese);
         const std::size_t tabbed = lines.size();
         lines.push_back(std::string(30, '\t') + "z");
-        auto view = ShownView(&lines);
+        const auto document = DocumentOf(lines);
+        auto view = ShownView(document.get());
         QScrollBar* v = view->verticalScrollBar();
         QScrollBar* h = view->horizontalScrollBar();
         QWidget* viewport = view->viewport();
@@ -241,8 +258,7 @@ class ReadMeViewTest : public QObject {
 
         // Undecodable bytes are drawn as boxes wider than a column: once such a line has been
         // drawn, the range reaches its end.
-        const TextLines boxes{std::string(60, '\x80')};
-        view->setLines(&boxes);
+        document->setLines(std::make_shared<const TextLines>(TextLines{std::string(60, '\x80')}));
         QApplication::processEvents(); // drawn
         QApplication::processEvents(); // the range follows
         QTest::keyClick(view.get(), Qt::Key_End);
@@ -251,13 +267,14 @@ class ReadMeViewTest : public QObject {
 
         // New lines (a refresh) start at the top with nothing selected.
         view->selectLine(0);
-        view->setLines(&lines);
+        document->setLines(std::make_shared<const TextLines>(lines));
         QCOMPARE(v->value(), 0);
         QVERIFY(!view->hasSelection());
     }
 
     void selectedRowsJoinUp() {
-        auto view = ShownView(&kLines);
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
         view->setSelection({0, 0}, {1, 3});
         const QImage shot = view->viewport()->grab().toImage();
         const QColor highlight = view->palette().color(QPalette::Highlight);
@@ -275,7 +292,8 @@ class ReadMeViewTest : public QObject {
         field.setReadOnly(true);
         field.setPlainText(QStringLiteral("x"));
         std::unique_ptr<QMenu> theirs(field.createStandardContextMenu());
-        auto view = ShownView(&kLines);
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
         std::unique_ptr<QMenu> ours(view->createContextMenu());
         auto texts = [](const QMenu& menu) {
             QStringList out;
@@ -297,11 +315,98 @@ class ReadMeViewTest : public QObject {
         QCOMPARE(Clipboard(), view->text());
     }
 
+    void linesStayWholeAfterTheirComposerIsGone() {
+        // The view once pointed into the composer's lines: with the composer gone it read freed
+        // memory. The document holds the lines themselves.
+        auto composer = std::make_unique<bw::ComposerState>();
+        bw::ReadMeProject p = bw::StartupDefaults();
+        p.SectionText[bw::Section::introduction] = std::string(200000, 'x');
+        QVERIFY(bw::RefreshPreview(*composer, p, bw::HeaderChoice::BuiltinStyle(0), {}).ok());
+        ReadMeDocument document;
+        document.setLines(composer->ReadMeLines);
+        auto view = ShownView(&document);
+        const QString shown = view->text();
+        QVERIFY(shown.contains(QStringLiteral("\n      ") + QString(70, u'x') + u'\n'));
+        composer.reset();
+        QCOMPARE(view->text(), shown);
+        QVERIFY(!view->viewport()->grab().isNull()); // drawing reads them too
+
+        // A later refresh replaces them: the view shows the new lines from the top, and whoever
+        // still holds the earlier ones (an output dialog) reads them whole.
+        const std::shared_ptr<const TextLines> earlier = document.lines();
+        view->verticalScrollBar()->setValue(100);
+        view->selectAll();
+        composer = std::make_unique<bw::ComposerState>();
+        p.SectionText[bw::Section::introduction] = "short";
+        QVERIFY(bw::RefreshPreview(*composer, p, bw::HeaderChoice::BuiltinStyle(0), {}).ok());
+        document.setLines(composer->ReadMeLines);
+        composer.reset();
+        QVERIFY(!view->hasSelection());
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QCOMPARE(view->text() + u'\n', bw::gui::FromCp932(document.lines()->Joined("\n")));
+        QVERIFY(view->text().contains(QStringLiteral("\n      short\n")));
+        QCOMPARE(bw::gui::FromCp932(earlier->Joined("\n")), shown + u'\n');
+    }
+
+    void theDocumentReadsByLineAndByOffset() {
+        const auto document = DocumentOf(kLines);
+        const QString whole = QStringLiteral("ascii line\n日本語の行です\n") + kLastThree;
+        QCOMPARE(document->lineCount(), std::size_t(5));
+        QVERIFY(document->line(1) == Sjis("日本語の行です"));
+        QVERIFY(document->line(5).empty());
+        QCOMPARE(document->lineText(3), QStringLiteral("x\uF780y"));
+        QCOMPARE(document->lineText(5), QString());
+        QCOMPARE(document->characterCount(), whole.size());
+        // Every offset is a place and back, and the text up to it is the whole text's start.
+        for (qsizetype offset = 0; offset <= whole.size(); ++offset) {
+            const Pos at = document->positionAt(offset);
+            QCOMPARE(document->offsetOf(at), offset);
+            QCOMPARE(document->text({}, at), whole.left(offset));
+        }
+        struct Case {
+            const char* name;
+            Pos at;
+            qsizetype offset;
+        };
+        const Case cases[] = {
+            {"the end of a line is before its break", {0, 10}, 10},
+            {"the next line starts after it", {1, 0}, 11},
+            {"a double-byte character is one", {1, 2}, 13},
+            {"an undecodable byte is one", {3, 2}, 25},
+            {"past the end of a line: its end", {1, 99}, 18},
+            {"past the last line: the last line", {99, 1}, 28},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(document->offsetOf(c.at) == c.offset, c.name);
+        QCOMPARE(document->positionAt(-5), (Pos{0, 0}));
+        QCOMPARE(document->positionAt(999), (Pos{4, 4}));
+        QCOMPARE(document->text({4, 2}, {2, 1}), QStringLiteral("\tb\nx\uF780y\nla")); // either way round
+
+        // New lines are counted afresh; no lines at all are an empty text.
+        document->setLines(std::make_shared<const TextLines>(TextLines{"ab", ""}));
+        QCOMPARE(document->characterCount(), qsizetype(3));
+        QCOMPARE(document->positionAt(3), (Pos{1, 0}));
+        document->setLines(nullptr);
+        QCOMPARE(document->lineCount(), std::size_t(0));
+        QCOMPARE(document->characterCount(), qsizetype(0));
+        QCOMPARE(document->positionAt(3), (Pos{0, 0}));
+        QCOMPARE(document->offsetOf({2, 2}), qsizetype(0));
+        QCOMPARE(document->text({}, {9, 9}), QString());
+    }
+
     void anEmptyViewTakesEveryAction() {
-        const TextLines none;
-        for (const TextLines* lines : {static_cast<const TextLines*>(nullptr), &none}) {
-            auto view = ShownView(lines);
+        // No document, an empty one, and one destroyed while the view showed its lines.
+        const auto none = DocumentOf({});
+        auto gone = DocumentOf(kLines);
+        std::vector<std::unique_ptr<TReadMeView>> views;
+        views.push_back(ShownView(nullptr));
+        views.push_back(ShownView(none.get()));
+        views.push_back(ShownView(gone.get()));
+        views.back()->selectAll();
+        gone.reset();
+        for (const auto& view : views) {
             QCOMPARE(view->text(), QString());
+            QVERIFY(!view->viewport()->grab().isNull());
             view->selectAll();
             QVERIFY(!view->hasSelection());
             QVERIFY(!view->selectLine(0));

@@ -97,7 +97,7 @@ const ComposerTexts& BuiltinTexts() {
     return texts;
 }
 
-ComposerState::ComposerState() {
+ComposerState::ComposerState() : ReadMeLines(std::make_shared<const TextLines>()) {
     Settings.LBracket = Sjis("【");
     Settings.RBracket = Sjis("】");
     Settings.IndentText = std::string(6, ' ');
@@ -234,10 +234,10 @@ void ComposeSections(ComposerState& state, const ReadMeProject& p) {
     std::size_t bytes = state.HeaderLines.byteCount();
     for (const std::string& text : p.SectionText)
         bytes += text.size() + text.size() / 8;
-    TextLines out;
-    out.reserve(bytes + 4096, state.HeaderLines.size() + bytes / 32);
+    auto out = std::make_shared<TextLines>();
+    out->reserve(bytes + 4096, state.HeaderLines.size() + bytes / 32);
     ForEachReadMeLine(state, p,
-                      [&](std::string_view head, std::string_view tail) { out.push_back(head, tail); });
+                      [&](std::string_view head, std::string_view tail) { out->push_back(head, tail); });
     state.ReadMeLines = std::move(out);
 }
 

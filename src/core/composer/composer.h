@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,9 @@ struct ComposerState {
     ComposerState();
     ComposerSettings Settings;
     TextLines HeaderLines;
-    TextLines ReadMeLines;
+    /// The composed ReadMe, never null. A refresh puts new lines here and never changes lines
+    /// it made before, so whoever holds them reads the same text until it lets go.
+    std::shared_ptr<const TextLines> ReadMeLines;
 };
 
 /// Which header a refresh builds.

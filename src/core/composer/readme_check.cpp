@@ -316,16 +316,15 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
     return out;
 }
 
-CheckOutcome CheckReadMe(const ReadMeProject& p, const HeaderChoice& header,
+CheckOutcome CheckReadMe(ComposerState& state, const ReadMeProject& p, const HeaderChoice& header,
                          const std::filesystem::path& programFolder) {
     CheckOutcome out;
-    ComposerState state;
     out.refresh = RefreshPreview(state, p, header, programFolder);
     if (!out.refresh.ok()) return out;
     std::vector<std::string> layout;
     if (header.kind == HeaderChoice::UserLayout && !header.layoutName.empty())
         layout = ReadUserLayout(programFolder, header.layoutName).lines;
-    out.findings = CheckComposedReadMe(p, state.ReadMeLines, layout);
+    out.findings = CheckComposedReadMe(p, *state.ReadMeLines, layout);
     return out;
 }
 

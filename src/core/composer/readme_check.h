@@ -74,9 +74,9 @@ struct CheckOutcome {
     std::vector<CheckFinding> findings;
 };
 
-/// Composes the ReadMe afresh with header (in a composer state of its own, as a full refresh
-/// does) and checks it together with p.
-CheckOutcome CheckReadMe(const ReadMeProject& p, const HeaderChoice& header,
+/// Composes the ReadMe afresh into state with header, as a full refresh does, and checks it
+/// together with p: the ReadMe lines the findings count are then state's.
+CheckOutcome CheckReadMe(ComposerState& state, const ReadMeProject& p, const HeaderChoice& header,
                          const std::filesystem::path& programFolder);
 
 } // namespace bw

@@ -433,9 +433,10 @@ class OwnReader {
     static bool ComposesTo(const ReadMeProject& p, const Lines& lines) {
         ComposerState state;
         if (!RefreshPreview(state, p, HeaderChoiceFromOptions(p.Preview), {}).ok()) return false;
-        if (state.ReadMeLines.size() != lines.size()) return false;
+        const TextLines& composed = *state.ReadMeLines;
+        if (composed.size() != lines.size()) return false;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (state.ReadMeLines[i] != lines[i]) return false;
+            if (composed[i] != lines[i]) return false;
         return true;
     }
 

@@ -155,7 +155,7 @@ TLongTextPage* TMAIN::longTextPage() {
 
 TPreviewPage* TMAIN::previewPage() {
     if (!TabSheet3) {
-        TabSheet3 = new TPreviewPage(context_, composer_, TabSheet3Holder);
+        TabSheet3 = new TPreviewPage(context_, composer_, readMe_, TabSheet3Holder);
         TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
         TabSheet3->optionPanel()->setVisible(previewOptionsShown_);
         AddPage(TabSheet3Holder, TabSheet3);
@@ -626,7 +626,7 @@ void TMAIN::mnProjectManage1Click() {
 void TMAIN::mnOutputReadMe1Click() {
     // The whole refresh, header included, so that the file holds what the preview would show.
     if (!previewPage()->Refresh()) return;
-    TOutputReadMe dialog(composer_.ReadMeLines, dialogs_, this);
+    TOutputReadMe dialog(readMe_.lines(), dialogs_, this);
     dialog.SetStartFolder(OutputStartFolder(folders_, record_.IniPath, QStringToPath(QDir::homePath())));
     dialog.exec();
     const std::optional<std::filesystem::path>& written = dialog.WrittenFile();
@@ -674,10 +674,16 @@ TReadMeCheck* TMAIN::checkWindow() const {
 
 void TMAIN::mnCheckReadMe1Click() {
     if (!checkWindow_) {
-        // The check composes afresh with what the style controls choose now, as a refresh does.
+        // The check composes afresh with what the style controls choose now, as a refresh does,
+        // and its lines go to the preview: a ReadMe line it names is that line of the preview.
         checkWindow_ = new TReadMeCheck(
-            [this] { return CheckReadMe(record_, previewPage()->CurrentHeader(), folders_.home); }, dialogs_,
-            this);
+            [this] {
+                CheckOutcome outcome =
+                    CheckReadMe(composer_, record_, previewPage()->CurrentHeader(), folders_.home);
+                if (outcome.refresh.ok()) previewPage()->ShowReadMeLines();
+                return outcome;
+            },
+            dialogs_, this);
         connect(checkWindow_, &TReadMeCheck::placeChosen, this,
                 [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
         checkWindow_->PlaceBeside(this);

@@ -5,6 +5,7 @@
 #include "composer/composer.h"
 #include "gui/controls/FieldWidgets.h"
 #include "gui/controls/PageContext.h"
+#include "gui/controls/ReadMeDocument.h"
 #include "project/project_guard.h"
 #include "project/project_store.h"
 #include "project/readme_project.h"
@@ -43,6 +44,8 @@ class TMAIN : public QMainWindow {
 
     ReadMeProject& record() { return record_; }
     ComposerState& composer() { return composer_; }
+    /// The composed ReadMe as the preview, the check and the output read it.
+    const ReadMeDocument& readMe() const { return readMe_; }
     const ProgramFolders& folders() const { return folders_; }
     DialogService& dialogs() { return dialogs_; }
     Cp932InputGuard& inputGuard() { return *guard_; }
@@ -155,6 +158,7 @@ class TMAIN : public QMainWindow {
     DialogService& dialogs_;
     ReadMeProject record_;
     ComposerState composer_;
+    ReadMeDocument readMe_;
     Cp932InputGuard* guard_;
     FieldWidgets fieldWidgets_;
     PageContext context_;

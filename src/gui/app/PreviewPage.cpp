@@ -7,6 +7,7 @@
 #include "gui/controls/Cp932InputGuard.h"
 #include "gui/controls/DialogService.h"
 #include "gui/controls/Fonts.h"
+#include "gui/controls/ReadMeDocument.h"
 #include "gui/controls/ReadMeView.h"
 #include "gui/controls/WinSpinEdit.h"
 #include "gui/controls/XPGroupBox.h"
@@ -43,8 +44,9 @@ QComboBox* BracketPicker(const char* name, std::initializer_list<const char16_t*
 
 } // namespace
 
-TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidget* parent)
-    : QWidget(parent), ctx_(context), composer_(composer) {
+TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, ReadMeDocument& readMe,
+                           QWidget* parent)
+    : QWidget(parent), ctx_(context), composer_(composer), readMe_(readMe) {
     PreviewOptionPanel = new QWidget(this);
     PreviewOptionPanel->setObjectName(QStringLiteral("PreviewOptionPanel"));
 
@@ -139,6 +141,7 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, QWidge
     QPalette palette = PreviewMemo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     PreviewMemo->setPalette(palette);
+    PreviewMemo->setDocument(&readMe_);
 
     // The README.md as Qt's own Markdown support renders it, close to what the sites show.
     MarkdownView = new QTextBrowser(this);
@@ -351,11 +354,11 @@ void TPreviewPage::RefreshBtnClick() {
 }
 
 void TPreviewPage::ShowReadMeLines() {
-    // The view draws the composer's lines themselves; they change only in a refresh, which
-    // passes them again. A refresh keeps the reader's place, as the README.md view does.
+    // The view shows new lines from the top; a refresh keeps the reader's place, as the
+    // README.md view does.
     const int line = PreviewMemo->verticalScrollBar()->value();
     const int x = PreviewMemo->horizontalScrollBar()->value();
-    PreviewMemo->setLines(&composer_.ReadMeLines);
+    readMe_.setLines(composer_.ReadMeLines);
     PreviewMemo->verticalScrollBar()->setValue(line);
     PreviewMemo->horizontalScrollBar()->setValue(x);
 }

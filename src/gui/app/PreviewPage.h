@@ -19,18 +19,23 @@ class QToolButton;
 
 namespace bw::gui {
 
+class ReadMeDocument;
 class TReadMeView;
 class TWinSpinEdit;
 
 class TPreviewPage : public QWidget {
     Q_OBJECT
   public:
-    TPreviewPage(PageContext& context, ComposerState& composer, QWidget* parent = nullptr);
+    /// readMe is where the page puts what it composes into composer, for its view and others.
+    TPreviewPage(PageContext& context, ComposerState& composer, ReadMeDocument& readMe,
+                 QWidget* parent = nullptr);
 
     /// The header the style controls choose now.
     HeaderChoice CurrentHeader() const;
     /// The whole refresh; a failure is reported and leaves the preview's text as it was.
     bool Refresh();
+    /// Puts the composer's lines in the document, keeping the reader's place.
+    void ShowReadMeLines();
 
     QWidget* optionPanel() const { return PreviewOptionPanel; }
     TReadMeView* previewText() const { return PreviewMemo; }
@@ -61,12 +66,12 @@ class TPreviewPage : public QWidget {
 
   private:
     void FillBuiltinStyles();
-    void ShowReadMeLines();
     void ShowMarkdown();
     void StoreStyleSelection();
 
     PageContext& ctx_;
     ComposerState& composer_;
+    ReadMeDocument& readMe_;
 
     QWidget* PreviewOptionPanel;
     QComboBox* LeftBracketCmb;

@@ -1,9 +1,7 @@
 #include "gui/controls/ReadMeView.h"
 
-#include "gui/controls/DialogService.h"
 #include "gui/controls/Fonts.h"
 #include "text/cp932.h"
-#include "text/text_lines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,18 +44,34 @@ TReadMeView::TReadMeView(QWidget* parent) : QAbstractScrollArea(parent), layouts
     updateMetrics();
 }
 
-TReadMeView::~TReadMeView() = default;
+TReadMeView::~TReadMeView() {
+    // A document destroyed after this point (a child of the view) must not reach it.
+    if (document_) disconnect(document_, nullptr, this, nullptr);
+}
 
-void TReadMeView::setLines(const TextLines* lines) {
-    lines_ = lines;
+void TReadMeView::setDocument(const ReadMeDocument* document) {
+    if (document_) disconnect(document_, nullptr, this, nullptr);
+    document_ = document;
+    if (document) {
+        connect(document, &ReadMeDocument::linesReplaced, this, &TReadMeView::showNewLines);
+        // By then the pointer reads as null: the view empties without reading the document.
+        connect(document, &QObject::destroyed, this, &TReadMeView::showNewLines);
+    }
+    showNewLines();
+}
+
+void TReadMeView::showNewLines() {
     layouts_.clear();
     anchor_ = cursor_ = {};
     upDownX_ = -1;
     selecting_ = false;
     dragScroll_.stop();
     std::size_t widest = 0;
-    for (std::size_t i = 0; i < lineCount(); ++i)
-        widest = std::max(widest, ShownColumns((*lines_)[i]));
+    if (document_) {
+        const TextLines& lines = *document_->lines(); // one pass over every line: read directly
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            widest = std::max(widest, ShownColumns(lines[i]));
+    }
     widestColumns_ = static_cast<int>(std::min<std::size_t>(widest, INT_MAX / 64));
     widestDrawn_ = 0;
     updateScrollRanges();
@@ -67,31 +81,19 @@ void TReadMeView::setLines(const TextLines* lines) {
 }
 
 std::size_t TReadMeView::lineCount() const {
-    return lines_ ? lines_->size() : 0;
+    return document_ ? document_->lineCount() : 0;
 }
 
 QString TReadMeView::lineText(std::size_t line) const {
-    return line < lineCount() ? FromCp932((*lines_)[line]) : QString();
+    return document_ ? document_->lineText(line) : QString();
 }
 
 QString TReadMeView::text() const {
-    return textBetween({}, endOfText());
+    return document_ ? document_->text({}, endOfText()) : QString();
 }
 
 QString TReadMeView::selectedText() const {
-    return textBetween(std::min(anchor_, cursor_), std::max(anchor_, cursor_));
-}
-
-QString TReadMeView::textBetween(Position from, Position to) const {
-    QString out;
-    for (std::size_t i = from.line; i <= to.line && i < lineCount(); ++i) {
-        const QString line = lineText(i);
-        const int start = i == from.line ? from.column : 0;
-        const int end = i == to.line ? to.column : static_cast<int>(line.size());
-        out += QStringView(line).mid(start, end - start);
-        if (i < to.line) out += u'\n';
-    }
-    return out;
+    return document_ ? document_->text(anchor_, cursor_) : QString();
 }
 
 void TReadMeView::setSelection(Position anchor, Position cursor) {

@@ -1,13 +1,16 @@
 #pragma once
-// TReadMeView: the read-only view of the composed ReadMe. It draws the composer's lines where
-// they are, decoding and laying out only the lines on the screen, so that a ReadMe of 300,000
-// lines costs no copy of its text (a text document would keep about 520 bytes a line).
+// TReadMeView: the read-only view of the composed ReadMe. It draws the lines of a ReadMeDocument
+// where they are, decoding and laying out only the lines on the screen, so that a ReadMe of
+// 300,000 lines costs no copy of its text (a text document would keep about 520 bytes a line).
 // Scrolling, selecting and copying work as in a read-only text field; plain keys scroll,
 // Shift with a key extends the selection from where it ends.
+
+#include "gui/controls/ReadMeDocument.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCache>
+#include <QPointer>
 #include <QTextOption>
 
 #include <cstddef>
@@ -15,28 +18,21 @@
 class QMenu;
 class QTextLayout;
 
-namespace bw {
-class TextLines;
-}
-
 namespace bw::gui {
 
 class TReadMeView : public QAbstractScrollArea {
     Q_OBJECT
   public:
-    /// A place between two characters: a line (from 0) and a UTF-16 offset into its shown text.
-    struct Position {
-        std::size_t line = 0;
-        int column = 0;
-        auto operator<=>(const Position&) const = default;
-    };
+    using Position = ReadMeDocument::Position;
 
     explicit TReadMeView(QWidget* parent = nullptr);
     ~TReadMeView() override;
 
-    /// Shows lines, which stay the caller's: they must outlive the view (or the next call) and
-    /// must not change until they are passed again. The view starts at the top, nothing selected.
-    void setLines(const TextLines* lines);
+    /// Shows the document's lines, and its new ones whenever they are replaced, each time from
+    /// the top with nothing selected. The document stays the caller's; once it is gone the
+    /// view is empty.
+    void setDocument(const ReadMeDocument* document);
+    const ReadMeDocument* document() const { return document_; }
 
     std::size_t lineCount() const;
     /// One line as shown: CP932 decoded, undecodable bytes as U+F700 + byte.
@@ -83,9 +79,9 @@ class TReadMeView : public QAbstractScrollArea {
     void timerEvent(QTimerEvent* e) override;
 
   private:
+    void showNewLines();
     QTextLayout* lineLayout(std::size_t line) const;
     int lineLength(std::size_t line) const;
-    QString textBetween(Position from, Position to) const;
     Position fitted(Position p) const;
     Position endOfText() const;
     int pageLines() const;
@@ -97,7 +93,7 @@ class TReadMeView : public QAbstractScrollArea {
     void updateMetrics();
     void updateScrollRanges();
 
-    const TextLines* lines_ = nullptr;
+    QPointer<const ReadMeDocument> document_;
     int widestColumns_ = 0;
     qreal widestDrawn_ = 0; ///< the widest line drawn so far, in pixels
     int lineHeight_ = 1;

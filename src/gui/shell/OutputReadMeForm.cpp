@@ -42,9 +42,9 @@ class FocusOnlyMnemonic : public QObject {
 
 } // namespace
 
-TOutputReadMe::TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWidget* parent,
+TOutputReadMe::TOutputReadMe(std::shared_ptr<const TextLines> lines, DialogService& dialogs, QWidget* parent,
                              const QDateTime& opened)
-    : QDialog(parent), lines_(lines), dialogs_(dialogs) {
+    : QDialog(parent), lines_(std::move(lines)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("OutputReadMe"));
     setWindowTitle(QStringLiteral("ReadMe出力"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -154,7 +154,7 @@ void TOutputReadMe::OutputBtnClick() {
         const std::filesystem::path file = QStringToPath(PathEdit->text());
         Outcome<> outcome;
         // An allocation failure has been reported already; nothing was written then.
-        if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = WriteReadMeFile(file, lines_); })) {
+        if (RunReportingOutOfMemory(dialogs_, this, [&] { outcome = WriteReadMeFile(file, *lines_); })) {
             // A stamp that fails is reported, but the text is in the file.
             if (outcome) {
                 written_ = file;

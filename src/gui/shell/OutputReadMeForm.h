@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 class QDateEdit;
@@ -24,8 +25,9 @@ class DialogService;
 class TOutputReadMe : public QDialog {
     Q_OBJECT
   public:
-    /// opened: the moment the dialog opens (today's date and the time of day for the pickers).
-    TOutputReadMe(const TextLines& lines, DialogService& dialogs, QWidget* parent = nullptr,
+    /// lines: the composed ReadMe it writes, held while the dialog lives. opened: the moment
+    /// the dialog opens (today's date and the time of day for the pickers).
+    TOutputReadMe(std::shared_ptr<const TextLines> lines, DialogService& dialogs, QWidget* parent = nullptr,
                   const QDateTime& opened = QDateTime::currentDateTime());
 
     /// The stamp the pickers hold, as local date and time to the whole second.
@@ -44,7 +46,7 @@ class TOutputReadMe : public QDialog {
     void OutputBtnClick();
 
   private:
-    const TextLines& lines_;
+    std::shared_ptr<const TextLines> lines_;
     DialogService& dialogs_;
     std::filesystem::path startFolder_;
     std::optional<std::filesystem::path> written_;
