@@ -69,7 +69,7 @@ bool IsRule(std::string_view line) {
     static const std::vector<std::string> chars = [] {
         std::vector<std::string> out;
         for (const char* c : {"-", "=", "*", "_", "~", "#", "+", "－", "＝", "＊", "＿", "～", "￣", "─", "━",
-                              "┌", "┐", "└", "┘", "┏", "┓", "┗", "┛", "■", "□", "◆", "◇", "★", "☆"})
+                              "┌", "┐", "└", "┘", "┏", "┓", "┗", "┛",  "■",  "□",  "◆",  "◇",  "★",  "☆"})
             out.push_back(Sjis(c));
         return out;
     }();
@@ -149,9 +149,9 @@ TEST_P(ImportCorpus, ImportsAsExpectedWithNoLineLost) {
     for (const std::string& text : p.SectionText)
         for (const std::string& l : SplitLines(text))
             kept.push_back(Trimmed(l));
-    const std::vector<std::string> fields = {p.SoftName, p.Version, p.ArcName + p.ArcExt, p.LastUpDate,
-                                             p.Kind,     p.DevLang, p.RunTime,            p.Producer,
-                                             p.CopyRight, p.HomePage, p.Mailadrs};
+    const std::vector<std::string> fields = {
+        p.SoftName, p.Version,  p.ArcName + p.ArcExt, p.LastUpDate, p.Kind,    p.DevLang,
+        p.RunTime,  p.Producer, p.CopyRight,          p.HomePage,   p.Mailadrs};
     const auto isTitle = [&](const std::string& line) {
         const std::string t = Trimmed(line);
         return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) {
@@ -169,7 +169,8 @@ TEST_P(ImportCorpus, ImportsAsExpectedWithNoLineLost) {
             continue;
         // A rule that framed a title (or the heading on the first line of text) goes with it.
         const auto frames = [&](std::size_t j) { return j == heading || isTitle(lines[j]); };
-        if (IsRule(lines[i]) && ((i > 0 && frames(i - 1)) || (i + 1 < lines.size() && frames(i + 1)))) continue;
+        if (IsRule(lines[i]) && ((i > 0 && frames(i - 1)) || (i + 1 < lines.size() && frames(i + 1))))
+            continue;
         ADD_FAILURE() << "line " << i + 1 << " lost: " << Cp932ToDisplayUtf8(lines[i]);
     }
 }
@@ -177,7 +178,8 @@ TEST_P(ImportCorpus, ImportsAsExpectedWithNoLineLost) {
 INSTANTIATE_TEST_SUITE_P(Files, ImportCorpus, testing::ValuesIn(CorpusNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string id = info.param;
-                             std::replace_if(id.begin(), id.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 id.begin(), id.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return id;
                          });
 

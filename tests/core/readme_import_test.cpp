@@ -156,6 +156,49 @@ TEST(DecodeForeignText, PicksTheEncodingByMarkAndValidity) {
     }
 }
 
+TEST(DecodeForeignText, ReadsEucJpIso2022JpAndUtf16WithoutAMark) {
+    const std::string utf8 =
+        "ReadMe \xE3\x81\x82\xEF\xBD\x9E\xE8\xA1\xA8 1.0\r\nsecond line\r\n"; // "ReadMe あ～表 1.0"
+    const std::string cp932 = Sjis("ReadMe あ～表 1.0\r\nsecond line\r\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;
+    } cases[] = {
+        // The wave dash as Windows writes it (U+FF5E) has its own pair only in EUC-JP-MS.
+        {"EUC-JP", Utf16(utf8, "EUC-JP-MS", ""), TextEncoding::EucJp, cp932},
+        // A mail program writes it as the JIS wave dash (U+301C), which reads back as Windows's.
+        {"ISO-2022-JP",
+         Utf16("ReadMe \xE3\x81\x82\xE3\x80\x9C\xE8\xA1\xA8 1.0\r\nsecond line\r\n", "ISO-2022-JP", ""),
+         TextEncoding::Iso2022Jp, cp932},
+        // "①" (row 13, which Windows adds to ISO-2022-JP) and half-width katakana behind ESC ( I.
+        {"ISO-2022-JP, Windows", "\x1B$B-!\x1B(I123\x1B(B x\r\n", TextEncoding::Iso2022Jp,
+         Sjis("①ｱｲｳ x\r\n")},
+        {"UTF-16LE", Utf16(utf8, "UTF-16LE", ""), TextEncoding::Utf16LENoBom, cp932},
+        {"UTF-16BE", Utf16(utf8, "UTF-16BE", ""), TextEncoding::Utf16BENoBom, cp932},
+        // Half-width katakana in CP932 whose bytes pair up as EUC-JP kanji: still CP932.
+        {"CP932 katakana", Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾒﾓﾘｸﾘｰﾅｰ\r\n"), TextEncoding::Cp932, Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾒﾓﾘｸﾘｰﾅｰ\r\n")},
+    };
+    for (const Case& c : cases) {
+        const DecodedText d = DecodeForeignText(c.bytes);
+        ASSERT_TRUE(d.ok) << c.what;
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_EQ(Cp932ToDisplayUtf8(d.text), Cp932ToDisplayUtf8(c.text)) << c.what;
+    }
+}
+
+TEST(ImportReadMe, RefusesUtf16WithoutAMarkItCannotTellApart) {
+    // Japanese with little ASCII: the zero bytes keep to one offset but are too few to be sure;
+    // an odd length cannot be UTF-16 at all. A stray NUL is no sign of UTF-16.
+    const std::string kana = Utf16(Repeat("\xE3\x81\x82", 40) + "\r\n", "UTF-16LE", "");
+    const std::string bomless = Sjis("UTF-16 のようですが BOM がありません");
+    EXPECT_EQ(ImportReadMe(Repeat(kana, 4)).message, bomless);
+    EXPECT_EQ(ImportReadMe(Utf16("ReadMe text\r\n", "UTF-16LE", "") + "x").message, bomless);
+    EXPECT_EQ(ImportReadMe(std::string("text\0more", 9)).message,
+              Sjis("テキストファイルではありません（NUL バイトがあります）"));
+}
+
 TEST(DecodeForeignText, RefusesWhatCp932CannotHoldAndBrokenSequences) {
     // An emoji on the second line has no CP932 code: refused with its line, never replaced.
     DecodedText d = DecodeForeignText("first\r\nsmile \xF0\x9F\x98\x80\r\n");

@@ -173,6 +173,7 @@ struct Texts {
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
     std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
+    std::string bomless = Sjis("UTF-16 のようですが BOM がありません");
 
     Texts() {
         for (const Synonyms<Section>& s : kSectionSynonyms) {
@@ -1093,7 +1094,8 @@ ImportResult ImportReadMe(std::string_view bytes) {
     r.encoding = decoded.encoding;
     if (!decoded.ok) {
         r.ok = false;
-        r.message = decoded.badCharacter.empty()
+        r.message = decoded.bomlessUtf16 ? T().bomless
+                    : decoded.badCharacter.empty()
                         ? Replace(T().malformed, "%e", TextEncodingName(decoded.encoding))
                         : Replace(Replace(T().badChar, "%s", std::to_string(decoded.badLine)), "%c",
                                   CodePointName(decoded.badCharacter));
