@@ -64,7 +64,7 @@ std::string Trimmed(std::string_view line) {
     }
 }
 
-// A line only of rule and frame characters (three or more).
+// A line only of rule and frame characters: three or more, or two full-width ones.
 bool IsRule(std::string_view line) {
     static const std::vector<std::string> chars = [] {
         std::vector<std::string> out;
@@ -74,12 +74,12 @@ bool IsRule(std::string_view line) {
         return out;
     }();
     const std::string t = Trimmed(line);
-    int count = 0;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < t.size(); i += CharLength(t, i)) {
         const std::string ch = t.substr(i, CharLength(t, i));
         if (ch == " ") continue;
         if (std::find(chars.begin(), chars.end(), ch) == chars.end()) return false;
-        ++count;
+        count += ch.size() == 2 ? 2 : 1;
     }
     return count >= 3;
 }
@@ -166,6 +166,12 @@ TEST_P(ImportCorpus, ImportsAsExpectedWithNoLineLost) {
         if (t.empty() || std::find(kept.begin(), kept.end(), t) != kept.end() || isTitle(lines[i])) continue;
         if (std::any_of(fields.begin(), fields.end(),
                         [&](const std::string& f) { return !f.empty() && t.ends_with(f); }))
+            continue;
+        // A header line whose value began a section ("動作環境：Windows 11").
+        const std::size_t colon = std::min(t.find(':'), t.find(Sjis("：")));
+        if (colon != std::string::npos &&
+            std::find(kept.begin(), kept.end(),
+                      Trimmed(t.substr(t.find(':') == colon ? colon + 1 : colon + 2))) != kept.end())
             continue;
         // A rule that framed a title (or the heading on the first line of text) goes with it.
         const auto frames = [&](std::size_t j) { return j == heading || isTitle(lines[j]); };

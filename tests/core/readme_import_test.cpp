@@ -512,7 +512,8 @@ TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
                        "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
     EXPECT_EQ(TextLinesOf(p, Section::ESCclause),
               SjisAll({"このソフトを使用したことによる損害について、作者は責任を負いません。"}));
-    // Unknown titles fill the free sections; the fourth joins the third with its title line.
+    // Unknown titles fill the free sections; the fourth stays in the text where it stands, a
+    // line of the third.
     EXPECT_EQ(p.Other1Title, Sjis("謝辞"));
     EXPECT_EQ(p.Other2Title, "FAQ");
     EXPECT_EQ(p.Other3Title, Sjis("既知の問題"));
@@ -534,8 +535,10 @@ TEST(ImportHandWritten, UnderlinedTitlesAndAChangeLog) {
     EXPECT_EQ(p.Version, "3.0.1");
     EXPECT_EQ(p.LastUpDate, "2026/11/30");
     EXPECT_EQ(p.HomePage, "https://foosync.example.org/");
+    // The date line stays as text too: the project keeps no last update date.
     EXPECT_EQ(TextLinesOf(p, Section::introduction),
-              SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。"}));
+              SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。", "",
+                       "Date: 2026/11/30"}));
     EXPECT_EQ(TextLinesOf(p, Section::install), SjisAll({"$ make", "$ sudo make install"}));
     EXPECT_EQ(TextLinesOf(p, Section::howuse),
               SjisAll({"foosync SRC DST", "  SRC の内容を DST に同期します。"}));
@@ -601,17 +604,22 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
 }
 
 TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
-    // Forty titles: thirty are named, the rest counted; every text still reaches その他３.
+    // Forty titles: thirty are named, the rest counted. Past the three free sections, titles
+    // of no section stay in the text, named up to thirty; every text still reaches その他３.
     std::string readme = "Notes\r\n";
     for (int i = 0; i < 40; ++i)
-        readme += "[Topic " + std::to_string(i) + "]\r\ntext " + std::to_string(i) + "\r\n";
+        readme += "[Usage]\r\ntext " + std::to_string(i) + "\r\n[Topic " + std::to_string(i) + "]\r\nmore " +
+                  std::to_string(i) + "\r\n";
     const ImportResult r = ImportReadMe(readme);
     ASSERT_TRUE(r.ok);
     const std::string summary = ImportSummaryText(r);
-    EXPECT_NE(summary.find(Sjis("見出し「Topic 29」")), std::string::npos);
-    EXPECT_EQ(summary.find(Sjis("見出し「Topic 30」")), std::string::npos);
-    EXPECT_NE(summary.find(Sjis("ほか 10 個の見出し")), std::string::npos);
-    EXPECT_EQ(TextLinesOf(r.project, Section::other3).back(), "text 39");
+    EXPECT_NE(summary.find(Sjis("見出し「Topic 1」 → その他２")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("見出し「Usage」 → 使い方（見出し行ごと追加） (1 行)")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("ほか 13 個の見出し")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("本文の行として残した見出し: Topic 3、Topic 4、")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("、Topic 32、...")), std::string::npos);
+    EXPECT_EQ(summary.find(Sjis("Topic 33")), std::string::npos);
+    EXPECT_EQ(TextLinesOf(r.project, Section::howuse).back(), "more 39");
 }
 
 TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {
