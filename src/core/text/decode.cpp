@@ -48,13 +48,18 @@ bool ToUtf8(std::string_view in, const char* from, std::string& out) {
     return ok;
 }
 
+// A text that is not what its encoding allows.
+DecodedText Malformed(TextEncoding encoding) {
+    DecodedText d;
+    d.ok = false;
+    d.encoding = encoding;
+    return d;
+}
+
 DecodedText FromUtf8(std::string_view utf8, TextEncoding encoding) {
+    if (!IsValidUtf8(utf8)) return Malformed(encoding);
     DecodedText d;
     d.encoding = encoding;
-    if (!IsValidUtf8(utf8)) {
-        d.ok = false;
-        return d;
-    }
     EncodeResult r = DisplayUtf8ToCp932(utf8);
     if (!r.ok) {
         d.ok = false;
@@ -191,12 +196,7 @@ ZeroBytes Utf16ByZeroBytes(std::string_view bytes) {
 
 DecodedText FromEncoding(std::string_view bytes, const char* from, TextEncoding encoding) {
     std::string utf8;
-    if (!ToUtf8(bytes, from, utf8)) {
-        DecodedText d;
-        d.ok = false;
-        d.encoding = encoding;
-        return d;
-    }
+    if (!ToUtf8(bytes, from, utf8)) return Malformed(encoding);
     return FromUtf8(utf8, encoding);
 }
 
@@ -238,8 +238,7 @@ DecodedText DecodeForeignText(std::string_view bytes) {
     case ZeroBytes::BigEndian:
         return FromEncoding(bytes, "UTF-16BE", TextEncoding::Utf16BENoBom);
     case ZeroBytes::Unclear: {
-        DecodedText d;
-        d.ok = false;
+        DecodedText d = Malformed(TextEncoding::Cp932);
         d.bomlessUtf16 = true;
         return d;
     }
@@ -252,12 +251,7 @@ DecodedText DecodeForeignText(std::string_view bytes) {
     if (nonAscii && IsValidUtf8(bytes)) return FromUtf8(bytes, TextEncoding::Utf8);
     if (IsIso2022Jp(bytes)) {
         const std::optional<std::string> euc = Iso2022JpToEucJp(bytes);
-        if (!euc) {
-            DecodedText d;
-            d.ok = false;
-            d.encoding = TextEncoding::Iso2022Jp;
-            return d;
-        }
+        if (!euc) return Malformed(TextEncoding::Iso2022Jp);
         return FromEncoding(*euc, "EUC-JP-MS", TextEncoding::Iso2022Jp);
     }
     if (nonAscii && LooksLikeEucJp(bytes)) {
