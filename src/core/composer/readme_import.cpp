@@ -924,6 +924,7 @@ std::optional<Numbered> ReadNumbered(std::string_view t) {
 // anywhere in it. The titles of a change log are such lines.
 bool IsDateOrVersionLine(std::string_view line) {
     std::string_view t = TrimAll(line);
+    t = t.substr(0, FloorCharBoundary(t, 200)); // a title's length is plenty
     for (std::string_view mark : {std::string_view("*"), std::string_view("-"), std::string_view("+"),
                                   std::string_view(T().middleDot)})
         if (t.starts_with(mark)) {
@@ -1129,12 +1130,12 @@ NameAndVersion ReadNameAndVersion(std::string_view line) {
         t = TrimAll(t.substr(0, at));
     }
     // The name: what quotation marks hold, else what stands before ": " or " - ".
-    const std::string& open1 = T().namedIn[0];
     for (std::size_t q = 0; q + 1 < T().namedIn.size(); q += 2) {
-        const std::size_t open = FindText(t, T().namedIn[q]);
-        const std::size_t close = open == std::string::npos ? open : FindText(t, T().namedIn[q + 1], open);
-        if (close != std::string::npos && close > open + open1.size()) {
-            t = TrimAll(t.substr(open + open1.size(), close - open - open1.size()));
+        const std::string &open = T().namedIn[q], &close = T().namedIn[q + 1];
+        const std::size_t from = FindText(t, open);
+        const std::size_t to = from == std::string::npos ? from : FindText(t, close, from);
+        if (to != std::string::npos && to > from + open.size()) {
+            t = TrimAll(t.substr(from + open.size(), to - from - open.size()));
             break;
         }
     }
