@@ -156,6 +156,49 @@ TEST(DecodeForeignText, PicksTheEncodingByMarkAndValidity) {
     }
 }
 
+TEST(DecodeForeignText, ReadsEucJpIso2022JpAndUtf16WithoutAMark) {
+    const std::string utf8 =
+        "ReadMe \xE3\x81\x82\xEF\xBD\x9E\xE8\xA1\xA8 1.0\r\nsecond line\r\n"; // "ReadMe あ～表 1.0"
+    const std::string cp932 = Sjis("ReadMe あ～表 1.0\r\nsecond line\r\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;
+    } cases[] = {
+        // The wave dash as Windows writes it (U+FF5E) has its own pair only in EUC-JP-MS.
+        {"EUC-JP", Utf16(utf8, "EUC-JP-MS", ""), TextEncoding::EucJp, cp932},
+        // A mail program writes it as the JIS wave dash (U+301C), which reads back as Windows's.
+        {"ISO-2022-JP",
+         Utf16("ReadMe \xE3\x81\x82\xE3\x80\x9C\xE8\xA1\xA8 1.0\r\nsecond line\r\n", "ISO-2022-JP", ""),
+         TextEncoding::Iso2022Jp, cp932},
+        // "①" (row 13, which Windows adds to ISO-2022-JP) and half-width katakana behind ESC ( I.
+        {"ISO-2022-JP, Windows", "\x1B$B-!\x1B(I123\x1B(B x\r\n", TextEncoding::Iso2022Jp,
+         Sjis("①ｱｲｳ x\r\n")},
+        {"UTF-16LE", Utf16(utf8, "UTF-16LE", ""), TextEncoding::Utf16LENoBom, cp932},
+        {"UTF-16BE", Utf16(utf8, "UTF-16BE", ""), TextEncoding::Utf16BENoBom, cp932},
+        // Half-width katakana in CP932 whose bytes pair up as EUC-JP kanji: still CP932.
+        {"CP932 katakana", Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾒﾓﾘｸﾘｰﾅｰ\r\n"), TextEncoding::Cp932, Sjis("ｱﾝｲﾝｽﾄｰﾙ ﾒﾓﾘｸﾘｰﾅｰ\r\n")},
+    };
+    for (const Case& c : cases) {
+        const DecodedText d = DecodeForeignText(c.bytes);
+        ASSERT_TRUE(d.ok) << c.what;
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_EQ(Cp932ToDisplayUtf8(d.text), Cp932ToDisplayUtf8(c.text)) << c.what;
+    }
+}
+
+TEST(ImportReadMe, RefusesUtf16WithoutAMarkItCannotTellApart) {
+    // Japanese with little ASCII: the zero bytes keep to one offset but are too few to be sure;
+    // an odd length cannot be UTF-16 at all. A stray NUL is no sign of UTF-16.
+    const std::string kana = Utf16(Repeat("\xE3\x81\x82", 40) + "\r\n", "UTF-16LE", "");
+    const std::string bomless = Sjis("UTF-16 のようですが BOM がありません");
+    EXPECT_EQ(ImportReadMe(Repeat(kana, 4)).message, bomless);
+    EXPECT_EQ(ImportReadMe(Utf16("ReadMe text\r\n", "UTF-16LE", "") + "x").message, bomless);
+    EXPECT_EQ(ImportReadMe(std::string("text\0more", 9)).message,
+              Sjis("テキストファイルではありません（NUL バイトがあります）"));
+}
+
 TEST(DecodeForeignText, RefusesWhatCp932CannotHoldAndBrokenSequences) {
     // An emoji on the second line has no CP932 code: refused with its line, never replaced.
     DecodedText d = DecodeForeignText("first\r\nsmile \xF0\x9F\x98\x80\r\n");
@@ -469,7 +512,8 @@ TEST(ImportHandWritten, LenticularTitlesAndSynonyms) {
                        "2. 倍率を選んで「実行」を押します。", "   元の画像は上書きされません。"}));
     EXPECT_EQ(TextLinesOf(p, Section::ESCclause),
               SjisAll({"このソフトを使用したことによる損害について、作者は責任を負いません。"}));
-    // Unknown titles fill the free sections; the fourth joins the third with its title line.
+    // Unknown titles fill the free sections; the fourth stays in the text where it stands, a
+    // line of the third.
     EXPECT_EQ(p.Other1Title, Sjis("謝辞"));
     EXPECT_EQ(p.Other2Title, "FAQ");
     EXPECT_EQ(p.Other3Title, Sjis("既知の問題"));
@@ -491,8 +535,10 @@ TEST(ImportHandWritten, UnderlinedTitlesAndAChangeLog) {
     EXPECT_EQ(p.Version, "3.0.1");
     EXPECT_EQ(p.LastUpDate, "2026/11/30");
     EXPECT_EQ(p.HomePage, "https://foosync.example.org/");
+    // The date line stays as text too: the project keeps no last update date.
     EXPECT_EQ(TextLinesOf(p, Section::introduction),
-              SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。"}));
+              SjisAll({"Foo Sync 3.0", "", "Foo Sync はフォルダを同期するコマンドラインツールです。", "",
+                       "Date: 2026/11/30"}));
     EXPECT_EQ(TextLinesOf(p, Section::install), SjisAll({"$ make", "$ sudo make install"}));
     EXPECT_EQ(TextLinesOf(p, Section::howuse),
               SjisAll({"foosync SRC DST", "  SRC の内容を DST に同期します。"}));
@@ -558,17 +604,22 @@ TEST(ImportHandWritten, UserLayoutReadMeKeepsEverySection) {
 }
 
 TEST(ImportHandWritten, SummaryNamesAScreenfulOfTitles) {
-    // Forty titles: thirty are named, the rest counted; every text still reaches その他３.
+    // Forty titles: thirty are named, the rest counted. Past the three free sections, titles
+    // of no section stay in the text, named up to thirty; every text still reaches その他３.
     std::string readme = "Notes\r\n";
     for (int i = 0; i < 40; ++i)
-        readme += "[Topic " + std::to_string(i) + "]\r\ntext " + std::to_string(i) + "\r\n";
+        readme += "[Usage]\r\ntext " + std::to_string(i) + "\r\n[Topic " + std::to_string(i) + "]\r\nmore " +
+                  std::to_string(i) + "\r\n";
     const ImportResult r = ImportReadMe(readme);
     ASSERT_TRUE(r.ok);
     const std::string summary = ImportSummaryText(r);
-    EXPECT_NE(summary.find(Sjis("見出し「Topic 29」")), std::string::npos);
-    EXPECT_EQ(summary.find(Sjis("見出し「Topic 30」")), std::string::npos);
-    EXPECT_NE(summary.find(Sjis("ほか 10 個の見出し")), std::string::npos);
-    EXPECT_EQ(TextLinesOf(r.project, Section::other3).back(), "text 39");
+    EXPECT_NE(summary.find(Sjis("見出し「Topic 1」 → その他２")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("見出し「Usage」 → 使い方（見出し行ごと追加） (1 行)")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("ほか 13 個の見出し")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("本文の行として残した見出し: Topic 3、Topic 4、")), std::string::npos);
+    EXPECT_NE(summary.find(Sjis("、Topic 32、...")), std::string::npos);
+    EXPECT_EQ(summary.find(Sjis("Topic 33")), std::string::npos);
+    EXPECT_EQ(TextLinesOf(r.project, Section::howuse).back(), "more 39");
 }
 
 TEST(ImportCreate, SavesTheImportedRecordOrSaysWhichStepFailed) {

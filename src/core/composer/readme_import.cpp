@@ -90,72 +90,123 @@ class Lines {
 // themselves always count.
 template <class Id> struct Synonyms {
     Id id;
-    std::array<const char*, 16> words;
+    std::array<const char*, 24> words;
 };
 
 constexpr Synonyms<Section> kSectionSynonyms[] = {
     {Section::introduction,
-     {"はじめに", "始めに", "初めに", "概要", "紹介", "ソフト紹介", "ソフトの紹介", "説明", "ソフト説明",
-      "まえがき", "前書き", "特長", "特徴", "introduction", "about", "overview"}},
+     {"はじめに",     "始めに",   "初めに",       "概要",     "概略",     "紹介",        "ソフト紹介",
+      "ソフトの紹介", "説明",     "ソフト説明",   "まえがき", "前書き",   "特長",        "特徴",
+      "機能",         "主な機能", "introduction", "about",    "overview", "description", "features"}},
     {Section::install,
-     {"インストール", "インストール方法", "インストールの方法", "導入", "導入方法", "セットアップ", "install",
-      "installation", "setup"}},
+     {"インストール", "ｲﾝｽﾄｰﾙ", "インストール方法", "インストールの方法", "導入", "導入方法", "セットアップ",
+      "install", "installation", "installing", "how to install", "setup"}},
     {Section::uninstall,
-     {"アンインストール", "ｱﾝｲﾝｽﾄｰﾙ", "アンインストール方法", "削除方法", "uninstall", "uninstallation"}},
+     {"アンインストール", "ｱﾝｲﾝｽﾄｰﾙ", "アンインストール方法", "アンインストールの方法", "削除方法",
+      "uninstall", "uninstallation", "removal"}},
     {Section::files,
      {"ファイル構成", "同梱ファイル", "添付ファイル", "ファイル一覧", "構成ファイル", "アーカイブの内容",
-      "内容物", "files"}},
+      "内容物", "同梱物", "files", "file list", "contents"}},
     {Section::operate,
-     {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "必要なもの", "システム要件", "動作確認環境",
-      "requirements", "system requirements"}},
+     {"動作環境", "必要環境", "動作条件", "対応環境", "対応OS", "対応機種", "必要なもの", "必要システム",
+      "システム要件", "動作確認環境", "requirements", "system requirements"}},
     {Section::development, {"開発環境", "作成環境", "開発ツール", "development"}},
     {Section::howuse,
-     {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "usage", "how to use"}},
+     {"使い方", "使用方法", "操作方法", "使用法", "操作説明", "使いかた", "利用方法", "基本的な使い方",
+      "usage", "how to use"}},
     {Section::copyright,
-     {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "license", "copyright"}},
+     {"著作権", "ライセンス", "使用許諾", "使用条件", "利用規約", "著作権・免責", "著作権・免責事項",
+      "著作権と免責", "ライセンス・免責", "license", "licence", "copyright"}},
     {Section::reproduce,
-     {"転載・再配布", "再配布・転載", "転載", "再配布", "転載・再配布について", "redistribution"}},
-    {Section::ESCclause, {"免責", "免責事項", "注意", "注意事項", "保証", "無保証", "disclaimer"}},
+     {"転載・再配布", "再配布・転載", "転載", "再配布", "配布条件", "二次配布", "redistribution"}},
+    {Section::ESCclause,
+     {"免責", "免責事項", "注意", "注意事項", "使用上の注意", "ご注意", "保証", "無保証", "disclaimer",
+      "warranty", "no warranty"}},
     {Section::history,
-     {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "バージョン履歴", "修正履歴", "history",
-      "changelog", "change log", "changes"}},
+     {"開発履歴", "更新履歴", "変更履歴", "履歴", "改版履歴", "改訂履歴", "バージョン履歴", "修正履歴",
+      "history", "changelog", "change log", "changes", "news", "release notes", "what's new"}},
 };
 
 constexpr Synonyms<BasicItem> kBasicSynonyms[] = {
     {BasicItem::soft,
-     {"ソフト名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名", "プログラム名",
-      "タイトル", "name", "software", "title"}},
-    {BasicItem::version, {"バージョン", "version", "ver", "ver."}},
+     {"ソフト名", "ｿﾌﾄ名", "ソフトウェア名", "ソフト", "名称", "アプリ名", "アプリケーション名",
+      "プログラム名", "タイトル", "name", "software", "title"}},
+    {BasicItem::version, {"バージョン", "ﾊﾞｰｼﾞｮﾝ", "version", "ver", "ver."}},
     {BasicItem::archive, {"アーカイブ名", "アーカイブ", "ファイル名", "書庫名", "archive", "file"}},
     {BasicItem::update,
      {"最終更新日", "最終更新", "更新日", "公開日", "作成日", "リリース日", "日付", "date"}},
     {BasicItem::kind, {"種別", "種類", "ソフト種別", "配布形態", "type"}},
     {BasicItem::language, {"開発言語", "言語", "使用言語", "language"}},
     {BasicItem::runtime, {"必要ランタイム", "ランタイム", "必要ﾗﾝﾀｲﾑ", "ﾗﾝﾀｲﾑ", "runtime"}},
-    {BasicItem::author, {"作者名", "作者", "製作者", "制作者", "開発者", "author"}},
+    {BasicItem::author,
+     {"作者名", "作者", "作成者", "著者", "製作者", "制作者", "開発者", "開発元", "author"}},
     {BasicItem::holder, {"著作権者名", "著作権者", "著作権", "copyright"}},
     {BasicItem::homepage,
-     {"ホームページ", "hp", "url", "web", "webサイト", "ウェブサイト", "サイト", "homepage", "www"}},
-    {BasicItem::mail, {"連絡先", "メール", "メールアドレス", "e-mail", "email", "mail"}},
+     {"ホームページ", "配布元", "配布先", "配布場所", "公開場所", "入手先", "ダウンロード先", "hp", "url",
+      "web", "webサイト", "ウェブサイト", "サイト", "homepage", "home page", "website", "www"}},
+    {BasicItem::mail,
+     {"連絡先", "問い合わせ", "問い合わせ先", "お問い合わせ", "メール", "メールアドレス", "e-mail", "email",
+      "mail", "contact"}},
 };
+
+// Titles that have no section of their own but plainly are titles: they go to the free
+// sections, and a kind of title line counts when one of them appears.
+constexpr const char* kFreeTitleWords[] = {"謝辞",
+                                           "faq",
+                                           "よくある質問",
+                                           "q&a",
+                                           "thanks",
+                                           "special thanks",
+                                           "acknowledgements",
+                                           "acknowledgments",
+                                           "credits",
+                                           "連絡先",
+                                           "contact",
+                                           "サポート",
+                                           "support",
+                                           "送金",
+                                           "寄付",
+                                           "donation",
+                                           "既知の問題",
+                                           "known issues",
+                                           "bugs",
+                                           "今後の予定",
+                                           "todo",
+                                           "参考",
+                                           "関連リンク",
+                                           "作者",
+                                           "作者より",
+                                           "作者について",
+                                           "開発者",
+                                           "作成者",
+                                           "author",
+                                           "authors"};
 
 // Title brackets an author may have used: the pairs the preview page offers and a few more.
 constexpr std::pair<const char*, const char*> kTitleBrackets[] = {
     {"【", "】"}, {"［", "］"}, {"〔", "〕"}, {"≪", "≫"}, {"[", "]"}, {"＜", "＞"}, {"<", ">"}, {"《", "》"}};
 // Marks put in front of a title.
-constexpr const char* kTitleMarks[] = {"■", "◆"};
-// Characters that rule lines are made of.
-constexpr const char* kRuleChars[] = {"-",  "=",  "*", "_", "~", "#", "+", "－", "＝", "＊",
-                                      "＿", "～", "─", "━", "■", "□", "◆", "◇",  "★",  "☆"};
-// Marks in front of a header line ("■作者：...").
-constexpr const char* kFieldMarks[] = {"■", "◆", "●", "・", "*", "-"};
+constexpr const char* kTitleMarks[] = {"■", "◆", "◇", "●", "○", "□", "▼", "▽", "★", "☆", "※"};
+// Characters that rule lines and the frames of boxes are made of.
+constexpr const char* kRuleChars[] = {"-",  "=",  "*", "_", "~", "#", "+", "－", "＝", "＊", "＿",
+                                      "～", "￣", "─", "━", "┌", "┐", "└", "┘",  "┏",  "┓",  "┗",
+                                      "┛",  "├",  "┤", "┬", "┴", "■", "□", "◆",  "◇",  "★",  "☆"};
+// The sides of a box around a title ("│ 動作環境 │").
+constexpr const char* kBoxSides[] = {"│", "┃"};
+// Marks in front of a header line ("■作者：..."): the title marks and a few more; the ASCII
+// ones only with a blank after them ("- url: ...", never an option "-url:").
+constexpr const char* kFieldMarks[] = {"■", "◆", "◇", "●", "○",  "□",  "▼",
+                                       "▽", "★", "☆", "※", "・", "* ", "- "};
 
 struct Texts {
     std::string fullColon = Sjis("："), about = Sjis("について");
     std::vector<std::pair<std::string, Section>> sectionWords;
     std::vector<std::pair<std::string, BasicItem>> basicWords;
     std::vector<std::pair<std::string, std::string>> brackets;
-    std::vector<std::string> marks, ruleChars, fieldMarks;
+    std::vector<std::string> marks, ruleChars, boxSides, fieldMarks, freeWords, sentenceEnds, headingSuffixes,
+        namedIn;
+    std::string fullStop = Sjis("．"), fullParen = Sjis("）"), year = Sjis("年"),
+                versionWord = Sjis("バージョン"), middleDot = Sjis("・");
     // Summary lines.
     std::string encoding = Sjis("文字コード: "), own = Sjis("このプログラムで作った ReadMe（見出しの形式「"),
                 ownTail = Sjis("」）として読み込みました"), other = Sjis("見出しと基本項目を読み取りました"),
@@ -168,11 +219,13 @@ struct Texts {
                 unknown = Sjis("対応する項目のない見出し: "), bracket = Sjis("かっこ: "),
                 indent = Sjis("字下げ: "), date = Sjis("最終更新日（プロジェクトには保存されません）: "),
                 emptyText = Sjis("読み取れる行がありません"), comma = Sjis("、"), moreOpen = Sjis("ほか "),
-                moreClose = Sjis(" 個の見出し"), cutOpen = Sjis(" は長すぎるため "),
+                moreClose = Sjis(" 個の見出し"), keptTitles = Sjis("本文の行として残した見出し: "),
+                changeLog = Sjis("更新履歴のファイルとして読みました"), cutOpen = Sjis(" は長すぎるため "),
                 cutClose = Sjis(" バイトで切りました");
     std::string nul = Sjis("テキストファイルではありません（NUL バイトがあります）");
     std::string badChar = Sjis("%s 行目の文字 %c は Shift_JIS で表せないため、読み込めません");
     std::string malformed = Sjis("文字コード %e として正しくないバイト列があるため、読み込めません");
+    std::string bomless = Sjis("UTF-16 のようですが BOM がありません");
 
     Texts() {
         for (const Synonyms<Section>& s : kSectionSynonyms) {
@@ -193,6 +246,20 @@ struct Texts {
             ruleChars.push_back(Sjis(c));
         for (const char* m : kFieldMarks)
             fieldMarks.push_back(Sjis(m));
+        for (const char* b : kBoxSides)
+            boxSides.push_back(Sjis(b));
+        for (const char* w : kFreeTitleWords)
+            freeWords.push_back(Sjis(w));
+        for (const char* e : {"。", "．", "！", "？", "、", "，", ".", "!", "?", ","})
+            sentenceEnds.push_back(Sjis(e));
+        // What a ReadMe's first line says after the name ("C/Migemoライブラリ説明書"), in lower case.
+        for (const char* w :
+             {"について", "取扱説明書", "取り扱い説明書", "説明書", "マニュアル", "ドキュメント", "の説明",
+              "ライブラリ", "ヘルプ", "readme.txt", "readme", "news", "changelog", "更新履歴", "変更履歴"})
+            headingSuffixes.push_back(Sjis(w));
+        // Quotation marks a name stands in ("日本語入力システム『かんな』"), open and close.
+        for (const char* q : {"『", "』", "「", "」"})
+            namedIn.push_back(Sjis(q));
     }
 };
 
@@ -729,19 +796,37 @@ class OwnReader {
 
 // ---- Other ReadMes --------------------------------------------------------------------------
 
+bool IsOneOf(const std::vector<std::string>& set, std::string_view ch) {
+    return std::find(set.begin(), set.end(), ch) != set.end();
+}
+
+// A line of three rule characters or more, or of two full-width ones ("￣￣" under "概要").
 bool IsRuleLine(std::string_view line) {
-    int count = 0;
+    std::size_t count = 0, bytes = 0;
     for (std::size_t i = 0; i < line.size(); i += CharLength(line, i)) {
         if (IsBlankChar(line, i)) continue;
         const std::string_view ch = line.substr(i, CharLength(line, i));
-        if (std::find(T().ruleChars.begin(), T().ruleChars.end(), ch) == T().ruleChars.end()) return false;
+        if (!IsOneOf(T().ruleChars, ch)) return false;
         ++count;
+        bytes += ch.size();
     }
-    return count >= 3;
+    return count >= 3 || bytes >= 4;
 }
 
 bool IsBlankLine(std::string_view line) {
     return TrimAll(line).empty();
+}
+
+// A line that ends as a sentence does ("。", "."); a title does not.
+bool EndsLikeASentence(std::string_view t) {
+    return !t.empty() && IsOneOf(T().sentenceEnds, t.substr(FloorCharBoundary(t, t.size() - 1)));
+}
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // A header line naming a basic item: "label : value", "label：value", "【label】value", with
@@ -786,25 +871,126 @@ std::optional<FieldLine> ReadFieldLine(std::string_view line) {
     return FieldLine{item, section, std::string(value)};
 }
 
-// Titles the summary names one by one.
-constexpr std::size_t kSummaryTitles = 30;
+// A title that names a section, or one of the titles that go to the free sections.
+bool IsKnownTitle(std::string_view title) {
+    return FindSectionWord(title) || IsOneOf(T().freeWords, NormaliseTitle(title));
+}
 
-// The kinds of title line: one per bracket pair, one per mark, and text under (or framed by)
-// a rule line.
-constexpr int kRuledKind = 100;
+// The length of the digit ("1" or "１") at t[at], or 0.
+std::size_t DigitAt(std::string_view t, std::size_t at) {
+    if (at < t.size() && IsAsciiDigit(t[at])) return 1;
+    if (at + 1 < t.size() && static_cast<unsigned char>(t[at]) == 0x82 &&
+        static_cast<unsigned char>(t[at + 1]) >= 0x4F && static_cast<unsigned char>(t[at + 1]) <= 0x58)
+        return 2;
+    return 0;
+}
+
+// A numbered title ("1. 動作環境", "１．はじめに", "0. Files", "2-1. 起動"): the title after
+// the number, and whether the number has a dash (a subtitle's). "1.2" is a version, not one.
+struct Numbered {
+    std::string_view title;
+    bool sub = false;
+};
+std::optional<Numbered> ReadNumbered(std::string_view t) {
+    std::size_t i = 0;
+    bool sub = false;
+    for (;;) {
+        if (!DigitAt(t, i)) return std::nullopt;
+        while (const std::size_t n = DigitAt(t, i))
+            i += n;
+        if (i + 1 < t.size() && t[i] == '-' && DigitAt(t, i + 1)) {
+            sub = true;
+            ++i;
+            continue;
+        }
+        break;
+    }
+    std::string_view rest = t.substr(i);
+    if (rest.starts_with(".") || rest.starts_with(")"))
+        rest.remove_prefix(1);
+    else if (rest.starts_with(T().fullStop) || rest.starts_with(T().fullParen))
+        rest.remove_prefix(2);
+    else
+        return std::nullopt;
+    if (DigitAt(rest, 0)) return std::nullopt;
+    rest = TrimAll(rest);
+    if (rest.empty()) return std::nullopt;
+    return Numbered{rest, sub};
+}
+
+// A date ("2026/11/30", "2026-11-30", "2026年") or a version ("Version 3.0", "Ver1.2", "v0.7",
+// "バージョン 2.1", "3.0.1 (...)") at the start of a line, after a list mark; or a full date
+// anywhere in it. The titles of a change log are such lines.
+bool IsDateOrVersionLine(std::string_view line) {
+    std::string_view t = TrimAll(line);
+    t = t.substr(0, FloorCharBoundary(t, 200)); // a title's length is plenty
+    for (std::string_view mark : {std::string_view("*"), std::string_view("-"), std::string_view("+"),
+                                  std::string_view(T().middleDot)})
+        if (t.starts_with(mark)) {
+            t = TrimAll(t.substr(mark.size()));
+            break;
+        }
+    const std::string lower = LowerAsciiLetters(t);
+    const auto digitsAt = [&](std::size_t at, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (at + k >= lower.size() || !IsAsciiDigit(lower[at + k])) return false;
+        return true;
+    };
+    const auto dateAt = [&](std::size_t at) {
+        return digitsAt(at, 4) && at + 5 < lower.size() &&
+               ((std::string_view("-/.").find(lower[at + 4]) != std::string_view::npos &&
+                 digitsAt(at + 5, 1)) ||
+                std::string_view(lower).substr(at + 4).starts_with(T().year));
+    };
+    if (dateAt(0)) return true;
+    for (std::string_view word : {std::string_view("version"), std::string_view("ver"), std::string_view("v"),
+                                  std::string_view(T().versionWord)}) {
+        if (!lower.starts_with(word)) continue;
+        std::size_t at = word.size();
+        while (at < lower.size() && (lower[at] == '.' || lower[at] == ' '))
+            ++at;
+        if (digitsAt(at, 1)) return true;
+    }
+    std::size_t at = 0;
+    while (digitsAt(at, 1))
+        ++at;
+    if (at > 0 && at + 1 < lower.size() && lower[at] == '.' && digitsAt(at + 1, 1)) return true;
+    for (std::size_t i = 1; i + 6 < lower.size(); ++i)
+        if (!IsAsciiDigit(lower[i - 1]) && dateAt(i) && IsCharBoundary(lower, i) &&
+            std::string_view("-/").find(lower[i + 4]) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// The kinds of title line: one per bracket pair, one per mark, numbered titles (and subtitles
+// with a dash), text underlined, framed by rules above and below or in a box, and bare titles
+// (a short line after an empty line with indented text under it).
+constexpr int kUnderlinedKind = 100, kFramedKind = 101, kBoxedKind = 102;
 constexpr int kMarkKind = 200;
+constexpr int kNumberedKind = 300, kSubNumberedKind = 301;
+constexpr int kBareKind = 400;
 
 struct Candidate {
     std::size_t line;
     int kind;
-    std::string title; ///< the title without brackets, mark or blanks
+    std::string title; ///< the title without brackets, mark, number, frame or blanks
 };
 
 std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
     const std::string_view line = L[i];
     if (IsBlankLine(line) || IsRuleLine(line) || ReadFieldLine(line)) return std::nullopt;
-    const bool indented = IsBlankChar(line, 0);
     const std::string_view t = TrimAll(line);
+    if (EndsLikeASentence(t)) return std::nullopt;
+    const bool indented = IsBlankChar(line, 0);
+    const bool ruleAbove = i > 0 && IsRuleLine(L[i - 1]),
+               ruleBelow = i + 1 < L.size() && IsRuleLine(L[i + 1]);
+    const bool afterBlank = i == 0 || IsBlankLine(L[i - 1]);
+    for (const std::string& side : T().boxSides)
+        if (ruleAbove && ruleBelow && t.size() > 2 * side.size() && t.starts_with(side) &&
+            EndsWithText(t, side)) {
+            const std::string_view inner = TrimAll(t.substr(side.size(), t.size() - 2 * side.size()));
+            if (!inner.empty()) return Candidate{i, kBoxedKind, std::string(inner)};
+        }
     if (!indented) {
         for (std::size_t b = 0; b < T().brackets.size(); ++b) {
             const auto& [l, r] = T().brackets[b];
@@ -822,12 +1008,16 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
             if (rest.empty() || rest.size() > 40) continue;
             return Candidate{i, kMarkKind + static_cast<int>(m), std::string(rest)};
         }
+        // A numbered title stands after an empty line or a rule; lines numbered one after
+        // another are a list.
+        if (const std::optional<Numbered> n = ReadNumbered(t);
+            n && n->title.size() <= 40 && (afterBlank || ruleAbove) &&
+            !(i + 1 < L.size() && ReadNumbered(TrimAll(L[i + 1]))))
+            return Candidate{i, n->sub ? kSubNumberedKind : kNumberedKind, std::string(n->title)};
     }
-    // Underlined (or framed): a short line with a rule line under it, after a blank line, a rule
-    // line or the start.
-    const bool ruleBelow = i + 1 < L.size() && IsRuleLine(L[i + 1]);
-    const bool openAbove = i == 0 || IsBlankLine(L[i - 1]) || IsRuleLine(L[i - 1]);
-    if (ruleBelow && openAbove && t.size() <= 60) {
+    // Underlined (or framed): a short line with a rule line under it, after an empty line, a
+    // rule line or the start.
+    if (ruleBelow && (afterBlank || ruleAbove) && t.size() <= 60) {
         std::string title(t);
         for (const auto& [l, r] : T().brackets)
             if (title.size() > l.size() + r.size() && title.starts_with(l) && EndsWithText(title, r)) {
@@ -835,16 +1025,25 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
                     TrimAll(std::string_view(title).substr(l.size(), title.size() - l.size() - r.size())));
                 break;
             }
-        return Candidate{i, kRuledKind, title};
+        return Candidate{i, ruleAbove ? kFramedKind : kUnderlinedKind, title};
     }
+    // A bare title: short, after an empty line, with indented text right under it; not an item
+    // of a list.
+    if (!indented && afterBlank && t.size() <= 40 && i + 1 < L.size() && !IsBlankLine(L[i + 1]) &&
+        IsBlankChar(L[i + 1], 0) && !t.starts_with(T().middleDot) &&
+        std::string_view("-*+#>|(").find(t[0]) == std::string_view::npos)
+        return Candidate{i, kBareKind, std::string(t)};
     return std::nullopt;
 }
 
 // The section text of the lines from..to of L that keep(i) takes: without the blank lines at
 // both ends and without the indent they all share, blank lines empty; count is how many lines
-// it has. Two passes over the lines rather than a copy of them.
+// it has. Lines marked in titleLines (titles kept as text) stand at the left edge and do not
+// count for the indent. Two passes over the lines rather than a copy of them.
 template <typename Keep>
-std::string TidySection(const Lines& L, std::size_t from, std::size_t to, Keep&& keep, std::size_t& count) {
+std::string TidySection(const Lines& L, std::size_t from, std::size_t to, Keep&& keep, std::size_t& count,
+                        const std::vector<bool>& titleLines = {}) {
+    const auto isTitle = [&](std::size_t i) { return i < titleLines.size() && titleLines[i]; };
     std::size_t first = to, last = from, indent = std::string::npos;
     for (std::size_t i = from; i < to; ++i) {
         if (!keep(i)) continue;
@@ -852,17 +1051,113 @@ std::string TidySection(const Lines& L, std::size_t from, std::size_t to, Keep&&
         if (IsBlankLine(line)) continue;
         first = std::min(first, i);
         last = i + 1;
-        indent = std::min(indent, LeadingSpaces(line));
+        if (!isTitle(i)) indent = std::min(indent, LeadingSpaces(line));
     }
     std::string text;
     count = 0;
     for (std::size_t i = first; i < last; ++i) {
         if (!keep(i)) continue;
         const std::string_view line = L[i];
-        AppendLine(text, IsBlankLine(line) ? std::string_view() : line.substr(indent));
+        AppendLine(text, IsBlankLine(line) ? std::string_view()
+                         : isTitle(i)      ? TrimAll(line)
+                                           : line.substr(std::min(indent, line.size())));
         ++count;
     }
     return text;
+}
+
+// The name and version a ReadMe's first line shows: "w3m: WWW wo Miru Tool  version 0.5.3",
+// "日本語入力システム『かんな』Version 3.6 について", "C/Migemoライブラリ説明書",
+// "☆★☆ らくがき帳 ☆★☆", "│ フォトリネーム Ver 1.05 │"; or a software name shown with its
+// version ("ClipTool Ver.2.0.1"). The version is its number alone, and only when it ends the
+// line.
+struct NameAndVersion {
+    std::string name, version;
+};
+// The longest line read as a ReadMe's heading, or a name shown with its version.
+constexpr std::size_t kShortLine = 80;
+NameAndVersion ReadNameAndVersion(std::string_view line) {
+    std::string_view t = TrimAll(line);
+    if (t.size() > kShortLine) return {std::string(t), {}};
+    // Box sides, marks and rule characters around it.
+    const auto decoration = [](std::string_view ch) {
+        return IsOneOf(T().boxSides, ch) || IsOneOf(T().marks, ch) || IsOneOf(T().ruleChars, ch);
+    };
+    while (!t.empty() && decoration(t.substr(0, CharLength(t, 0))))
+        t = TrimAll(t.substr(CharLength(t, 0)));
+    while (!t.empty() && decoration(t.substr(FloorCharBoundary(t, t.size() - 1))))
+        t = TrimAll(t.substr(0, FloorCharBoundary(t, t.size() - 1)));
+    for (bool cut = true; cut;) {
+        cut = false;
+        const std::string lower = LowerAsciiLetters(t);
+        for (const std::string& suffix : T().headingSuffixes)
+            if (t.size() > suffix.size() && EndsWithText(lower, suffix)) {
+                t = TrimAll(t.substr(0, t.size() - suffix.size()));
+                cut = true;
+                break;
+            }
+    }
+    NameAndVersion out;
+    // The version: a word for it and a number, or a dotted number after a blank, at the end.
+    const std::string lower = LowerAsciiLetters(t);
+    for (std::size_t at = 0; at < lower.size() && out.version.empty(); at += CharLength(lower, at)) {
+        if (at > 0) {
+            const std::size_t prev = FloorCharBoundary(lower, at - 1);
+            if (at - prev == 1 &&
+                (IsAsciiLetter(lower[prev]) || IsAsciiDigit(lower[prev]) || lower[prev] == '.'))
+                continue;
+        }
+        std::size_t number = std::string::npos;
+        for (std::string_view word : {std::string_view("version"), std::string_view("ver"),
+                                      std::string_view("v"), std::string_view(T().versionWord)})
+            if (std::string_view(lower).substr(at).starts_with(word)) {
+                number = at + word.size();
+                while (number < lower.size() && (lower[number] == '.' || IsBlankChar(lower, number)))
+                    number += CharLength(lower, number);
+                break;
+            }
+        if (number == std::string::npos && at > 0 && IsBlankChar(lower, FloorCharBoundary(lower, at - 1)) &&
+            IsAsciiDigit(lower[at]) && lower.rfind('.') > at && lower.rfind('.') != std::string::npos)
+            number = at;
+        if (number == std::string::npos || number >= lower.size() || !IsAsciiDigit(lower[number])) continue;
+        std::size_t end = number;
+        while (end < lower.size() && (IsAsciiDigit(lower[end]) || IsAsciiLetter(lower[end]) ||
+                                      lower[end] == '.' || lower[end] == '-'))
+            ++end;
+        if (end != lower.size()) continue;
+        out.version = std::string(t.substr(number));
+        t = TrimAll(t.substr(0, at));
+    }
+    // The name: what quotation marks hold, else what stands before ": " or " - ".
+    for (std::size_t q = 0; q + 1 < T().namedIn.size(); q += 2) {
+        const std::string &open = T().namedIn[q], &close = T().namedIn[q + 1];
+        const std::size_t from = FindText(t, open);
+        const std::size_t to = from == std::string::npos ? from : FindText(t, close, from);
+        if (to != std::string::npos && to > from + open.size()) {
+            t = TrimAll(t.substr(from + open.size(), to - from - open.size()));
+            break;
+        }
+    }
+    for (std::string_view separator : {std::string_view(": "), std::string_view(" - ")})
+        if (const std::size_t at = FindText(t, separator); at != std::string::npos && at > 0)
+            t = TrimAll(t.substr(0, at));
+    out.name = std::string(t);
+    return out;
+}
+
+// Titles the summary names one by one.
+constexpr std::size_t kSummaryTitles = 30;
+
+// "a、b、c" of the first kSummaryTitles different titles, "、..." when there are more.
+std::string ListTitles(const std::vector<std::string>& titles) {
+    std::vector<std::string> listed;
+    for (const std::string& t : titles)
+        if (listed.size() <= kSummaryTitles && std::find(listed.begin(), listed.end(), t) == listed.end())
+            listed.push_back(t);
+    std::string list;
+    for (std::size_t i = 0; i < listed.size() && i < kSummaryTitles; ++i)
+        list += (list.empty() ? "" : T().comma) + listed[i];
+    return list + (listed.size() > kSummaryTitles ? T().comma + "..." : "");
 }
 
 class OtherReader {
@@ -871,17 +1166,39 @@ class OtherReader {
 
     ReadMeProject Read() {
         ReadMeProject p = EmptyRecord();
-        const std::vector<Candidate> titles = Titles();
+        std::vector<Candidate> titles = Titles();
+        // The first line of text: not a rule, nor only the sides of a box.
+        heading_ = 0;
+        while (heading_ < L_.size() && (IsBlankLine(L_[heading_]) || IsRuleLine(L_[heading_]) ||
+                                        ReadNameAndVersion(L_[heading_]).name.empty()))
+            ++heading_;
+        if (IsChangeLog(titles)) {
+            ReadChangeLog(p);
+            return p;
+        }
+        std::vector<std::string> keptAsText;
+        KeepOnlyTitlesOfTheirOwn(titles, keptAsText);
         // Titles in brackets or behind a mark keep their look: the project takes that pair.
-        if (!titles.empty() && titles[0].kind < kRuledKind) {
+        if (!titles.empty() && titles[0].kind < kUnderlinedKind) {
             const auto& [l, r] = T().brackets[static_cast<std::size_t>(titles[0].kind)];
             p.Preview.LeftBracket = l;
             p.Preview.RightBracket = r;
-        } else if (!titles.empty() && titles[0].kind >= kMarkKind) {
+        } else if (!titles.empty() && titles[0].kind >= kMarkKind && titles[0].kind < kNumberedKind) {
             p.Preview.LeftBracket = T().marks[static_cast<std::size_t>(titles[0].kind - kMarkKind)];
             p.Preview.RightBracket.clear();
         }
         const std::size_t firstTitle = titles.empty() ? L_.size() : titles[0].line;
+
+        // The rules that underline, overline or frame a title or the ReadMe's own heading go
+        // with it; every other rule line is text.
+        frame_.assign(L_.size(), false);
+        const auto frameAround = [&](std::size_t line) {
+            if (line > 0 && IsRuleLine(L_[line - 1])) frame_[line - 1] = true;
+            if (line + 1 < L_.size() && IsRuleLine(L_[line + 1])) frame_[line + 1] = true;
+        };
+        for (const Candidate& title : titles)
+            frameAround(title.line);
+        if (heading_ < firstTitle) frameAround(heading_);
 
         // The header block and the text before the first title. A header line naming a
         // section gives that section its first line.
@@ -892,7 +1209,7 @@ class OtherReader {
         int leftOver = 0;
         for (std::size_t i = 0; i < firstTitle; ++i) {
             const std::string_view line = L_[i];
-            if (IsRuleLine(line)) continue;
+            if (frame_[i]) continue;
             const std::optional<FieldLine> field = ReadFieldLine(line);
             if (field && field->item && !filled[*field->item]) {
                 filled[*field->item] = true;
@@ -901,6 +1218,8 @@ class OtherReader {
                 summary_.push_back(
                     T().field + BasicItemCaption(*field->item) + T().arrow +
                     field->value.substr(0, FloorCharBoundary(field->value, kIniValueMaxBytes)));
+                // The project keeps no last update date: the line stays as text.
+                intro[i] = *field->item == BasicItem::update;
                 continue;
             }
             if (field && field->section && field->section != Section::introduction) {
@@ -915,6 +1234,7 @@ class OtherReader {
             if (field) ++leftOver;
             intro[i] = true;
         }
+        ReadNameFromHeading(p, firstTitle);
         std::size_t introLines = 0;
         p.SectionText[Section::introduction] = TidySection(
             L_, 0, firstTitle, [&](std::size_t i) { return intro[i]; }, introLines);
@@ -934,14 +1254,15 @@ class OtherReader {
             std::size_t from = title.line + 1, to = t + 1 < titles.size() ? titles[t + 1].line : L_.size();
             std::size_t bodyLines = 0;
             const std::string body = TidySection(
-                L_, from, to, [&](std::size_t i) { return !IsRuleLine(L_[i]); }, bodyLines);
+                L_, from, to, [&](std::size_t i) { return !frame_[i]; }, bodyLines, keptTitleLines_);
 
             const std::optional<Section> named = FindSectionWord(title.title);
             Section k = named.value_or(kFreeSections.back());
             bool keepTitle = false;
             if (!named) {
                 unknown.push_back(title.title);
-                // Past the free sections, the title goes into the last one with its text.
+                // KeepOnlyTitlesOfTheirOwn left no more titles than free sections; past them, the
+                // title would stay in the text.
                 if (freeUsed < kFreeSections.size()) {
                     k = kFreeSections[freeUsed++];
                     FreeTitle(p, k) = title.title;
@@ -971,25 +1292,16 @@ class OtherReader {
         }
         if (titles.size() > kSummaryTitles)
             summary_.push_back(T().moreOpen + std::to_string(titles.size() - kSummaryTitles) + T().moreClose);
-        if (!unknown.empty()) {
-            std::string list;
-            std::size_t listed = 0;
-            for (std::size_t u = 0; u < unknown.size() && listed < kSummaryTitles; ++u) {
-                if (std::find(unknown.begin(), unknown.begin() + static_cast<long>(u), unknown[u]) !=
-                    unknown.begin() + static_cast<long>(u))
-                    continue;
-                list += (list.empty() ? "" : T().comma) + unknown[u];
-                ++listed;
-            }
-            summary_.push_back(T().unknown + list + (listed == kSummaryTitles ? T().comma + "..." : ""));
-        }
+        if (!unknown.empty()) summary_.push_back(T().unknown + ListTitles(unknown));
+        if (!keptAsText.empty()) summary_.push_back(T().keptTitles + ListTitles(keptAsText));
         p.SectionOrder = OrderWithRest(order, DefaultSectionOrder());
         return p;
     }
 
   private:
     // The title lines: candidates of the kind that names the most known sections (ties: the
-    // kind seen first; with no known title at all, the kind seen most often).
+    // kind seen first; with no known title at all, the kind seen most often). A kind counts
+    // only when it appears twice or names a known section: one stray "《…》" line is text.
     std::vector<Candidate> Titles() const {
         std::vector<Candidate> all;
         for (std::size_t i = 0; i < L_.size(); ++i)
@@ -1004,8 +1316,9 @@ class OtherReader {
             for (const Candidate& c : all)
                 if (c.kind == kind) {
                     ++score.second;
-                    if (FindSectionWord(c.title)) ++score.first;
+                    if (IsKnownTitle(c.title)) ++score.first;
                 }
+            if (score.first == 0 && score.second < 2) continue;
             if (score > bestScore) {
                 bestScore = score;
                 best = kind;
@@ -1025,8 +1338,98 @@ class OtherReader {
         return out;
     }
 
+    // A change log (NEWS, ChangeLog, 更新履歴.txt): most of its titles, or with fewer than two
+    // titles most of its paragraphs, begin with a version or a date, and no title names another
+    // section.
+    bool IsChangeLog(const std::vector<Candidate>& titles) const {
+        std::size_t dated = 0, all = 0;
+        if (titles.size() >= 2) {
+            for (const Candidate& title : titles) {
+                const std::optional<Section> k = FindSectionWord(title.title);
+                if ((k && k != Section::history) || IsOneOf(T().freeWords, NormaliseTitle(title.title)))
+                    return false;
+                dated += IsDateOrVersionLine(title.title);
+            }
+            all = titles.size();
+        } else {
+            for (std::size_t i = 0; i < L_.size(); ++i) {
+                const std::string_view line = L_[i];
+                if (IsBlankLine(line) || IsRuleLine(line) || IsBlankChar(line, 0) ||
+                    (i > 0 && !IsBlankLine(L_[i - 1])))
+                    continue;
+                ++all;
+                dated += IsDateOrVersionLine(line);
+            }
+        }
+        return dated >= 2 && dated * 2 > all;
+    }
+
+    // A change log goes to the history whole, its version lines and their rules included.
+    void ReadChangeLog(ReadMeProject& p) {
+        if (heading_ < L_.size() && !IsDateOrVersionLine(L_[heading_]))
+            p.SoftName = ReadNameAndVersion(L_[heading_]).name;
+        std::size_t count = 0;
+        p.SectionText[Section::history] = TidySection(
+            L_, 0, L_.size(), [](std::size_t) { return true; }, count);
+        p.SectionOrder = OrderWithRest({SectionCaption(Section::history)}, DefaultSectionOrder());
+        summary_.push_back(T().changeLog + T().to + SectionCaption(Section::history) + T().open +
+                           std::to_string(count) + T().lines);
+    }
+
+    // Titles with no text under them, and titles of no section past the three free sections,
+    // stay in the text as lines (with their rules) and are named in keptAsText.
+    void KeepOnlyTitlesOfTheirOwn(std::vector<Candidate>& titles, std::vector<std::string>& keptAsText) {
+        keptTitleLines_.assign(L_.size(), false);
+        std::vector<Candidate> kept;
+        std::size_t unknown = 0;
+        for (std::size_t t = 0; t < titles.size(); ++t) {
+            const std::size_t end = t + 1 < titles.size() ? titles[t + 1].line : L_.size();
+            bool hasText = false;
+            for (std::size_t i = titles[t].line + 1; i < end && !hasText; ++i)
+                hasText =
+                    !IsBlankLine(L_[i]) && !(IsRuleLine(L_[i]) && (i == titles[t].line + 1 || i + 1 == end));
+            const bool ofItsOwn = FindSectionWord(titles[t].title) || unknown < kFreeSections.size();
+            if (hasText && ofItsOwn) {
+                unknown += !FindSectionWord(titles[t].title);
+                kept.push_back(titles[t]);
+            } else {
+                keptAsText.push_back(titles[t].title);
+                keptTitleLines_[titles[t].line] = true;
+            }
+        }
+        titles = std::move(kept);
+    }
+
+    // Without a software name in the header, the ReadMe's first line of text gives it (and
+    // the version, when none was given) when it stands on its own; a software name shown with
+    // its version is split.
+    void ReadNameFromHeading(ReadMeProject& p, std::size_t firstTitle) const {
+        NameAndVersion found;
+        if (!p.SoftName.empty()) {
+            if (p.SoftName.size() > kShortLine) return; // no name shown with its version
+            found = ReadNameAndVersion(p.SoftName);
+            if (found.version.empty() || found.name.empty()) return;
+        } else {
+            if (heading_ >= firstTitle) return;
+            const std::string_view line = L_[heading_];
+            const std::size_t next = heading_ + 1;
+            if (ReadFieldLine(line) || EndsLikeASentence(TrimAll(line)) || IsDateOrVersionLine(line) ||
+                TrimAll(line).size() > kShortLine)
+                return;
+            if (next < L_.size() && !IsBlankLine(L_[next]) && !IsRuleLine(L_[next]) &&
+                !ReadFieldLine(L_[next]))
+                return;
+            found = ReadNameAndVersion(line);
+        }
+        p.SoftName = found.name;
+        if (p.Version.empty()) p.Version = found.version;
+    }
+
     const Lines& L_;
     std::vector<std::string>& summary_;
+    std::size_t heading_ = 0;          // the first line of text
+    std::vector<bool> frame_;          // the rule lines that go with a title
+    std::vector<bool> keptTitleLines_; // the lines of titles kept as text
 };
 
 // "U+301C" for the first character of utf8.
@@ -1092,7 +1495,8 @@ ImportResult ImportReadMe(std::string_view bytes) {
     r.encoding = decoded.encoding;
     if (!decoded.ok) {
         r.ok = false;
-        r.message = decoded.badCharacter.empty()
+        r.message = decoded.bomlessUtf16 ? T().bomless
+                    : decoded.badCharacter.empty()
                         ? Replace(T().malformed, "%e", TextEncodingName(decoded.encoding))
                         : Replace(Replace(T().badChar, "%s", std::to_string(decoded.badLine)), "%c",
                                   CodePointName(decoded.badCharacter));
