@@ -182,8 +182,8 @@ TEST_P(ImportCorpus, ImportsAsExpectedWithNoLineLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportCorpus, testing::ValuesIn(CorpusNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string id = info.param;
+                         [](const testing::TestParamInfo<std::string>& name) {
+                             std::string id = name.param;
                              std::replace_if(
                                  id.begin(), id.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return id;
