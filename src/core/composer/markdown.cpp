@@ -29,33 +29,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// Length of the address that starts s (http://, https://, ftp:// or mailto: and at least one
-// more character), or 0. It runs over ASCII graphic characters other than < > " and leaves
-// out punctuation that ends a sentence and closing brackets that close nothing inside it.
-std::size_t AddressLength(std::string_view s) {
-    std::size_t scheme = 0;
-    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:"})
-        if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
-    if (scheme == 0) return 0;
-    std::size_t end = scheme;
-    while (end < s.size() && s[end] >= 0x21 && s[end] <= 0x7E && s[end] != '<' && s[end] != '>' &&
-           s[end] != '"')
-        ++end;
-    auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
-    // Unmatched closing brackets, counted once: trimming one lowers its surplus.
-    long parens = count(')') - count('('), squares = count(']') - count('[');
-    while (end > scheme) {
-        const char last = s[end - 1];
-        const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
-        const bool unopened = (last == ')' && parens > 0) || (last == ']' && squares > 0);
-        if (!trailing && !unopened) break;
-        if (last == ')') --parens;
-        if (last == ']') --squares;
-        --end;
-    }
-    return end > scheme ? end : 0;
-}
-
 // True when an autolink would show an entity reference in address decoded ("&amp;" as "&").
 bool HoldsEntityReference(std::string_view address) {
     const std::size_t amp = address.find('&');
@@ -175,6 +148,30 @@ std::string BasicTable(const ReadMeProject& p, MarkdownText& md) {
 }
 
 } // namespace
+
+std::size_t AddressLength(std::string_view s) {
+    std::size_t scheme = 0;
+    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:"})
+        if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
+    if (scheme == 0) return 0;
+    std::size_t end = scheme;
+    while (end < s.size() && s[end] >= 0x21 && s[end] <= 0x7E && s[end] != '<' && s[end] != '>' &&
+           s[end] != '"')
+        ++end;
+    auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
+    // Unmatched closing brackets, counted once: trimming one lowers its surplus.
+    long parens = count(')') - count('('), squares = count(']') - count('[');
+    while (end > scheme) {
+        const char last = s[end - 1];
+        const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
+        const bool unopened = (last == ')' && parens > 0) || (last == ']' && squares > 0);
+        if (!trailing && !unopened) break;
+        if (last == ')') --parens;
+        if (last == ']') --squares;
+        --end;
+    }
+    return end > scheme ? end : 0;
+}
 
 std::string EscapeMarkdownInline(std::string_view utf8) {
     return Escape(utf8, false);
