@@ -274,8 +274,9 @@ TEST(Markdown, ABarInAnAddressStaysInItsCell) {
     p.Mailadrs = "http://a.example/?x=1&amp;y=|2";
     p.BasicOrder = {Sjis("ホームページ"), Sjis("連絡先")};
     const std::string html = Render(Renderers()[1], ComposeMarkdown(p).utf8);
-    EXPECT_NE(html.find("<td><a href=\"http://example.com/a_b%7Cc\">http://example.com/a_b|c</a></td>\n</tr>"),
-              std::string::npos)
+    EXPECT_NE(
+        html.find("<td><a href=\"http://example.com/a_b%7Cc\">http://example.com/a_b|c</a></td>\n</tr>"),
+        std::string::npos)
         << html;
     EXPECT_NE(html.find(">http://a.example/?x=1&amp;amp;y=|2</a></td>\n</tr>"), std::string::npos) << html;
 }

@@ -181,7 +181,8 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         {"control characters in a field and a section line, each once; a tab is none",
          [](ReadMeProject& p) {
              p.SoftName = "Tool\x1B[1m\x1B";
-             p.SectionText[Section::install] = "a\x07" "b\x0C\tc\x7F\r\n\x01\r\nok\t";
+             p.SectionText[Section::install] = "a\x07"
+                                               "b\x0C\tc\x7F\r\n\x01\r\nok\t";
          },
          {{"control-char", "SoftName"},
           {"control-char", "install:1"},
@@ -206,8 +207,9 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
              std::string a30;
              for (int i = 0; i < 30; ++i)
                  a30 += Sjis("あ");
-             p.SectionText[Section::install] = a30 + "http://example.jp/a/b/c\r\n" + a30 + " http://example.jp/a/b/c\r\n" +
-                                               "http://example.jp/" + std::string(60, 'x') + "\r\n";
+             p.SectionText[Section::install] = a30 + "http://example.jp/a/b/c\r\n" + a30 +
+                                               " http://example.jp/a/b/c\r\n" + "http://example.jp/" +
+                                               std::string(60, 'x') + "\r\n";
          },
          {{"cut-url", "install:1"}, {"cut-url", "install:3"}}},
         {"a section the ReadMe does not hold is not checked",
@@ -236,11 +238,22 @@ TEST(HoldsVersion, TheVersionAsAWholeToken) {
         const char* version;
         bool found;
     } cases[] = {
-        {"Ver1.2", "1.2", true},       {"Ver1.20", "1.2", false},   {"1.2.3", "1.2", false},
-        {"11.2", "1.2", false},        {"0.1.2", "1.2", false},     {"(1.2)", "1.2", true},
-        {"1.2.", "1.2", true},         {"1.20 and 1.2", "1.2", true}, {"v1.2a", "1.2a", true},
-        {"v1.2ab", "1.2a", false},     {"Ver1.00", "1.00", true},   {"", "1.2", false},
-        {"1.2", "", false},            {"\x82\x60" "1.2", "1.2", true}, // Ａ1.2
+        {"Ver1.2", "1.2", true},
+        {"Ver1.20", "1.2", false},
+        {"1.2.3", "1.2", false},
+        {"11.2", "1.2", false},
+        {"0.1.2", "1.2", false},
+        {"(1.2)", "1.2", true},
+        {"1.2.", "1.2", true},
+        {"1.20 and 1.2", "1.2", true},
+        {"v1.2a", "1.2a", true},
+        {"v1.2ab", "1.2a", false},
+        {"Ver1.00", "1.00", true},
+        {"", "1.2", false},
+        {"1.2", "", false},
+        {"\x82\x60"
+         "1.2",
+         "1.2", true},                  // Ａ1.2
         {"\x82\x61v1.2", "v1.2", true}, // the trail byte of Ｂ is "a"
         {"av1.2", "v1.2", false},
     };

@@ -340,8 +340,10 @@ class ReadMeCheckTest : public QObject {
         });
         f.open(bwk);
         const QStringList rows = Fixture::rows(form);
-        QVERIFY2(rows.contains(QStringLiteral("ソフト名 | empty-item")), qPrintable(rows.join(QStringLiteral("; "))));
-        QVERIFY2(rows.contains(QStringLiteral("はじめに 1行目 | platform-char")), qPrintable(rows.join(QStringLiteral("; "))));
+        QVERIFY2(rows.contains(QStringLiteral("ソフト名 | empty-item")),
+                 qPrintable(rows.join(QStringLiteral("; "))));
+        QVERIFY2(rows.contains(QStringLiteral("はじめに 1行目 | platform-char")),
+                 qPrintable(rows.join(QStringLiteral("; "))));
     }
 
     void kinsokuBoxEditsTheOptionAndTheNextRefreshUsesIt() {

@@ -64,7 +64,8 @@ std::string Escape(std::string_view s, Place place, Links links = Links::Make) {
                 // An autolink: shown as written, nothing inside it is read as markup or escaped.
                 out += '<' + AddressText(address, place) + '>';
             } else {
-                out += '[' + Escape(address, place, Links::Never) + "](<" + AddressText(address, place) + ">)";
+                out +=
+                    '[' + Escape(address, place, Links::Never) + "](<" + AddressText(address, place) + ">)";
             }
             continue;
         }
@@ -159,7 +160,8 @@ std::string BasicTable(const ReadMeProject& p, MarkdownText& md) {
         const std::string& caption = BasicItemCaption(*item);
         std::string text = Decode(value->text, caption, md);
         if (value->afterYen) text += std::string(kYen) + Decode(*value->afterYen, caption, md);
-        rows += "| " + Escape(Decode(entry, caption, md), Place::Cell) + " | " + Escape(text, Place::Cell) + " |\n";
+        rows += "| " + Escape(Decode(entry, caption, md), Place::Cell) + " | " + Escape(text, Place::Cell) +
+                " |\n";
     }
     return rows.empty() ? rows : std::string(kTableHead) + rows;
 }

@@ -18,10 +18,9 @@ namespace {
 
 // ---- Tables -----------------------------------------------------------------------------
 
-constexpr std::string_view kCodeNames[] = {"platform-char", "undecodable",     "wide-line",
-                                           "placeholder",   "fill-mark",       "empty-item",
-                                           "home-page",     "version-history", "trailing-blank",
-                                           "control-char",  "cut-url"};
+constexpr std::string_view kCodeNames[] = {"platform-char",  "undecodable",  "wide-line", "placeholder",
+                                           "fill-mark",      "empty-item",   "home-page", "version-history",
+                                           "trailing-blank", "control-char", "cut-url"};
 
 enum class Family { Nec, NecIbm, Ibm, User };
 constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
@@ -343,10 +342,10 @@ bool HoldsVersion(std::string_view text, std::string_view version) {
          at = FindText(text, version, at + CharLength(text, at))) {
         const std::size_t end = at + version.size();
         // The second byte of a two-byte character may look like a letter: it is none.
-        const bool before = at > 0 && BoundaryAtOrBefore(text, at - 1) == at - 1 &&
-                            (GoesOn(version.front(), text[at - 1]) ||
-                                       (IsDigit(version.front()) && text[at - 1] == '.' && at > 1 &&
-                                        IsDigit(text[at - 2])));
+        const bool before =
+            at > 0 && BoundaryAtOrBefore(text, at - 1) == at - 1 &&
+            (GoesOn(version.front(), text[at - 1]) ||
+             (IsDigit(version.front()) && text[at - 1] == '.' && at > 1 && IsDigit(text[at - 2])));
         const bool after = end < text.size() && (GoesOn(version.back(), text[end]) ||
                                                  (IsDigit(version.back()) && text[end] == '.' &&
                                                   end + 1 < text.size() && IsDigit(text[end + 1])));
