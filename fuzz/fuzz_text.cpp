@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bw::ComposerState state;
     state.Settings.Kinsoku = kinsoku;
     bw::ComposeSections(state, p);
-    for (const bw::CheckFinding& f : bw::CheckComposedReadMe(p, *state.ReadMeLines, bw::SplitLines(bytes)))
+    for (const bw::CheckFinding& f :
+         bw::CheckComposedReadMe(p, *state.ReadMeLines, bw::SplitLines(bytes), kinsoku))
         FUZZ_CHECK(!f.message.empty() && !bw::PlaceKey(f.where).empty());
 
     // Line breaks come out as CR LF only.

@@ -59,10 +59,21 @@ const char* const kNoBegin = "、。，．・：；？！゛゜ヽヾゝゞ々�
                              ")]},.:;?!";
 const char* const kNoEnd = "（［｛「『【〔〈《‘“｢([{";
 
+// Signs that go with a number or a word and the marks closing a quotation, by their CP932
+// bytes: ℃ ％ ‰ ° ′ ″ ‐ 〜 〟 may not begin a line, ￥ ＄ ＃ may not end one.
+const Lines kSignsNoBegin = {"\x81\x8E", "\x81\x93", "\x81\xF1", "\x81\x8B", "\x81\x8C",
+                             "\x81\x8D", "\x81\x5D", "\x81\x60", "\x87\x81"};
+const Lines kSignsNoEnd = {"\x81\x8F", "\x81\x90", "\x81\x94"};
+
+Lines Joined(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 } // namespace
 
 TEST(LineBreaking, NoCharacterThatMayNotBeginALineStartsOne) {
-    for (const std::string& c : Chars(kNoBegin)) {
+    for (const std::string& c : Joined(Chars(kNoBegin), kSignsNoBegin)) {
         // The character would begin the second line: the character before it goes along.
         const bool halfWidth = c.size() == 1 && static_cast<unsigned char>(c[0]) >= 0xA1;
         const std::string line = halfWidth ? Repeat(H, 70) + c + H : Repeat(A, 35) + c + A;
@@ -75,7 +86,7 @@ TEST(LineBreaking, NoCharacterThatMayNotBeginALineStartsOne) {
 }
 
 TEST(LineBreaking, NoOpeningBracketEndsALine) {
-    for (const std::string& c : Chars(kNoEnd)) {
+    for (const std::string& c : Joined(Chars(kNoEnd), kSignsNoEnd)) {
         // The bracket would end the first line: it moves to the second.
         const std::string head = c.size() == 2 ? Repeat(A, 34) : Repeat(A, 34) + "x";
         const std::string line = head + c + A + A;
@@ -119,6 +130,36 @@ TEST(LineBreaking, CutsAtTheLastBoundaryThatQualifies) {
          {Repeat(H, 68), Sjis("｢ｶﾞ") + H},
          {Repeat(H, 68) + Sjis("｢ｶ"), Sjis("ﾞ") + H}},
         {"the lines of a short text are not touched", A + maru, {A + maru}, {A + maru}},
+    });
+}
+
+TEST(LineBreaking, NeverSplitsAPairOfLeadersOrDashes) {
+    const std::string dots = "\x81\x63", dash = "\x81\x5C"; // … and ―
+    ExpectPieces({
+        {"a pair of leaders at the cut goes to the next line",
+         Repeat(A, 34) + dots + dots + A,
+         {Repeat(A, 34), dots + dots + A},
+         {Repeat(A, 34) + dots, dots + A}},
+        {"a pair of dashes too",
+         Repeat(A, 34) + dash + dash + A,
+         {Repeat(A, 34), dash + dash + A},
+         {Repeat(A, 34) + dash, dash + A}},
+        {"a pair that fits stays where it is",
+         Repeat(A, 33) + dots + dots + A,
+         {Repeat(A, 33) + dots + dots, A},
+         {Repeat(A, 33) + dots + dots, A}},
+        {"a single leader may begin a line",
+         Repeat(A, 35) + dots + A,
+         {Repeat(A, 35), dots + A},
+         {Repeat(A, 35), dots + A}},
+        {"a leader and a dash are two marks, not a pair",
+         Repeat(A, 34) + dots + dash + A,
+         {Repeat(A, 34) + dots, dash + A},
+         {Repeat(A, 34) + dots, dash + A}},
+        {"a run of dashes longer than a line is cut where it would be",
+         Repeat(dash, 40),
+         {Repeat(dash, 35), Repeat(dash, 5)},
+         {Repeat(dash, 35), Repeat(dash, 5)}},
     });
 }
 

@@ -162,6 +162,10 @@ std::vector<SectionCase> SectionCases() {
               "(http://example.com/(a)_b) [https://example.com/~u] http://example.com/.\n"
               "http:// だけ www.example.com/a_b HTTP://EXAMPLE.COM/A_B http://a.example/?x=1&amp;y=2\n"
               "ftp://example.com/a_b b_c@example.com Www.a_b.example")},
+        // The sites link "https://" and a host in kanji up to the next blank, escapes and the
+        // hard break included.
+        {"addresses with a host in kanji",
+         Sjis("https://日本.jp/\nnext\nx https://日本.jp/a_b *c*\nftp://日本.jp/ http://例え.jp")},
         {"math and tasks", Sjis("$x$ と $y$ 100$\n$$\n- [ ] タスク\n- [x] 済み")},
         {"trailing blanks", Sjis("行末に空白  \n次の行\t\n最後 ")},
         {"CRLF and lone CR", "one\r\ntwo\rthree\r\n\r\nfour"},
@@ -261,6 +265,20 @@ TEST(Markdown, DocumentHasTitleTableAndSections) {
     EXPECT_NE(html.find("<td>シェアウェア　[ ¥1,000 ]</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h2>よくある質問 #</h2>"), std::string::npos) << html;
     EXPECT_EQ(ReplaceAll(html, "<h2>", "").size(), html.size() - 4 * 4);
+}
+
+TEST(Markdown, ABarInAnAddressStaysInItsCell) {
+    ReadMeProject p = StartupDefaults();
+    p.SoftName = "Tool";
+    p.HomePage = "http://example.com/a_b|c";
+    p.Mailadrs = "http://a.example/?x=1&amp;y=|2";
+    p.BasicOrder = {Sjis("ホームページ"), Sjis("連絡先")};
+    const std::string html = Render(Renderers()[1], ComposeMarkdown(p).utf8);
+    EXPECT_NE(
+        html.find("<td><a href=\"http://example.com/a_b%7Cc\">http://example.com/a_b|c</a></td>\n</tr>"),
+        std::string::npos)
+        << html;
+    EXPECT_NE(html.find(">http://a.example/?x=1&amp;amp;y=|2</a></td>\n</tr>"), std::string::npos) << html;
 }
 
 TEST(Markdown, EmptyProjectAndUndecodablePlaces) {

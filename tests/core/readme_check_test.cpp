@@ -178,6 +178,40 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
              p.SectionText[Section::install] = "a \r\nb\t\r\n" + Sjis("c　") + "\r\n\x89\x81@\r\n d";
          },
          {{"trailing-blank", "install:1"}, {"trailing-blank", "install:2"}, {"trailing-blank", "install:3"}}},
+        {"control characters in a field and a section line, each once; a tab is none",
+         [](ReadMeProject& p) {
+             p.SoftName = "Tool\x1B[1m\x1B";
+             p.SectionText[Section::install] = "a\x07"
+                                               "b\x0C\tc\x7F\r\n\x01\r\nok\t";
+         },
+         {{"control-char", "SoftName"},
+          {"control-char", "install:1"},
+          {"control-char", "install:1"},
+          {"control-char", "install:1"},
+          {"control-char", "install:2"},
+          {"trailing-blank", "install:3"}}},
+        {"the version as a whole token: not the start of a longer one",
+         [](ReadMeProject& p) {
+             p.Version = "1.2";
+             p.SectionText[Section::history] = "Ver1.20\r\n1.2.3\r\n11.2\r\n";
+         },
+         {{"version-history", "history"}}},
+        {"the version after a word and before a full stop",
+         [](ReadMeProject& p) {
+             p.Version = "1.2";
+             p.SectionText[Section::history] = "Ver1.20 Ver1.2.\r\n";
+         },
+         {}},
+        {"an address the wrap cuts, and one it moves whole to the next line",
+         [](ReadMeProject& p) {
+             std::string a30;
+             for (int i = 0; i < 30; ++i)
+                 a30 += Sjis("あ");
+             p.SectionText[Section::install] = a30 + "http://example.jp/a/b/c\r\n" + a30 +
+                                               " http://example.jp/a/b/c\r\n" + "http://example.jp/" +
+                                               std::string(60, 'x') + "\r\n";
+         },
+         {{"cut-url", "install:1"}, {"cut-url", "install:3"}}},
         {"a section the ReadMe does not hold is not checked",
          [](ReadMeProject& p) {
              p.SectionText[Section::install] = Sjis("①");
@@ -196,6 +230,35 @@ TEST_F(CheckTest, EachHabitIsFoundWhereItIs) {
         c.change(p);
         EXPECT_EQ(Codes(p), c.expected) << c.name;
     }
+}
+
+TEST(HoldsVersion, TheVersionAsAWholeToken) {
+    const struct {
+        const char* text;
+        const char* version;
+        bool found;
+    } cases[] = {
+        {"Ver1.2", "1.2", true},
+        {"Ver1.20", "1.2", false},
+        {"1.2.3", "1.2", false},
+        {"11.2", "1.2", false},
+        {"0.1.2", "1.2", false},
+        {"(1.2)", "1.2", true},
+        {"1.2.", "1.2", true},
+        {"1.20 and 1.2", "1.2", true},
+        {"v1.2a", "1.2a", true},
+        {"v1.2ab", "1.2a", false},
+        {"Ver1.00", "1.00", true},
+        {"", "1.2", false},
+        {"1.2", "", false},
+        {"\x82\x60"
+         "1.2",
+         "1.2", true},                  // Ａ1.2
+        {"\x82\x61v1.2", "v1.2", true}, // the trail byte of Ｂ is "a"
+        {"av1.2", "v1.2", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HoldsVersion(c.text, c.version), c.found) << c.text << " / " << c.version;
 }
 
 TEST_F(CheckTest, MessagesNameTheCharacterTheWidthAndWhatToDo) {

@@ -330,6 +330,22 @@ class ReadMeCheckTest : public QObject {
                  QStringLiteral("レイアウトを読み込めないため、チェックできませんでした"));
     }
 
+    void anOpenedProjectsFindingsReplaceThePreviousOnes() {
+        Fixture f;
+        TReadMeCheck* form = f.check();
+        QCOMPARE(Fixture::rows(form), QStringList{});
+        const fs::path bwk = f.folder.makeProject("Bar", [](ReadMeProject& p) {
+            p.SoftName.clear();
+            p.SectionText[Section::introduction] = Sjis("①");
+        });
+        f.open(bwk);
+        const QStringList rows = Fixture::rows(form);
+        QVERIFY2(rows.contains(QStringLiteral("ソフト名 | empty-item")),
+                 qPrintable(rows.join(QStringLiteral("; "))));
+        QVERIFY2(rows.contains(QStringLiteral("はじめに 1行目 | platform-char")),
+                 qPrintable(rows.join(QStringLiteral("; "))));
+    }
+
     void kinsokuBoxEditsTheOptionAndTheNextRefreshUsesIt() {
         ProgramFolder folder;
         const fs::path bwk = folder.makeProject("Foo", [](ReadMeProject& p) {

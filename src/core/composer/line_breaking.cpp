@@ -31,13 +31,24 @@ struct Classes {
     CharSet noBegin = SetOf("、。，．・：；？！゛゜ヽヾゝゞ々ー）］｝」』】〕〉》’”"
                             "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
                             "｡｣､･ｰｧｨｩｪｫｬｭｮｯﾞﾟ"
+                            "℃％‰°′″‐〜〟"
                             ")]},.:;?!");
-    CharSet noEnd = SetOf("（［｛「『【〔〈《‘“｢([{");
+    CharSet noEnd = SetOf("（［｛「『【〔〈《‘“｢([{￥＄＃");
+    // Marks written in pairs: the two halves of "……" or "――" stay on one line.
+    CharSet pairedDashes = SetOf("…―");
 };
 
 const Classes& C() {
     static const Classes classes;
     return classes;
+}
+
+// True when a cut between the character at before and the next one, at pos, would split a
+// "……" or a "――".
+bool SplitsPairedMark(std::string_view line, std::size_t before, std::size_t pos) {
+    if (pos >= line.size()) return false;
+    const unsigned code = CodeAt(line, pos);
+    return C().pairedDashes.test(code) && CodeAt(line, before) == code;
 }
 
 } // namespace
@@ -53,7 +64,7 @@ bool MayEndLine(std::string_view line, std::size_t pos) {
 std::size_t KinsokuCut(std::string_view line, std::size_t cut) {
     std::size_t best = cut; // when no boundary qualifies
     for (std::size_t before = 0, e = CharLength(line, 0); e <= cut;) {
-        if (MayEndLine(line, before) && MayBeginLine(line, e)) {
+        if (MayEndLine(line, before) && MayBeginLine(line, e) && !SplitsPairedMark(line, before, e)) {
             best = e;
         }
         if (e >= line.size()) break;

@@ -29,33 +29,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// Length of the address that starts s (http://, https://, ftp:// or mailto: and at least one
-// more character), or 0. It runs over ASCII graphic characters other than < > " and leaves
-// out punctuation that ends a sentence and closing brackets that close nothing inside it.
-std::size_t AddressLength(std::string_view s) {
-    std::size_t scheme = 0;
-    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:"})
-        if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
-    if (scheme == 0) return 0;
-    std::size_t end = scheme;
-    while (end < s.size() && s[end] >= 0x21 && s[end] <= 0x7E && s[end] != '<' && s[end] != '>' &&
-           s[end] != '"')
-        ++end;
-    auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
-    // Unmatched closing brackets, counted once: trimming one lowers its surplus.
-    long parens = count(')') - count('('), squares = count(']') - count('[');
-    while (end > scheme) {
-        const char last = s[end - 1];
-        const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
-        const bool unopened = (last == ')' && parens > 0) || (last == ']' && squares > 0);
-        if (!trailing && !unopened) break;
-        if (last == ')') --parens;
-        if (last == ']') --squares;
-        --end;
-    }
-    return end > scheme ? end : 0;
-}
-
 // True when an autolink would show an entity reference in address decoded ("&amp;" as "&").
 bool HoldsEntityReference(std::string_view address) {
     const std::size_t amp = address.find('&');
@@ -63,9 +36,23 @@ bool HoldsEntityReference(std::string_view address) {
 }
 
 enum class Links { Make, Never };
+// Where the text stands: a heading escapes "#" too, since a closing run of "#" would vanish;
+// a table cell escapes "|" inside addresses as well, since the table splits cells first.
+enum class Place { Line, Heading, Cell };
 
-// Inline escaping; headings escape "#" too, since a closing run of "#" would vanish.
-std::string Escape(std::string_view s, bool heading, Links links = Links::Make) {
+// Address text for a place: in a table cell every "|" escaped (the table takes the backslash
+// away again before the address is read).
+std::string AddressText(std::string_view address, Place place) {
+    std::string out;
+    for (const char c : address) {
+        if (c == '|' && place == Place::Cell) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// Inline escaping for place.
+std::string Escape(std::string_view s, Place place, Links links = Links::Make) {
     std::string out;
     out.reserve(s.size() + s.size() / 8);
     for (std::size_t i = 0; i < s.size();) {
@@ -75,11 +62,10 @@ std::string Escape(std::string_view s, bool heading, Links links = Links::Make) 
             i += length;
             if (!HoldsEntityReference(address)) {
                 // An autolink: shown as written, nothing inside it is read as markup or escaped.
-                out += '<';
-                out += address;
-                out += '>';
+                out += '<' + AddressText(address, place) + '>';
             } else {
-                out += '[' + Escape(address, heading, Links::Never) + "](<" + std::string(address) + ">)";
+                out +=
+                    '[' + Escape(address, place, Links::Never) + "](<" + AddressText(address, place) + ">)";
             }
             continue;
         }
@@ -109,7 +95,12 @@ std::string Escape(std::string_view s, bool heading, Links links = Links::Make) 
             if (i + 1 < s.size() && (IsAsciiAlnum(s[i + 1]) || s[i + 1] == '#')) out += '\\';
             break;
         case '#':
-            if (heading) out += '\\';
+            if (place == Place::Heading) out += '\\';
+            break;
+        case ':':
+            // "://" that starts no address of ours (a host in kanji): the sites would link it
+            // up to the next blank, taking the escapes and a line's hard break along.
+            if (s.substr(i + 1, 2) == "//") out += '\\';
             break;
         default:
             break;
@@ -169,15 +160,40 @@ std::string BasicTable(const ReadMeProject& p, MarkdownText& md) {
         const std::string& caption = BasicItemCaption(*item);
         std::string text = Decode(value->text, caption, md);
         if (value->afterYen) text += std::string(kYen) + Decode(*value->afterYen, caption, md);
-        rows += "| " + Escape(Decode(entry, caption, md), false) + " | " + Escape(text, false) + " |\n";
+        rows += "| " + Escape(Decode(entry, caption, md), Place::Cell) + " | " + Escape(text, Place::Cell) +
+                " |\n";
     }
     return rows.empty() ? rows : std::string(kTableHead) + rows;
 }
 
 } // namespace
 
+std::size_t AddressLength(std::string_view s) {
+    std::size_t scheme = 0;
+    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:"})
+        if (StartsWithNoCase(s, prefix)) scheme = prefix.size();
+    if (scheme == 0) return 0;
+    std::size_t end = scheme;
+    while (end < s.size() && s[end] >= 0x21 && s[end] <= 0x7E && s[end] != '<' && s[end] != '>' &&
+           s[end] != '"')
+        ++end;
+    auto count = [&](char c) { return std::count(s.begin(), s.begin() + static_cast<long>(end), c); };
+    // Unmatched closing brackets, counted once: trimming one lowers its surplus.
+    long parens = count(')') - count('('), squares = count(']') - count('[');
+    while (end > scheme) {
+        const char last = s[end - 1];
+        const bool trailing = std::string_view(".,:;!?*_~'").find(last) != std::string_view::npos;
+        const bool unopened = (last == ')' && parens > 0) || (last == ']' && squares > 0);
+        if (!trailing && !unopened) break;
+        if (last == ')') --parens;
+        if (last == ']') --squares;
+        --end;
+    }
+    return end > scheme ? end : 0;
+}
+
 std::string EscapeMarkdownInline(std::string_view utf8) {
-    return Escape(utf8, false);
+    return Escape(utf8, Place::Line);
 }
 
 std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>& badLines) {
@@ -216,7 +232,7 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
         } else if (!text.empty() && std::string_view("#>-+=:").find(text.front()) != std::string_view::npos) {
             out += '\\';
         }
-        out += Escape(KeepSpaceRuns(text), false);
+        out += Escape(KeepSpaceRuns(text), Place::Line);
     });
     if (inParagraph) out += '\n';
     return out;
@@ -228,7 +244,7 @@ MarkdownText ComposeMarkdown(const ReadMeProject& p) {
     if (!p.SoftName.empty()) {
         std::string title = Decode(p.SoftName, BasicItemCaption(BasicItem::soft), md);
         if (!p.Version.empty()) title += " " + Decode(p.Version, BasicItemCaption(BasicItem::version), md);
-        blocks.push_back("# " + Escape(title, true) + "\n");
+        blocks.push_back("# " + Escape(title, Place::Heading) + "\n");
     }
     if (std::string table = BasicTable(p, md); !table.empty()) blocks.push_back(std::move(table));
     for (const std::string& entry : p.SectionOrder) {
@@ -240,7 +256,7 @@ MarkdownText ComposeMarkdown(const ReadMeProject& p) {
             IsFreeSection(*k) ? TrimBlanks(FreeTitle(p, *k)) : std::string_view();
         const std::string title =
             Decode(freeTitle.empty() ? SectionCaption(*k) : std::string(freeTitle), SectionCaption(*k), md);
-        blocks.push_back("## " + Escape(title, true) + "\n");
+        blocks.push_back("## " + Escape(title, Place::Heading) + "\n");
         std::vector<std::size_t> badLines;
         if (std::string body = SectionMarkdown(text, badLines); !body.empty())
             blocks.push_back(std::move(body));

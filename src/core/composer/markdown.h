@@ -33,6 +33,11 @@ MarkdownText ComposeMarkdown(const ReadMeProject& p);
 /// holding bytes that do not decode (written as U+FFFD) are added to badLines.
 std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>& badLines);
 
+/// Length of the web or mail address that starts s (http://, https://, ftp:// or mailto: and
+/// at least one more character), or 0: ASCII graphic characters other than < > ", without
+/// the punctuation that ends a sentence or closing brackets that close nothing inside it.
+std::size_t AddressLength(std::string_view s);
+
 /// One line of text (UTF-8) as Markdown inline text that shows exactly that text: markup
 /// characters escaped, addresses (http://, https://, mailto:) as links.
 std::string EscapeMarkdownInline(std::string_view utf8);

@@ -1,8 +1,10 @@
 #include "composer/readme_check.h"
 
+#include "composer/markdown.h"
 #include "text/cp932.h"
 #include "text/lines.h"
 #include "text/numbers.h"
+#include "text/scan.h"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +18,9 @@ namespace {
 
 // ---- Tables -----------------------------------------------------------------------------
 
-constexpr std::string_view kCodeNames[] = {"platform-char", "undecodable",     "wide-line",
-                                           "placeholder",   "fill-mark",       "empty-item",
-                                           "home-page",     "version-history", "trailing-blank"};
+constexpr std::string_view kCodeNames[] = {"platform-char",  "undecodable",  "wide-line", "placeholder",
+                                           "fill-mark",      "empty-item",   "home-page", "version-history",
+                                           "trailing-blank", "control-char", "cut-url"};
 
 enum class Family { Nec, NecIbm, Ibm, User };
 constexpr std::string_view kFamilyNames[] = {"NEC特殊文字", "NEC選定IBM拡張文字", "IBM拡張文字",
@@ -98,6 +100,10 @@ struct Texts {
     std::string versionHead = Sjis("バージョン「");
     std::string versionTail = Sjis("」が開発履歴に見つかりません");
     std::string trailingBlank = Sjis("行末に空白があります");
+    std::string controlHead = Sjis("制御文字 ");
+    std::string controlTail = Sjis(" があります。他の環境で表示や印刷が乱れます");
+    std::string cutUrlHead = Sjis("アドレス「");
+    std::string cutUrlTail = Sjis("」が折り返しで2行に分かれます。前で改行するか短くしてください");
     std::string fullSpace = Sjis("　");
     std::string lineTail = Sjis("行目");
 };
@@ -121,6 +127,11 @@ bool IsKnownPlaceholder(std::string_view text) {
 
 // ---- Scans ------------------------------------------------------------------------------
 
+// C0 controls but TAB, and DEL: viewers and printers act on them instead of showing them.
+bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
 class Checker {
   public:
     explicit Checker(std::vector<CheckFinding>& out) : out_(out) {}
@@ -131,7 +142,10 @@ class Checker {
             const Cp932Char c = DecodeCharAt(text, i);
             const auto lead = static_cast<unsigned char>(text[i]);
             const unsigned code = c.length == 2 ? lead << 8 | static_cast<unsigned char>(text[i + 1]) : lead;
-            if (!c.decodes) {
+            if (c.length == 1 && IsControl(lead)) {
+                if (FirstTime(code))
+                    Add(CheckCode::ControlChar, where, T().controlHead + Hex(code, 2) + T().controlTail);
+            } else if (!c.decodes) {
                 if (FirstTime(code))
                     Add(CheckCode::Undecodable, where, T().undecodable + Hex(code, 2) + T().undecodableTail);
             } else if (c.length == 2) {
@@ -224,9 +238,47 @@ void CheckFields(const ReadMeProject& p, Checker& check) {
     }
 }
 
-void CheckSection(const ReadMeProject& p, Section k, Checker& check) {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// True when next, beside edge (a character of the version at its start or end), carries the
+// token on: a digit after a digit, a letter after a letter.
+bool GoesOn(char edge, char next) {
+    return (IsDigit(edge) && IsDigit(next)) || (IsLetter(edge) && IsLetter(next));
+}
+
+// Addresses in line the wrap cuts, each once: the wrap of section lines, as the composer
+// does it.
+void CutAddresses(std::string_view line, bool kinsoku, const CheckPlace& where, Checker& check) {
+    if (line.size() <= kWrapWidth) return;
+    std::vector<std::size_t> cuts;
+    std::size_t end = 0;
+    WrapLine(line, kWrapWidth, kinsoku, [&](std::string_view piece) {
+        end += piece.size();
+        cuts.push_back(end);
+    });
+    auto cut = cuts.begin();
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t length = AddressLength(line.substr(i));
+        if (length == 0) {
+            i += CharLength(line, i);
+            continue;
+        }
+        while (cut != cuts.end() && *cut <= i)
+            ++cut;
+        if (cut != cuts.end() && *cut < i + length)
+            check.Add(CheckCode::CutUrl, where,
+                      T().cutUrlHead + std::string(line.substr(i, length)) + T().cutUrlTail);
+        i += length;
+    }
+}
+
+void CheckSection(const ReadMeProject& p, Section k, bool kinsoku, Checker& check) {
     const std::string& text = p.SectionText[k];
-    if (k == Section::history && !p.Version.empty() && FindText(text, p.Version) == std::string::npos)
+    if (k == Section::history && !p.Version.empty() && !HoldsVersion(text, p.Version))
         check.Add(CheckCode::VersionHistory, {CheckPlace::Section, ProjectField::SoftName, k, 0},
                   T().versionHead + p.Version + T().versionTail);
     std::size_t n = 0;
@@ -237,6 +289,7 @@ void CheckSection(const ReadMeProject& p, Section k, Checker& check) {
         if (FindText(line, T().fillMark) != std::string_view::npos)
             check.Add(CheckCode::FillMark, where, T().fillMarkMessage);
         if (EndsWithBlank(line)) check.Add(CheckCode::TrailingBlank, where, T().trailingBlank);
+        CutAddresses(line, kinsoku, where, check);
     });
 }
 
@@ -283,8 +336,26 @@ std::optional<PlatformChar> FindPlatformChar(unsigned code) {
                         Sjis(NthWord(r->replacements, code - r->first))};
 }
 
+bool HoldsVersion(std::string_view text, std::string_view version) {
+    if (version.empty()) return false;
+    for (std::size_t at = FindText(text, version); at != std::string_view::npos;
+         at = FindText(text, version, at + CharLength(text, at))) {
+        const std::size_t end = at + version.size();
+        // The second byte of a two-byte character may look like a letter: it is none.
+        const bool before =
+            at > 0 && BoundaryAtOrBefore(text, at - 1) == at - 1 &&
+            (GoesOn(version.front(), text[at - 1]) ||
+             (IsDigit(version.front()) && text[at - 1] == '.' && at > 1 && IsDigit(text[at - 2])));
+        const bool after = end < text.size() && (GoesOn(version.back(), text[end]) ||
+                                                 (IsDigit(version.back()) && text[end] == '.' &&
+                                                  end + 1 < text.size() && IsDigit(text[end + 1])));
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
 std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const TextLines& readMe,
-                                              const std::vector<std::string>& layoutLines) {
+                                              const std::vector<std::string>& layoutLines, bool kinsoku) {
     std::vector<CheckFinding> out;
     Checker check(out);
     CheckFields(p, check);
@@ -295,7 +366,7 @@ std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const Text
         // Only what the ReadMe holds counts, and a section listed twice is checked once.
         if (!k || p.SectionText[*k].empty() || done[*k]) continue;
         done[*k] = true;
-        CheckSection(p, *k, check);
+        CheckSection(p, *k, kinsoku, check);
     }
 
     for (std::size_t i = 0; i < readMe.size(); ++i) {
@@ -324,7 +395,7 @@ CheckOutcome CheckReadMe(ComposerState& state, const ReadMeProject& p, const Hea
     std::vector<std::string> layout;
     if (header.kind == HeaderChoice::UserLayout && !header.layoutName.empty())
         layout = ReadUserLayout(programFolder, header.layoutName).lines;
-    out.findings = CheckComposedReadMe(p, *state.ReadMeLines, layout);
+    out.findings = CheckComposedReadMe(p, *state.ReadMeLines, layout, state.Settings.Kinsoku);
     return out;
 }
 

@@ -26,6 +26,8 @@ enum class CheckCode {
     HomePage,       ///< "home-page": the home page still "http://"
     VersionHistory, ///< "version-history": the version not found in the history section
     TrailingBlank,  ///< "trailing-blank": blanks at the end of a section line
+    ControlChar,    ///< "control-char": a control character other than TAB
+    CutUrl,         ///< "cut-url": a web address the wrap cuts across two ReadMe lines
 };
 
 /// The stable code of a finding ("platform-char" ...): scripts match on it.
@@ -65,9 +67,15 @@ std::optional<PlatformChar> FindPlatformChar(unsigned code);
 
 /// The findings of p and of readMe, the ReadMe composed from it; layoutLines are the lines of
 /// the user layout that made its header (empty for a built-in style). In order: fields,
-/// sections in the order they are written, ReadMe lines.
+/// sections in the order they are written, ReadMe lines. kinsoku: the wrap's line breaking
+/// option, which decides where section lines are cut.
 std::vector<CheckFinding> CheckComposedReadMe(const ReadMeProject& p, const TextLines& readMe,
-                                              const std::vector<std::string>& layoutLines);
+                                              const std::vector<std::string>& layoutLines, bool kinsoku);
+
+/// True when version stands in text as a whole token: no digit (or letter) goes on where a
+/// digit (or letter) of it begins or ends, nor a "." and a digit ("1.2" is in "Ver1.2" and
+/// "1.2." but not in "Ver1.20", "1.2.3" or "11.2").
+bool HoldsVersion(std::string_view text, std::string_view version);
 
 struct CheckOutcome {
     RefreshOutcome refresh; ///< not ok: the layout could not be read, and nothing was checked

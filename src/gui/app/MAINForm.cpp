@@ -296,6 +296,8 @@ void TMAIN::ProjectBound() {
     TabSheet1->LoadFromRecord();
     if (TabSheet2) TabSheet2->LoadFromRecord();
     if (TabSheet3) TabSheet3->LoadFromRecord();
+    // An open check window speaks of the project on show: the one just opened or made.
+    if (checkWindow_ && checkWindow_->isVisible()) checkWindow_->RecheckBtnClick();
 }
 
 void TMAIN::RecordEdited() {
