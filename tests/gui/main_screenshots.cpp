@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -51,6 +52,7 @@ void TakePictures(test::Screenshots& shots, char* argv[]) {
     // The same page showing the README.md as rendered Markdown.
     auto* markdown = window.findChild<QCheckBox*>(QStringLiteral("MarkdownChkBox"));
     markdown->click();
+    QTest::qWaitFor([&] { return !window.previewPage()->markdownBuilding(); });
     shots.Save(&window, QStringLiteral("preview_markdown.png"));
     markdown->click();
 
