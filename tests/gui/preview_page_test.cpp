@@ -473,6 +473,29 @@ class PreviewPageTest : public QObject {
         f.refresh();
         QVERIFY(page->markdownBuilding());
     }
+
+    void aLongReadMeMdKeepsTheReadersPlaceAcrossARefresh() {
+        // Over 256 KB the view first takes the README.md's top, then the whole.
+        Fixture f;
+        FillRecord(f.window->record());
+        std::string text;
+        for (int i = 0; i < 12000; ++i)
+            text += Sjis("行") + std::to_string(i) + " abcdefghijklmnopqrstu\r\n";
+        f.window->record().SectionText[Section::introduction] = text;
+        f.action("mnPreview1")->trigger();
+        gui::TPreviewPage* page = f.window->previewPage();
+        QTextBrowser* view = page->markdownView();
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        QTRY_VERIFY(!page->markdownBuilding());
+        QVERIFY(view->document()->toPlainText().contains(QStringLiteral("行11999 ")));
+        QScrollBar* bar = view->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100000);
+        bar->setValue(bar->maximum() - 1000);
+        const int place = bar->value();
+        f.refresh();
+        QTRY_VERIFY(!page->markdownBuilding());
+        QCOMPARE(bar->value(), place);
+    }
 };
 
 QTEST_MAIN(PreviewPageTest)

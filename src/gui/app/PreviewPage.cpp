@@ -188,6 +188,10 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, ReadMe
     connect(popStyleOre1, &QAction::triggered, this, &TPreviewPage::popStyleOre1Click);
     connect(RefreshBtn, &QPushButton::clicked, this, &TPreviewPage::RefreshBtnClick);
     connect(MarkdownChkBox, &QCheckBox::clicked, this, &TPreviewPage::MarkdownChkBoxClick);
+    connect(MarkdownView->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        readerScrolled_ = true;
+        disconnect(pendingScroll_);
+    });
     connect(KinsokuChkBox, &QCheckBox::toggled, this, [this](bool on) {
         if (loading_) return;
         ctx_.record.Preview.Kinsoku = on;
@@ -369,6 +373,7 @@ void TPreviewPage::ShowMarkdown() {
         return;
     const std::uint64_t request = ++markdownRequest_;
     const int scroll = MarkdownView->verticalScrollBar()->value();
+    readerScrolled_ = false;
     auto whole = std::make_shared<std::unique_ptr<QTextDocument>>();
     auto outOfMemory = std::make_shared<bool>(false);
     QThread* builder =
@@ -412,16 +417,23 @@ void TPreviewPage::ShowMarkdown() {
 
 void TPreviewPage::TakeMarkdownDocument(std::unique_ptr<QTextDocument> document, int requestScroll,
                                         bool whole) {
-    // A refresh keeps the reader's place: the place when it was asked for, unless the reader
-    // has scrolled the top shown meanwhile.
+    // A refresh keeps the reader's place: where the view was when it was asked for, unless
+    // the reader has scrolled since.
     QScrollBar* bar = MarkdownView->verticalScrollBar();
-    const int scroll = whole && bar->value() != topScroll_ ? bar->value() : requestScroll;
+    const int place = readerScrolled_ ? bar->value() : requestScroll;
     // The view's child, so that it goes with the view; the one it replaces goes now.
     document->setParent(MarkdownView);
     MarkdownView->setDocument(document.get());
     delete std::exchange(markdownDocument_, document.release());
-    bar->setValue(scroll);
-    topScroll_ = whole ? -1 : bar->value();
+    // The view lays a long document out in steps between events: the place may lie beyond
+    // what is laid out yet, so it is taken as soon as the layout gets there.
+    disconnect(pendingScroll_);
+    bar->setValue(place);
+    if (bar->value() != place)
+        pendingScroll_ = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, place] {
+            bar->setValue(place);
+            if (bar->value() == place) disconnect(pendingScroll_);
+        });
     if (whole) emit markdownShown();
 }
 

@@ -110,8 +110,10 @@ class TPreviewPage : public QWidget {
     QTextDocument* markdownDocument_ = nullptr;
     std::uint64_t markdownRequest_ = 0;
     std::vector<QThread*> markdownBuilders_;
-    /// Where the view was scrolled to when it took the top of a README.md; -1 otherwise.
-    int topScroll_ = -1;
+    /// Whether the reader scrolled the README.md view since the latest refresh; the place the
+    /// view goes to once its layout gets there.
+    bool readerScrolled_ = false;
+    QMetaObject::Connection pendingScroll_;
 };
 
 } // namespace bw::gui
