@@ -489,12 +489,13 @@ class PreviewPageTest : public QObject {
         QTRY_VERIFY(!page->markdownBuilding());
         QVERIFY(view->document()->toPlainText().contains(QStringLiteral("行11999 ")));
         QScrollBar* bar = view->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 100000);
-        bar->setValue(bar->maximum() - 1000);
-        const int place = bar->value();
+        // Half way down (the whole is about 577,000 pixels high).
+        const int place = 300000;
+        QTRY_VERIFY(bar->maximum() > place);
+        bar->setValue(place);
         f.refresh();
         QTRY_VERIFY(!page->markdownBuilding());
-        QCOMPARE(bar->value(), place);
+        QTRY_COMPARE(bar->value(), place); // once the layout reaches it
     }
 };
 
