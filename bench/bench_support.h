@@ -3,6 +3,7 @@
 // without a person, and the figures they print.
 
 #include "gui/controls/DialogService.h"
+#include "project/readme_project.h"
 #include "text/cp932.h"
 
 #include <sys/resource.h>
@@ -37,6 +38,18 @@ inline std::string MakeSection(std::size_t size, std::mt19937& rng) {
         text += "\r\n";
     }
     return text;
+}
+
+/// Fills the project's sections with about sizeMb of MakeSection's text in all, the same
+/// text every run; the bytes written.
+inline std::size_t FillSections(bw::ReadMeProject& p, double sizeMb) {
+    std::mt19937 rng(4);
+    std::size_t total = 0;
+    for (std::string& section : p.SectionText) {
+        section = MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
+        total += section.size();
+    }
+    return total;
 }
 
 /// Median, least and greatest of the figures.

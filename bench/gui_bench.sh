@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The GUI benchmarks: start-up against a minimal Qt window program, opening a 14 MB project and
 # the memory held once everything was shown, typing into a 5 MB section against a bare
-# QPlainTextEdit, and the preview refresh of 14 MB against a bare setPlainText.
-# Usage: bench/gui_bench.sh [BUILD_DIR] [--offscreen] [--runs N] [--only startup|open|typing|preview]
+# QPlainTextEdit, the preview refresh of 14 MB against a bare setPlainText, and the README.md
+# view of the same 14 MB.
+# Usage: bench/gui_bench.sh [BUILD_DIR] [--offscreen] [--runs N] [--only startup|open|typing|preview|markdown]
 #   BUILD_DIR default: build-gui. Without --offscreen the programs run on a virtual X server
 #   (xvfb-run), as on a desktop.
 set -euo pipefail
@@ -22,7 +23,7 @@ done
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" --target preview_bench startup_window minimal_window startup_bench open_bench typing_bench \
+cmake --build "$build" --target preview_bench markdown_view_bench startup_window minimal_window startup_bench open_bench typing_bench \
   -j2 >/dev/null
 run() { if [ "$mode" = "--offscreen" ]; then QT_QPA_PLATFORM=offscreen "$@"; else xvfb-run -a "$@"; fi; }
 want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
@@ -60,4 +61,9 @@ fi
 if want preview; then
   echo "== preview refresh"
   run "$build/bench/preview_bench" --runs 5 2>/dev/null | quiet
+fi
+
+if want markdown; then
+  echo "== README.md view"
+  run "$build/bench/markdown_view_bench" 2>/dev/null | quiet
 fi

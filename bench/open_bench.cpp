@@ -32,9 +32,7 @@ int Make(const fs::path& home, double sizeMb) {
         fs::create_directories(home / "template" / row.templateFolder);
     bw::ReadMeProject p = bw::StartupDefaults();
     if (!bw::CreateProject(p, folders, "Bench", bw::Sjis("作者"), "http://", "").ok()) return 1;
-    std::mt19937 rng(4);
-    for (std::string& section : p.SectionText)
-        section = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
+    bench::FillSections(p, sizeMb);
     return bw::SaveProject(p, folders) ? 0 : 1;
 }
 

@@ -48,12 +48,7 @@ int main(int argc, char* argv[]) {
     bw::gui::WidgetDialogService dialogs;
     bw::gui::TMAIN window(home.path().toStdString(), (home.path() + QStringLiteral("/bw.ini")).toStdString(),
                           dialogs);
-    std::mt19937 rng(4);
-    std::size_t total = 0;
-    for (std::string& section : window.record().SectionText) {
-        section = bench::MakeSection(static_cast<std::size_t>(sizeMb * 1024 * 1024 / bw::kSectionCount), rng);
-        total += section.size();
-    }
+    const std::size_t total = bench::FillSections(window.record(), sizeMb);
     window.show();
     // The user looks at the preview page and presses "更新".
     window.findChild<QAction*>(QStringLiteral("mnPreview1"))->trigger();

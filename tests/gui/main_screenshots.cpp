@@ -51,6 +51,8 @@ void TakePictures(test::Screenshots& shots, char* argv[]) {
     // The same page showing the README.md as rendered Markdown.
     auto* markdown = window.findChild<QCheckBox*>(QStringLiteral("MarkdownChkBox"));
     markdown->click();
+    if (!QTest::qWaitFor([&] { return !window.previewPage()->markdownBuilding(); }, 60000))
+        qFatal("the README.md view was not built");
     shots.Save(&window, QStringLiteral("preview_markdown.png"));
     markdown->click();
 

@@ -1,6 +1,7 @@
 // The preview page: the style list and its popup, user layouts, the refresh button and the
 // option fields, and how an opened project's style is shown.
 
+#include "composer/markdown.h"
 #include "gui/app/MAINForm.h"
 #include "gui/app/PreviewPage.h"
 #include "gui/controls/Beep.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -392,6 +394,7 @@ class PreviewPageTest : public QObject {
 
         markdown->click();
         QCOMPARE(stack->currentWidget(), view);
+        QTRY_VERIFY(!f.window->previewPage()->markdownBuilding());
         const QTextDocument* doc = view->document();
         QCOMPARE(doc->firstBlock().text(), QStringLiteral("ぶりんどる 1.2"));
         QCOMPARE(doc->firstBlock().blockFormat().headingLevel(), 1);
@@ -412,10 +415,87 @@ class PreviewPageTest : public QObject {
         // A refresh brings edits in; switching back shows the ReadMe text again.
         f.window->record().SectionText[Section::introduction] = Sjis("新しい文");
         f.refresh();
-        QVERIFY(doc->toPlainText().contains(QStringLiteral("新しい文")));
+        QTRY_VERIFY(view->document()->toPlainText().contains(QStringLiteral("新しい文")));
         markdown->click();
         QCOMPARE(stack->currentWidget(), f.child<gui::TReadMeView>("PreviewMemo"));
         QVERIFY(f.preview().contains(QStringLiteral("新しい文")));
+    }
+
+    void markdownViewShowsWhatQtRendersOfTheReadMeMd() {
+        // The document is built away from the view now; it must look as the view's own
+        // rendering of the same README.md did.
+        Fixture f;
+        FillRecord(f.window->record());
+        f.window->record().HomePage = "https://example.com/a_b";
+        f.window->record().SectionText[Section::introduction] =
+            Sjis("はじめの文\r\n  字下げした行\r\n\r\n・点の行\r\n1. 番号の行");
+        f.action("mnPreview1")->trigger();
+        QTextBrowser* view = f.window->previewPage()->markdownView();
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        QTRY_VERIFY(!f.window->previewPage()->markdownBuilding());
+
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTextBrowser reference;
+        reference.setFont(view->font());
+        reference.setPalette(view->palette());
+        reference.setFixedSize(view->size());
+        reference.document()->setMarkdown(QString::fromStdString(ComposeMarkdown(f.window->record()).utf8));
+        QVERIFY(reference.document()->blockCount() > 5);
+        QCOMPARE(view->document()->toHtml(), reference.document()->toHtml());
+        QCOMPARE(shown, reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void markdownIsBuiltWhileTheWindowAnswers() {
+        Fixture f;
+        FillRecord(f.window->record());
+        f.action("mnPreview1")->trigger();
+        gui::TPreviewPage* page = f.window->previewPage();
+        QTextBrowser* view = page->markdownView();
+        QSignalSpy shown(page, &gui::TPreviewPage::markdownShown);
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        // The click returns before the document is there: the event loop brings it.
+        QVERIFY(page->markdownBuilding());
+        QVERIFY(view->document()->isEmpty());
+        QCOMPARE(view->viewport()->cursor().shape(), Qt::BusyCursor);
+
+        // Refreshes while one is being built: only the latest is shown, whichever ends first.
+        for (const char* text : {"一回目", "二回目"}) {
+            f.window->record().SectionText[Section::introduction] = Sjis(text);
+            f.refresh();
+        }
+        QTRY_VERIFY(!page->markdownBuilding());
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(view->document()->toPlainText().contains(QStringLiteral("二回目")));
+        QVERIFY(!view->document()->toPlainText().contains(QStringLiteral("一回目")));
+        QVERIFY(!view->viewport()->testAttribute(Qt::WA_SetCursor));
+
+        // Closing the window while a README.md is being built waits for it.
+        f.refresh();
+        QVERIFY(page->markdownBuilding());
+    }
+
+    void aLongReadMeMdKeepsTheReadersPlaceAcrossARefresh() {
+        // Over 256 KB the view first takes the README.md's top, then the whole.
+        Fixture f;
+        FillRecord(f.window->record());
+        std::string text;
+        for (int i = 0; i < 12000; ++i)
+            text += Sjis("行") + std::to_string(i) + " abcdefghijklmnopqrstu\r\n";
+        f.window->record().SectionText[Section::introduction] = text;
+        f.action("mnPreview1")->trigger();
+        gui::TPreviewPage* page = f.window->previewPage();
+        QTextBrowser* view = page->markdownView();
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        QTRY_VERIFY(!page->markdownBuilding());
+        QVERIFY(view->document()->toPlainText().contains(QStringLiteral("行11999 ")));
+        QScrollBar* bar = view->verticalScrollBar();
+        // Half way down (the whole is about 577,000 pixels high).
+        const int place = 300000;
+        QTRY_VERIFY(bar->maximum() > place);
+        bar->setValue(place);
+        f.refresh();
+        QTRY_VERIFY(!page->markdownBuilding());
+        QTRY_COMPARE(bar->value(), place); // once the layout reaches it
     }
 };
 

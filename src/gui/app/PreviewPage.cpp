@@ -27,10 +27,13 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace bw::gui {
 
@@ -185,6 +188,10 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, ReadMe
     connect(popStyleOre1, &QAction::triggered, this, &TPreviewPage::popStyleOre1Click);
     connect(RefreshBtn, &QPushButton::clicked, this, &TPreviewPage::RefreshBtnClick);
     connect(MarkdownChkBox, &QCheckBox::clicked, this, &TPreviewPage::MarkdownChkBoxClick);
+    connect(MarkdownView->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        readerScrolled_ = true;
+        disconnect(pendingScroll_);
+    });
     connect(KinsokuChkBox, &QCheckBox::toggled, this, [this](bool on) {
         if (loading_) return;
         ctx_.record.Preview.Kinsoku = on;
@@ -340,13 +347,103 @@ void TPreviewPage::MarkdownChkBoxClick() {
     Refresh();
 }
 
+namespace {
+
+// A README.md longer than this shows its top first (the lines up to this), built in a
+// moment, while the whole is being built.
+constexpr std::size_t kMarkdownTop = 256 * 1024;
+
+std::unique_ptr<QTextDocument> MarkdownDocument(std::string_view utf8, QThread* guiThread) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setMarkdown(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    document->moveToThread(guiThread);
+    return document;
+}
+
+} // namespace
+
 void TPreviewPage::ShowMarkdown() {
-    const int scroll = MarkdownView->verticalScrollBar()->value();
-    std::string utf8;
-    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { utf8 = ComposeMarkdown(ctx_.record).utf8; }))
+    // Composing 14 MB of README.md takes about a second and Qt turns it into a document
+    // slowly (several seconds), so a thread of its own does both, from a copy of the record,
+    // and the view takes the document when it is ready: the window keeps answering, the
+    // view showing what it showed before. Only the latest request is shown.
+    std::shared_ptr<const ReadMeProject> record;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, this,
+                                 [&] { record = std::make_shared<const ReadMeProject>(ctx_.record); }))
         return;
-    MarkdownView->document()->setMarkdown(QString::fromStdString(utf8));
-    MarkdownView->verticalScrollBar()->setValue(scroll); // a refresh keeps the reader's place
+    const std::uint64_t request = ++markdownRequest_;
+    const int scroll = MarkdownView->verticalScrollBar()->value();
+    readerScrolled_ = false;
+    auto whole = std::make_shared<std::unique_ptr<QTextDocument>>();
+    auto outOfMemory = std::make_shared<bool>(false);
+    QThread* builder =
+        QThread::create([this, record, whole, outOfMemory, request, scroll, guiThread = thread()] {
+            try {
+                const std::string utf8 = ComposeMarkdown(*record).utf8;
+                const std::size_t cut = utf8.size() > kMarkdownTop
+                                            ? std::string_view(utf8).substr(0, kMarkdownTop).rfind('\n')
+                                            : std::string::npos;
+                if (cut != std::string::npos) {
+                    // The page waits for this thread before it goes, so it is there to take it.
+                    auto top = std::make_shared<std::unique_ptr<QTextDocument>>(
+                        MarkdownDocument(std::string_view(utf8).substr(0, cut), guiThread));
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, top, request, scroll] {
+                            if (request == markdownRequest_)
+                                TakeMarkdownDocument(std::move(*top), scroll, false);
+                        },
+                        Qt::QueuedConnection);
+                }
+                *whole = MarkdownDocument(utf8, guiThread);
+            } catch (const std::bad_alloc&) {
+                *outOfMemory = true;
+            }
+        });
+    markdownBuilders_.push_back(builder);
+    connect(builder, &QThread::finished, this, [this, builder, whole, outOfMemory, request, scroll] {
+        std::erase(markdownBuilders_, builder);
+        builder->deleteLater();
+        if (request != markdownRequest_) return;
+        MarkdownView->viewport()->unsetCursor();
+        if (*outOfMemory)
+            ShowError(ctx_.dialogs, this, OutOfMemoryMessage());
+        else
+            TakeMarkdownDocument(std::move(*whole), scroll, true);
+    });
+    MarkdownView->viewport()->setCursor(Qt::BusyCursor);
+    builder->start();
+}
+
+void TPreviewPage::TakeMarkdownDocument(std::unique_ptr<QTextDocument> document, int requestScroll,
+                                        bool whole) {
+    // A refresh keeps the reader's place: where the view was when it was asked for, unless
+    // the reader has scrolled since.
+    QScrollBar* bar = MarkdownView->verticalScrollBar();
+    const int place = readerScrolled_ ? bar->value() : requestScroll;
+    // The view's child, so that it goes with the view; the one it replaces goes now.
+    document->setParent(MarkdownView);
+    MarkdownView->setDocument(document.get());
+    delete std::exchange(markdownDocument_, document.release());
+    // The view lays a long document out in steps between events: the place may lie beyond
+    // what is laid out yet, so it is taken as soon as the layout gets there.
+    disconnect(pendingScroll_);
+    bar->setValue(place);
+    if (bar->value() != place)
+        pendingScroll_ = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, place] {
+            bar->setValue(place);
+            if (bar->value() == place) disconnect(pendingScroll_);
+        });
+    if (whole) emit markdownShown();
+}
+
+TPreviewPage::~TPreviewPage() {
+    // A builder still running is waited for; its document goes with it.
+    for (QThread* builder : markdownBuilders_) {
+        disconnect(builder, nullptr, this, nullptr);
+        builder->wait();
+        delete builder;
+    }
 }
 
 void TPreviewPage::RefreshBtnClick() {

@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -15,6 +19,8 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
+class QTextDocument;
+class QThread;
 class QToolButton;
 
 namespace bw::gui {
@@ -29,6 +35,8 @@ class TPreviewPage : public QWidget {
     /// readMe is where the page puts what it composes into composer, for its view and others.
     TPreviewPage(PageContext& context, ComposerState& composer, ReadMeDocument& readMe,
                  QWidget* parent = nullptr);
+    /// Waits for a README.md still being built.
+    ~TPreviewPage() override;
 
     /// The header the style controls choose now.
     HeaderChoice CurrentHeader() const;
@@ -40,6 +48,8 @@ class TPreviewPage : public QWidget {
     QWidget* optionPanel() const { return PreviewOptionPanel; }
     TReadMeView* previewText() const { return PreviewMemo; }
     QTextBrowser* markdownView() const { return MarkdownView; }
+    /// Whether a README.md is still being built for the view.
+    bool markdownBuilding() const { return !markdownBuilders_.empty(); }
 
   public slots:
     /// Shows the record's preview options; the style list is rebuilt for the mode read.
@@ -60,6 +70,8 @@ class TPreviewPage : public QWidget {
   signals:
     /// The user changed a preview option of the record.
     void edited();
+    /// The README.md view holds the document of the latest refresh.
+    void markdownShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +79,8 @@ class TPreviewPage : public QWidget {
   private:
     void FillBuiltinStyles();
     void ShowMarkdown();
+    /// Shows document in the README.md view: the whole of the latest request, or its top.
+    void TakeMarkdownDocument(std::unique_ptr<QTextDocument> document, int requestScroll, bool whole);
     void StoreStyleSelection();
 
     PageContext& ctx_;
@@ -91,6 +105,15 @@ class TPreviewPage : public QWidget {
     QStackedWidget* PreviewStack;
     QCheckBox* MarkdownChkBox;
     bool loading_ = false;
+    /// The README.md view's document (a child of the view) once one was built; the number of
+    /// the latest README.md asked for, and the threads building one.
+    QTextDocument* markdownDocument_ = nullptr;
+    std::uint64_t markdownRequest_ = 0;
+    std::vector<QThread*> markdownBuilders_;
+    /// Whether the reader scrolled the README.md view since the latest refresh; the place the
+    /// view goes to once its layout gets there.
+    bool readerScrolled_ = false;
+    QMetaObject::Connection pendingScroll_;
 };
 
 } // namespace bw::gui
