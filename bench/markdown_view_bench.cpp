@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench_support.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -81,19 +81,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTranslator translator;
     bw::gui::PrepareApplication(translator);
-    double sizeMb = 14;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (!std::strcmp(argv[i], "--size-mb")) sizeMb = std::atof(argv[i + 1]);
-
-    QTemporaryDir home;
-    bw::gui::WidgetDialogService dialogs;
-    bw::gui::TMAIN window(home.path().toStdString(), (home.path() + QStringLiteral("/bw.ini")).toStdString(),
-                          dialogs);
-    const std::size_t total = bench::FillSections(window.record(), sizeMb);
-    window.show();
-    window.findChild<QAction*>(QStringLiteral("mnPreview1"))->trigger();
+    bench::PreviewWindow shown(bench::NumberOption(argc, argv, "--size-mb", 14));
+    const std::size_t total = shown.total;
     QApplication::processEvents();
-    bw::gui::TPreviewPage* page = window.previewPage();
+    bw::gui::TPreviewPage* page = shown.window.previewPage();
     QTextBrowser* view = page->markdownView();
 
     const Timing first =

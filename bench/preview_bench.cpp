@@ -22,7 +22,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -37,21 +37,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTranslator translator;
     bw::gui::PrepareApplication(translator);
-    int runs = 5;
-    double sizeMb = 14;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--size-mb")) sizeMb = std::atof(argv[i + 1]);
-    }
-
-    QTemporaryDir home;
-    bw::gui::WidgetDialogService dialogs;
-    bw::gui::TMAIN window(home.path().toStdString(), (home.path() + QStringLiteral("/bw.ini")).toStdString(),
-                          dialogs);
-    const std::size_t total = bench::FillSections(window.record(), sizeMb);
-    window.show();
+    const int runs = std::max(1, static_cast<int>(bench::NumberOption(argc, argv, "--runs", 5)));
     // The user looks at the preview page and presses "更新".
-    window.findChild<QAction*>(QStringLiteral("mnPreview1"))->trigger();
+    bench::PreviewWindow shown(bench::NumberOption(argc, argv, "--size-mb", 14));
+    const std::size_t total = shown.total;
+    bw::gui::TMAIN& window = shown.window;
     bw::gui::TReadMeView* preview = window.previewPage()->previewText();
     QPlainTextEdit bare;
     bare.setReadOnly(true);
@@ -82,7 +72,7 @@ int main(int argc, char* argv[]) {
         bw::ComposerState state;
         t.start();
         if (!bw::RefreshPreview(state, window.record(), window.previewPage()->CurrentHeader(),
-                                home.path().toStdString())
+                                shown.home.path().toStdString())
                  .ok())
             return 1;
         compose.push_back(t.nsecsElapsed() / 1e6);
