@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <vector>
@@ -38,8 +39,12 @@ std::vector<bool> HardBreakAfterEachLine(std::string_view utf8) {
     return breaks;
 }
 
-bool InTable(const QTextBlock& block) {
-    return QTextCursor(block).currentTable() != nullptr;
+// The blocks with text outside tables (the items table's cells are blocks of their own).
+std::vector<QTextBlock> TextBlocks(const QTextDocument& document) {
+    std::vector<QTextBlock> blocks;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (!it.currentFrame() && !it.currentBlock().text().isEmpty()) blocks.push_back(it.currentBlock());
+    return blocks;
 }
 
 } // namespace
@@ -51,32 +56,26 @@ void SetMarkdownLikeABrowser(QTextDocument& document, std::string_view utf8) {
     // blocks of the lines of one paragraph are stacked as they are, as a browser sets lines
     // after a <br>; a paragraph's first and last blocks get its margins.
     const std::vector<bool> breaks = HardBreakAfterEachLine(utf8);
-    std::size_t blocks = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (!block.text().isEmpty() && !InTable(block)) ++blocks;
-    if (blocks != breaks.size()) return; // not a README.md of the composer's: Qt's own look
+    const std::vector<QTextBlock> blocks = TextBlocks(document);
+    if (blocks.size() != breaks.size()) return; // not a README.md of the composer's: Qt's own look
 
     document.setUndoRedoEnabled(false);
     const QFont font = document.defaultFont();
     const qreal em = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const qreal paragraph = kParagraphMargin * em;
-    std::size_t line = 0;
-    bool inParagraph = false; // the line before ended with a hard break
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.text().isEmpty() || InTable(block)) continue;
-        QTextBlockFormat format = block.blockFormat();
-        qreal top = inParagraph ? 0 : paragraph;
+    for (std::size_t line = 0; line < blocks.size(); ++line) {
+        QTextBlockFormat format = blocks[line].blockFormat();
+        // The line before ended with a hard break: this one goes on its paragraph.
+        qreal top = line > 0 && breaks[line - 1] ? 0 : paragraph;
         qreal bottom = breaks[line] ? 0 : paragraph;
         if (const int level = format.headingLevel(); level > 0) {
             const HeadingLook& look = kHeadingLooks[std::min(level, 6) - 1];
             top = bottom = look.margin * look.size * em;
         }
-        inParagraph = breaks[line++];
         if (format.topMargin() == top && format.bottomMargin() == bottom) continue;
         format.setTopMargin(top);
         format.setBottomMargin(bottom);
-        QTextCursor(block).setBlockFormat(format);
+        QTextCursor(blocks[line]).setBlockFormat(format);
     }
 }
-
 } // namespace bw::gui
