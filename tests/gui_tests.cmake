@@ -17,6 +17,7 @@ bw_gui_test(main_window_test gui/main_window_test.cpp)
 bw_gui_test(project_guard_window_test gui/project_guard_window_test.cpp)
 bw_gui_test(preview_page_test gui/preview_page_test.cpp)
 bw_gui_test(readme_view_test gui/readme_view_test.cpp)
+bw_gui_test(file_dialog_test gui/file_dialog_test.cpp)
 bw_gui_test(readme_check_test gui/readme_check_test.cpp)
 bw_gui_test(readme_output_test gui/readme_output_test.cpp)
 # The window's README.md is compared with the command-line composer's.

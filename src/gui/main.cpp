@@ -19,10 +19,11 @@ int main(int argc, char* argv[]) {
     QTranslator translator;
     bw::gui::PrepareApplication(translator);
 
-    bw::gui::WidgetDialogService dialogs;
     const std::filesystem::path home = bw::ExecutableFolder();
     const std::filesystem::path exe = bw::ExecutablePath();
-    bw::gui::TMAIN window(home, bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe), dialogs);
+    const std::filesystem::path settings = bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe);
+    bw::gui::WidgetDialogService dialogs(settings);
+    bw::gui::TMAIN window(home, settings, dialogs);
     window.WatchEndingSignals();
     window.show();
     return QApplication::exec();

@@ -185,3 +185,40 @@ TEST(AppSettings, APathTheSettingsFileCannotHoldIsNotRemembered) {
     }
     EXPECT_FALSE(RememberRecentProject(tmp.path() / "gone" / "bw.ini", tmp.path(), tmp.path() / "A.bwk"));
 }
+
+TEST(AppSettings, FileDialogSizeIsANewKeyIgnoredWhenAbsentOrMalformed) {
+    TempFolder tmp;
+    const fs::path file = tmp.path() / "bw.ini";
+    const std::string older = "[BaseSetting]\r\nProducer=me\r\n[CreateRead]\r\nRead=1\r\n";
+    WriteBytes(file, older);
+    EXPECT_EQ(ReadFileDialogSize(file), std::nullopt); // a file of an older version
+    EXPECT_EQ(ReadFileDialogSize(tmp.path() / "none.ini"), std::nullopt);
+
+    // Written beside the other keys, which stay as they were.
+    ASSERT_TRUE(RememberFileDialogSize(file, {900, 520}));
+    EXPECT_EQ(ReadFileDialogSize(file), (WindowSize{900, 520}));
+    EXPECT_EQ(ReadBytes(file), older + "\r\n[FileDialog]\r\nWidth=900\r\nHeight=520\r\n");
+    const AppSettings s = ReadAppSettings(file, "");
+    EXPECT_EQ(s.Producer, "me");
+    EXPECT_TRUE(s.CreateRead);
+    ASSERT_TRUE(RememberFileDialogSize(file, {1024, 600}));
+    EXPECT_EQ(ReadBytes(file), older + "\r\n[FileDialog]\r\nWidth=1024\r\nHeight=600\r\n");
+
+    // The author's defaults written by the settings dialog keep the size.
+    ASSERT_TRUE(WriteAppSettings(file, s));
+    EXPECT_EQ(ReadFileDialogSize(file), (WindowSize{1024, 600}));
+
+    struct Case {
+        const char* width;
+        const char* height;
+    } malformed[] = {
+        {"wide", "520"},  {"900", ""},    {"0", "520"},     {"900", "-1"},
+        {"40000", "520"}, {"900", "1e3"}, {"900.5", "520"},
+    };
+    for (const Case& c : malformed) {
+        WriteBytes(file, older + "[FileDialog]\r\nWidth=" + c.width + "\r\nHeight=" + c.height + "\r\n");
+        EXPECT_EQ(ReadFileDialogSize(file), std::nullopt) << c.width << " x " << c.height;
+    }
+    WriteBytes(file, older + "[FileDialog]\r\nWidth=900\r\n");
+    EXPECT_EQ(ReadFileDialogSize(file), std::nullopt);
+}

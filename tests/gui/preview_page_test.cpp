@@ -3,6 +3,7 @@
 
 #include "composer/markdown.h"
 #include "gui/app/MAINForm.h"
+#include "gui/app/MarkdownLook.h"
 #include "gui/app/PreviewPage.h"
 #include "gui/controls/Beep.h"
 #include "gui/controls/ReadMeView.h"
@@ -10,11 +11,13 @@
 #include "main_window_fixture.h"
 #include "text/ini.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -421,6 +424,53 @@ class PreviewPageTest : public QObject {
         QVERIFY(f.preview().contains(QStringLiteral("新しい文")));
     }
 
+    void markdownViewSetsParagraphsApartAsABrowserDoes() {
+        // A browser shows the sites' HTML of a section with the lines of a paragraph (<br>)
+        // set close and 1em between paragraphs; Qt's import alone set them all alike.
+        Fixture f;
+        FillRecord(f.window->record());
+        f.window->record().SectionText[Section::introduction] =
+            Sjis("一行目\r\n二行目\r\n三行目\r\n\r\n次の段落\r\n\r\n最後の段落");
+        f.action("mnPreview1")->trigger();
+        QTextBrowser* view = f.window->previewPage()->markdownView();
+        f.child<QCheckBox>("MarkdownChkBox")->click();
+        QTRY_VERIFY(!f.window->previewPage()->markdownBuilding());
+
+        const QTextDocument* doc = view->document();
+        const qreal em = QFontInfo(doc->defaultFont()).pixelSize();
+        QTextBlock heading = doc->firstBlock();
+        while (heading.isValid() && heading.text() != QStringLiteral("はじめに"))
+            heading = heading.next();
+        QCOMPARE(heading.blockFormat().headingLevel(), 2);
+        // The heading's own margins: 0.83em of its 1.5em font.
+        QCOMPARE(heading.blockFormat().topMargin(), 0.83 * 1.5 * em);
+        QCOMPARE(heading.blockFormat().bottomMargin(), 0.83 * 1.5 * em);
+
+        // Each block's text with the space above it as laid out.
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        QStringList texts;
+        QList<qreal> gaps;
+        qreal bottom = layout->blockBoundingRect(heading).bottom();
+        for (QTextBlock block = heading.next(); block.isValid() && !block.text().isEmpty();
+             block = block.next()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            texts << block.text();
+            gaps << rect.top() - bottom;
+            bottom = rect.bottom();
+        }
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("一行目"), QStringLiteral("二行目"), QStringLiteral("三行目"),
+                              QStringLiteral("次の段落"), QStringLiteral("最後の段落")}));
+        // Below the heading its margin (the larger of the two), the lines of a paragraph
+        // touching, 1em between paragraphs.
+        const QList<qreal> expected{0.83 * 1.5 * em, 0, 0, em, em};
+        QCOMPARE(gaps.size(), expected.size());
+        for (qsizetype i = 0; i < gaps.size(); ++i) // the layout counts in 1/64 pixel
+            QVERIFY2(
+                qAbs(gaps[i] - expected[i]) < 0.05,
+                qPrintable(QStringLiteral("%1: %2 px, not %3").arg(texts[i]).arg(gaps[i]).arg(expected[i])));
+    }
+
     void markdownViewShowsWhatQtRendersOfTheReadMeMd() {
         // The document is built away from the view now; it must look as the view's own
         // rendering of the same README.md did.
@@ -439,7 +489,7 @@ class PreviewPageTest : public QObject {
         reference.setFont(view->font());
         reference.setPalette(view->palette());
         reference.setFixedSize(view->size());
-        reference.document()->setMarkdown(QString::fromStdString(ComposeMarkdown(f.window->record()).utf8));
+        gui::SetMarkdownLikeABrowser(*reference.document(), ComposeMarkdown(f.window->record()).utf8);
         QVERIFY(reference.document()->blockCount() > 5);
         QCOMPARE(view->document()->toHtml(), reference.document()->toHtml());
         QCOMPARE(shown, reference.grab().toImage().convertToFormat(QImage::Format_RGB32));

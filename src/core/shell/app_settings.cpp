@@ -117,4 +117,26 @@ Outcome<> ForgetRecentProject(const fs::path& file, const fs::path& home, const 
     return WriteRecentProjects(file, home, list);
 }
 
+namespace {
+constexpr const SettingInfo& kDialogWidth = kSettingTable[static_cast<std::size_t>(Setting::FileDialogWidth)];
+constexpr const SettingInfo& kDialogHeight =
+    kSettingTable[static_cast<std::size_t>(Setting::FileDialogHeight)];
+// Beyond any screen; a larger value is a damaged file, not a size.
+constexpr long kLargestWindowSide = 32767;
+} // namespace
+
+std::optional<WindowSize> ReadFileDialogSize(const fs::path& file) {
+    const IniLoad load = LoadIniFile(file);
+    const long width = load.ini.ReadInteger(kDialogWidth.section, kDialogWidth.key, 0);
+    const long height = load.ini.ReadInteger(kDialogHeight.section, kDialogHeight.key, 0);
+    if (width < 1 || width > kLargestWindowSide || height < 1 || height > kLargestWindowSide)
+        return std::nullopt;
+    return WindowSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+Outcome<> RememberFileDialogSize(const fs::path& file, WindowSize size) {
+    return UpdateIniFile(file, {{kDialogWidth.section, kDialogWidth.key, std::to_string(size.width)},
+                                {kDialogHeight.section, kDialogHeight.key, std::to_string(size.height)}});
+}
+
 } // namespace bw

@@ -27,7 +27,9 @@ enum class Setting : int {
     HomePage,
     MainAddress,
     CreateRead,
-    RecentProjects
+    RecentProjects,
+    FileDialogWidth,
+    FileDialogHeight
 };
 
 /// One key of the settings file: its section and key, the member of AppSettings that holds it
@@ -46,7 +48,7 @@ struct SettingInfo {
 inline constexpr const char* kBaseSettingSection = "BaseSetting";
 
 /// Every key of the settings file.
-inline constexpr std::array<SettingInfo, 7> kSettingTable{{
+inline constexpr std::array<SettingInfo, 9> kSettingTable{{
     {Setting::Producer, kBaseSettingSection, "Producer", &AppSettings::Producer, nullptr,
      ProjectField::Producer},
     {Setting::CopyRighter, kBaseSettingSection, "CopyRighter", &AppSettings::CopyRighter, nullptr,
@@ -59,6 +61,8 @@ inline constexpr std::array<SettingInfo, 7> kSettingTable{{
      ProjectField::Mailadrs},
     {Setting::CreateRead, "CreateRead", "Read", nullptr, &AppSettings::CreateRead},
     {Setting::RecentProjects, "RecentProjects", "File"},
+    {Setting::FileDialogWidth, "FileDialog", "Width"},
+    {Setting::FileDialogHeight, "FileDialog", "Height"},
 }};
 
 static_assert([] {
@@ -101,5 +105,19 @@ Outcome<> RememberRecentProject(const std::filesystem::path& file, const std::fi
 /// Takes project out of the list; fails as UpdateIniFile does when the file could not be written.
 Outcome<> ForgetRecentProject(const std::filesystem::path& file, const std::filesystem::path& home,
                               const std::filesystem::path& project);
+
+/// A window's size in pixels.
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// The size the user last gave the file dialogs; nullopt when the file holds none (files of
+/// older versions) or not two whole numbers from 1 to 32767.
+std::optional<WindowSize> ReadFileDialogSize(const std::filesystem::path& file);
+
+/// Keeps the file dialogs' size in one atomic rewrite, the other keys as they were; fails as
+/// UpdateIniFile does when the file could not be written.
+Outcome<> RememberFileDialogSize(const std::filesystem::path& file, WindowSize size);
 
 } // namespace bw

@@ -1,4 +1,5 @@
 #include "gui/app/PreviewPage.h"
+#include "gui/app/MarkdownLook.h"
 
 #include "gui/controls/EntryEdits.h"
 #include "gui/controls/FieldWidgets.h"
@@ -355,7 +356,7 @@ constexpr std::size_t kMarkdownTop = 256 * 1024;
 
 std::unique_ptr<QTextDocument> MarkdownDocument(std::string_view utf8, QThread* guiThread) {
     auto document = std::make_unique<QTextDocument>();
-    document->setMarkdown(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    SetMarkdownLikeABrowser(*document, utf8);
     document->moveToThread(guiThread);
     return document;
 }

@@ -51,6 +51,10 @@ void PrepareApplication(QTranslator& translator) {
     QApplication::setApplicationName(QStringLiteral("Brindlewocket"));
     QApplication::setDesktopFileName(QStringLiteral("brindlewocket"));
     // The window icon is given once the main window has painted (TMAIN).
+    // Dates, numbers and sizes in Qt's dialogs and widgets are Japanese like the rest of the
+    // window, whatever the system's locale (a fresh machine has only C). The texts the
+    // program reads and writes are CP932 whatever the locale says.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // Qt's own texts (standard buttons, file dialogs, context menus) in Japanese.
     if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

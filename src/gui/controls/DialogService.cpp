@@ -1,5 +1,6 @@
 #include "gui/controls/DialogService.h"
 
+#include "shell/app_settings.h"
 #include "text/cp932.h"
 #include "text/scan.h"
 
@@ -7,9 +8,16 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -69,7 +77,111 @@ class FolderBrowser : public QDialog {
     QString root_;
 };
 
+// The columns of the file dialog's list, as QFileSystemModel numbers them.
+enum FileColumn { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn };
+
+// Qt's file list writes sizes and dates in the system's locale, which on a machine set up
+// without Japanese is English, and calls a folder "Folder" (Qt's Japanese translation has no
+// word for it); the program's default locale is Japanese whatever the system's, and these
+// columns follow it, a folder named as the MIME database names it for a file of that type.
+class DefaultLocaleColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(index);
+            const bool folder = files->isDir(source);
+            if (index.column() == kDateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (index.column() == kSizeColumn && !folder)
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == kTypeColumn && folder)
+                return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Widens the size, type and date columns to their longest usual Japanese texts (Qt sizes
+// them for English ones, which cuts "47 バイト" and "平文テキストドキュメント"); the width of
+// all the columns.
+int FitFileColumns(QTreeView* view) {
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const QLocale locale;
+    const QMimeDatabase mime;
+    const QStringList samples[] = {
+        {locale.formattedDataSize(999), locale.formattedDataSize(1023 * 1024 + 1013)},
+        {mime.mimeTypeForName(QStringLiteral("text/plain")).comment(),
+         mime.mimeTypeForName(QStringLiteral("text/markdown")).comment()},
+        {locale.toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59)), QLocale::ShortFormat)},
+    };
+    // Room for the cell's margins and for the sort arrow of the header.
+    const int padding = 3 * metrics.averageCharWidth();
+    int width = header->sectionSize(kNameColumn);
+    for (int column = kSizeColumn; column <= kDateColumn; ++column) {
+        int wanted = header->sectionSizeHint(column);
+        for (const QString& text : samples[column - kSizeColumn])
+            wanted = std::max(wanted, metrics.horizontalAdvance(text) + padding);
+        if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
+        width += std::max(wanted, header->sectionSize(column));
+    }
+    return width;
+}
+
+// Keeps the size a dialog appears at. Given a list and the width of its columns, it first
+// widens the dialog until they fit: only once the dialog is laid out, just before it
+// appears, is the list's width known.
+class OpeningSize : public QObject {
+  public:
+    OpeningSize(QWidget& dialog, QTreeView* view, int columns) : view_(view), columns_(columns) {
+        dialog.installEventFilter(this);
+    }
+    QSize size() const { return size_; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !size_.isEmpty()) return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (view_) {
+            const int missing = columns_ - view_->viewport()->width();
+            if (missing > 0) dialog->resize(BoundedToScreen(dialog->size() + QSize(missing, 0)));
+        }
+        size_ = dialog->size();
+        return false;
+    }
+    static QSize BoundedToScreen(QSize size) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? size.boundedTo(screen->availableSize()) : size;
+    }
+
+  private:
+    QTreeView* view_;
+    int columns_;
+    QSize size_;
+};
+
 } // namespace
+
+WidgetDialogService::WidgetDialogService(std::filesystem::path settingsFile)
+    : settingsFile_(std::move(settingsFile)) {}
+
+QString WidgetDialogService::RunFileDialog(QFileDialog& dialog) {
+    // Qt's own dialog on every desktop: its columns and size are the program's to set.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new DefaultLocaleColumns(&dialog));
+    QTreeView* view = dialog.findChild<QTreeView*>();
+    const int columns = view ? FitFileColumns(view) : 0;
+    const std::optional<WindowSize> remembered =
+        settingsFile_.empty() ? std::nullopt : ReadFileDialogSize(settingsFile_);
+    if (remembered) dialog.resize(OpeningSize::BoundedToScreen(QSize(remembered->width, remembered->height)));
+    OpeningSize opening(dialog, remembered ? nullptr : view, columns);
+    const int result = dialog.exec();
+    // Only a size the user gave it is written; a failed write costs nothing but the size.
+    if (!settingsFile_.empty() && dialog.size() != opening.size())
+        (void)RememberFileDialogSize(settingsFile_, {dialog.width(), dialog.height()});
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
 
 DialogService::Answer WidgetDialogService::message(QWidget* parent, const QString& text,
                                                    const QString& caption, Buttons buttons, Icon icon) {
@@ -115,7 +227,9 @@ DialogService::Answer WidgetDialogService::message(QWidget* parent, const QStrin
 
 QString WidgetDialogService::openFile(QWidget* parent, const QString& caption, const QString& folder,
                                       const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return RunFileDialog(dialog);
 }
 
 QString WidgetDialogService::saveFile(QWidget* parent, const QString& caption, const QString& preset,
@@ -127,8 +241,7 @@ QString WidgetDialogService::saveFile(QWidget* parent, const QString& caption, c
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(defaultSuffix);
     if (!preset.isEmpty()) dialog.selectFile(preset);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return RunFileDialog(dialog);
 }
 
 std::optional<QString> WidgetDialogService::prompt(QWidget* parent, const QString& caption,

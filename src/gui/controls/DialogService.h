@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class QFileDialog;
 class QWidget;
 
 namespace bw::gui {
@@ -47,6 +48,8 @@ class DialogService {
 /// The production implementation with the toolkit's dialogs (Japanese button texts).
 class WidgetDialogService : public DialogService {
   public:
+    /// settingsFile keeps the size the user gives the file dialogs (none kept when empty).
+    explicit WidgetDialogService(std::filesystem::path settingsFile = {});
     Answer message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
                    Icon icon) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
@@ -57,6 +60,13 @@ class WidgetDialogService : public DialogService {
                                   const QString& initial) override;
     QString browseFolder(QWidget* parent, const QString& caption, const QString& root,
                          const QString& start) override;
+
+  private:
+    /// Runs a file dialog at its remembered size (or one its columns fit); the size the user
+    /// gives it is kept. The file chosen, empty when cancelled.
+    QString RunFileDialog(QFileDialog& dialog);
+
+    std::filesystem::path settingsFile_;
 };
 
 /// The general error report: a box captioned "Brindlewocket" with the error's text (CP932).
