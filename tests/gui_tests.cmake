@@ -31,6 +31,7 @@ bw_gui_test(version_input_test gui/version_input_test.cpp)
 bw_gui_test(base_option_test gui/base_option_test.cpp)
 bw_gui_test(about_box_test gui/about_box_test.cpp)
 bw_gui_test(test_new_project gui/test_new_project.cpp)
+bw_gui_test(command_line_file_test gui/command_line_file_test.cpp)
 bw_gui_test(long_text_page_test gui/long_text_page_test.cpp)
 target_compile_definitions(long_text_page_test PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 
