@@ -120,9 +120,9 @@ std::optional<ProgramFolders> ProgramFoldersOf(const Arguments& args, std::strin
     } else {
         // The window program's folders: beside a portable copy (which has project/ or the
         // window's settings file there), else the user's own, made on the first use.
-        const ProgramPlaces places = ChooseProgramPlaces(FolderSituationOf(ExecutableFolder() / "brindlewocket.ini"));
-        if (const Outcome<> prepared = PrepareUserFolders(places); !prepared)
-            Say(Utf8(prepared.failure()));
+        const ProgramPlaces places =
+            ChooseProgramPlaces(FolderSituationOf(ExecutableFolder() / "brindlewocket.ini"));
+        if (const Outcome<> prepared = PrepareUserFolders(places); !prepared) Say(Utf8(prepared.failure()));
         folders = places.folders;
     }
     std::error_code ec;

@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path home = bw::ExecutableFolder();
     const std::filesystem::path exe = bw::ExecutablePath();
     // Beside the executable (portable), or the user's own folders when installed.
-    const bw::ProgramPlaces places =
-        bw::ChooseProgramPlaces(bw::FolderSituationOf(bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe)));
+    const bw::ProgramPlaces places = bw::ChooseProgramPlaces(
+        bw::FolderSituationOf(bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe)));
     const bw::Outcome<> prepared = bw::PrepareUserFolders(places);
     bw::gui::TMAIN window(places.folders, places.settingsFile, dialogs);
     window.WatchEndingSignals();

@@ -38,7 +38,9 @@ const PlaceCase kPlaceCases[] = {
       true}},
     {"installed, XDG variables set",
      {"/usr/bin/brindlewocket.ini", false, false, "/x/data", "/x/config", "/home/u"},
-     {{"/x/data/brindlewocket", "/usr/share/brindlewocket"}, "/x/config/brindlewocket/brindlewocket.ini", true}},
+     {{"/x/data/brindlewocket", "/usr/share/brindlewocket"},
+      "/x/config/brindlewocket/brindlewocket.ini",
+      true}},
     {"relative XDG variables are ignored",
      {"/usr/bin/brindlewocket.ini", false, false, "data", "./config", "/home/u"},
      {{"/home/u/.local/share/brindlewocket", "/usr/share/brindlewocket"},
@@ -46,14 +48,16 @@ const PlaceCase kPlaceCases[] = {
       true}},
     {"no HOME, both XDG variables: they are enough",
      {"/usr/local/bin/brindlewocket.ini", false, false, "/x/data", "/x/config", ""},
-     {{"/x/data/brindlewocket", "/usr/local/share/brindlewocket"}, "/x/config/brindlewocket/brindlewocket.ini",
+     {{"/x/data/brindlewocket", "/usr/local/share/brindlewocket"},
+      "/x/config/brindlewocket/brindlewocket.ini",
       true}},
     {"no home folder known: beside the executable rather than a folder below the current one",
      {"/usr/bin/brindlewocket.ini", false, false, "/x/data", "", "relative"},
      {{"/usr/bin"}, "/usr/bin/brindlewocket.ini", false}},
     {"an unpacked package: its own share/ beside its bin/",
      {"/tmp/root/usr/bin/brindlewocket.ini", false, false, "/x/data", "/x/config", "/home/u"},
-     {{"/x/data/brindlewocket", "/tmp/root/usr/share/brindlewocket"}, "/x/config/brindlewocket/brindlewocket.ini",
+     {{"/x/data/brindlewocket", "/tmp/root/usr/share/brindlewocket"},
+      "/x/config/brindlewocket/brindlewocket.ini",
       true}},
 };
 
@@ -100,7 +104,8 @@ struct Installed {
         WriteBytes(shipped / "sample" / "Brindlewocket.bwk", "sample bwk");
         WriteBytes(shipped / "sample" / "Brindlewocket" / "Brindlewocket.ini", "sample ini");
         places = ChooseProgramPlaces({tmp.path() / "usr" / "bin" / "brindlewocket.ini", false, false,
-                                      (tmp.path() / "data").string(), (tmp.path() / "config").string(), "/nowhere"});
+                                      (tmp.path() / "data").string(), (tmp.path() / "config").string(),
+                                      "/nowhere"});
     }
     fs::path home() const { return places.folders.home; }
 };

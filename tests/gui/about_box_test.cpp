@@ -99,8 +99,11 @@ class AboutBoxTest : public QObject {
         });
         f.window->findChild<QAction*>(QStringLiteral("mnAbout1"))->trigger();
         const QString home = test::Q(f.folder.home());
-        QCOMPARE(said, QStringLiteral("プロジェクト: %1/project\nテンプレート: %1/template\n設定ファイル: %1/brindlewocket.ini")
-                           .arg(home));
+        QCOMPARE(
+            said,
+            QStringLiteral(
+                "プロジェクト: %1/project\nテンプレート: %1/template\n設定ファイル: %1/brindlewocket.ini")
+                .arg(home));
 
         // An installed program's per-user folders, however long: the box widens to show them.
         const ProgramFolders installed{"/home/someone-with-a-long-name/.local/share/brindlewocket",
@@ -111,8 +114,8 @@ class AboutBoxTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* label = d.findChild<QLabel*>(QStringLiteral("FilesLabel"));
         QVERIFY(label->isVisible());
-        QVERIFY(label->text().startsWith(
-            QStringLiteral("プロジェクト: /home/someone-with-a-long-name/.local/share/brindlewocket/project\n")));
+        QVERIFY(label->text().startsWith(QStringLiteral(
+            "プロジェクト: /home/someone-with-a-long-name/.local/share/brindlewocket/project\n")));
         QVERIFY(label->width() >= label->sizeHint().width());
         // Without the text (as before) the line is not there.
         gui::TAboutBox plain;

@@ -27,7 +27,8 @@ class CommandLineFileTest : public QObject {
     void projectFileOpensAsTheOpenDialogWould() {
         QFETCH(QString, copiedAs);
         MainWindowFixture f;
-        const fs::path bwk = f.folder.makeProject("Foo", [](ReadMeProject& p) { p.SoftName = Sjis("かんたんメモ"); });
+        const fs::path bwk =
+            f.folder.makeProject("Foo", [](ReadMeProject& p) { p.SoftName = Sjis("かんたんメモ"); });
         const fs::path picked = f.folder.home() / copiedAs.toStdString();
         fs::create_directories(picked.parent_path());
         fs::copy_file(bwk, picked);

@@ -1,8 +1,8 @@
 #include "gui/shell/AboutForm.h"
 
+#include "gui/controls/DialogService.h"
 #include "gui/controls/EntryEdits.h"
 #include "gui/controls/Fonts.h"
-#include "gui/controls/DialogService.h"
 #include "gui/controls/XPGroupBox.h"
 
 #include <QApplication>
