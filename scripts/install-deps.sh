@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic xdg-utils
   xvfb xauth imagemagick openbox xdotool xclip x11-utils x11-xkb-utils
   cmark cmark-gfm
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 missing=()
 for p in "${packages[@]}"; do

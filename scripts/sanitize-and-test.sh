@@ -10,4 +10,5 @@ cmake --build build-asan
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
-ctest --test-dir build-asan --output-on-failure
+# The package's check packs and runs the release layout, which a sanitizer build is not.
+ctest --test-dir build-asan --output-on-failure --label-exclude package

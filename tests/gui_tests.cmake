@@ -32,6 +32,7 @@ bw_gui_test(version_input_test gui/version_input_test.cpp)
 bw_gui_test(base_option_test gui/base_option_test.cpp)
 bw_gui_test(about_box_test gui/about_box_test.cpp)
 bw_gui_test(test_new_project gui/test_new_project.cpp)
+bw_gui_test(command_line_file_test gui/command_line_file_test.cpp)
 bw_gui_test(long_text_page_test gui/long_text_page_test.cpp)
 target_compile_definitions(long_text_page_test PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 
@@ -52,6 +53,19 @@ bw_screenshot_program(wizard_screenshots gui/wizard_screenshots.cpp)
 add_test(NAME install_puts_the_sample_project_only_where_none_is
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/install_sample.cmake)
+
+# The Debian package of this build: made with cpack, checked with lintian, unpacked and run as
+# an installed program with scratch user folders. Skipped without dpkg-deb or lintian; the
+# sanitizer run leaves it out (label package).
+add_test(NAME debian_package_installs_and_runs
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/package_check.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+set_tests_properties(debian_package_installs_and_runs PROPERTIES LABELS package SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# An upgrade of a portable copy: a second install replaces the shipped templates and layouts
+# the author left alone and keeps (and names) the one edited in between.
+add_test(NAME install_keeps_edited_templates
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/upgrade-check
+          -DDATA=${PROJECT_SOURCE_DIR}/data -P ${CMAKE_CURRENT_SOURCE_DIR}/install_upgrade.cmake)
 
 # What only a real display shows: the window icon, menus closed with Esc, then shortcuts (a
 # disabled entry's doing nothing); the output dialog's accelerator; a drag that scrolls a list;

@@ -31,7 +31,8 @@ const bw::cli::CommandHelp kCheckHelp = {
     "「コード<TAB>場所<TAB>内容」の形で UTF-8 で標準出力に書き出します。\n"
     "\n"
     "  PROJECT.bwk    プロジェクトファイル\n"
-    "  --home DIR     project/ と template/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n"
+    "  --home DIR     project/ と template/ のあるプログラムフォルダ\n"
+    "                 (既定: この実行ファイルのフォルダ、インストール版は $XDG_DATA_HOME/brindlewocket)\n"
     "  --date TEXT    最終更新日 (既定: 今日の yyyy/mm/dd)\n",
     "終了コード: 0 指摘なし、3 指摘あり、1 読み込みの失敗、2 使い方の誤り\n",
 };

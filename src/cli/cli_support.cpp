@@ -114,7 +114,17 @@ std::optional<std::string> OneProjectFileError(const Arguments& args) {
 
 std::optional<ProgramFolders> ProgramFoldersOf(const Arguments& args, std::string& error) {
     const std::optional<std::string> home = args.value("--home");
-    ProgramFolders folders{home ? fs::path(*home) : ExecutableFolder()};
+    ProgramFolders folders;
+    if (home) {
+        folders.home = *home;
+    } else {
+        // The window program's folders: beside a portable copy (which has project/ or the
+        // window's settings file there), else the user's own, made on the first use.
+        const ProgramPlaces places =
+            ChooseProgramPlaces(FolderSituationOf(ExecutableFolder() / "brindlewocket.ini"));
+        if (const Outcome<> prepared = PrepareUserFolders(places); !prepared) Say(Utf8(prepared.failure()));
+        folders = places.folders;
+    }
     std::error_code ec;
     if (!fs::is_directory(folders.home, ec)) {
         error = "プログラムフォルダがありません: " + folders.home.string();

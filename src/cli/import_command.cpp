@@ -32,7 +32,8 @@ const bw::cli::CommandHelp kImportHelp = {
     "\n"
     "  README.txt     読み込む ReadMe\n"
     "  NAME           新しいプロジェクトの名前 (新規プロジェクトの名前と同じ決まり)\n"
-    "  --home DIR     project/ のあるプログラムフォルダ (既定: この実行ファイルのフォルダ)\n",
+    "  --home DIR     project/ のあるプログラムフォルダ\n"
+    "                 (既定: この実行ファイルのフォルダ、インストール版は $XDG_DATA_HOME/brindlewocket)\n",
     "終了コード: 0 作成した、1 読み込みや作成の失敗、2 使い方の誤り\n",
 };
 

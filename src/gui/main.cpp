@@ -3,10 +3,12 @@
 #include "gui/app/MAINForm.h"
 #include "gui/app/Startup.h"
 #include "gui/controls/DialogService.h"
+#include "project/program_folders.h"
 #include "shell/app_settings.h"
 #include "text/files.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -21,10 +23,20 @@ int main(int argc, char* argv[]) {
 
     const std::filesystem::path home = bw::ExecutableFolder();
     const std::filesystem::path exe = bw::ExecutablePath();
-    const std::filesystem::path settings = bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe);
-    bw::gui::WidgetDialogService dialogs(settings);
-    bw::gui::TMAIN window(home, settings, dialogs);
+    // Beside the executable (portable), or the user's own folders when installed.
+    const bw::ProgramPlaces places = bw::ChooseProgramPlaces(
+        bw::FolderSituationOf(bw::SettingsFilePath(exe.empty() ? home / "brindlewocket" : exe)));
+    const bw::Outcome<> prepared = bw::PrepareUserFolders(places);
+    bw::gui::WidgetDialogService dialogs(places.settingsFile);
+    bw::gui::TMAIN window(places.folders, places.settingsFile, dialogs);
     window.WatchEndingSignals();
     window.show();
+    QTimer::singleShot(0, &window, [&window, &dialogs, &prepared] {
+        if (!prepared) bw::gui::ShowError(dialogs, &window, prepared);
+        // The file the desktop was asked to open (Exec=brindlewocket %f); Qt took its own
+        // options out already.
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.size() > 1) window.OpenFromCommandLine(bw::gui::QStringToPath(arguments.at(1)));
+    });
     return QApplication::exec();
 }

@@ -88,6 +88,39 @@ class AboutBoxTest : public QObject {
         }
         QCOMPARE(rounds, 2);
     }
+
+    void saysWhereTheFilesAre() {
+        // The window's own folders: here a portable one.
+        test::MainWindowFixture f;
+        QString said;
+        test::WhenModal<gui::TAboutBox>([&said](gui::TAboutBox* d) {
+            said = d->findChild<QLabel*>(QStringLiteral("FilesLabel"))->text();
+            d->accept();
+        });
+        f.window->findChild<QAction*>(QStringLiteral("mnAbout1"))->trigger();
+        const QString home = test::Q(f.folder.home());
+        QCOMPARE(
+            said,
+            QStringLiteral(
+                "プロジェクト: %1/project\nテンプレート: %1/template\n設定ファイル: %1/brindlewocket.ini")
+                .arg(home));
+
+        // An installed program's per-user folders, however long: the box widens to show them.
+        const ProgramFolders installed{"/home/someone-with-a-long-name/.local/share/brindlewocket",
+                                       "/usr/share/brindlewocket"};
+        gui::TAboutBox d(nullptr, gui::FilesLocationText(installed, "/home/someone-with-a-long-name/.config/"
+                                                                    "brindlewocket/brindlewocket.ini"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* label = d.findChild<QLabel*>(QStringLiteral("FilesLabel"));
+        QVERIFY(label->isVisible());
+        QVERIFY(label->text().startsWith(QStringLiteral(
+            "プロジェクト: /home/someone-with-a-long-name/.local/share/brindlewocket/project\n")));
+        QVERIFY(label->width() >= label->sizeHint().width());
+        // Without the text (as before) the line is not there.
+        gui::TAboutBox plain;
+        QVERIFY(plain.findChild<QLabel*>(QStringLiteral("FilesLabel"))->isHidden());
+    }
 };
 
 QTEST_MAIN(AboutBoxTest)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -306,6 +307,18 @@ Outcome<Made> MakeProject(const ProgramFolders& folders, const std::string& name
 // Most files need no change, and a large one is then taken over without a copy.
 std::string SectionTextFromBytes(std::string bytes) {
     return HasOnlyCrLfBreaks(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes);
+}
+
+bool LooksLikeProjectFile(const fs::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = AsciiLower(c);
+    if (extension == ".bwk") return true;
+    // The project file's mark up to its program name, as the file type's magic says.
+    constexpr std::string_view kMagic = "ProjectFile : ";
+    std::ifstream in(path, std::ios::binary);
+    std::string start(kMagic.size(), '\0');
+    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == kMagic;
 }
 
 const std::string& ProjectFileMark() {

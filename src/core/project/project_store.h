@@ -3,6 +3,7 @@
 // INI file, the section files, project creation and deletion. Nothing here shows a window;
 // every operation returns its outcome with the program's message text (CP932).
 
+#include "project/program_folders.h"
 #include "project/readme_project.h"
 #include "text/files.h"
 #include "text/ini.h"
@@ -15,20 +16,17 @@
 
 namespace bw {
 
-/// Folders of a running program: the executable's folder holds project/, template/ and the
-/// settings file.
-struct ProgramFolders {
-    std::filesystem::path home;
-    std::filesystem::path ProjectFolder() const { return home / "project"; }
-    std::filesystem::path TemplateRoot() const { return home / "template"; }
-};
-
 /// Makes the project folder when it is missing (one level). A folder that cannot be made is
 /// left to the command that reads or writes there, which says so in its own words.
 void MakeProjectFolder(const ProgramFolders& folders);
 
 /// First line of every project file: "ProjectFile : Brindlewocket;".
 const std::string& ProjectFileMark();
+
+/// Whether the file at path is meant as a project file: its name ends in ".bwk" (in any case)
+/// or it begins with "ProjectFile : ", as the desktop's file type recognises one. Whether it
+/// is a valid one is for OpenProject to say.
+bool LooksLikeProjectFile(const std::filesystem::path& path);
 
 /// The 18 lines of the project file of a project named name (CP932), each ended by CR LF.
 std::string ProjectFileText(const std::string& name);

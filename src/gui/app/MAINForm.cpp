@@ -63,7 +63,11 @@ extern "C" void ForwardSignal(int sig) {
 
 TMAIN::TMAIN(const std::filesystem::path& home, const std::filesystem::path& settingsFile,
              DialogService& dialogs, QWidget* parent)
-    : QMainWindow(parent), folders_{home}, settingsFile_(settingsFile), dialogs_(dialogs),
+    : TMAIN(ProgramFolders{home}, settingsFile, dialogs, parent) {}
+
+TMAIN::TMAIN(const ProgramFolders& folders, const std::filesystem::path& settingsFile, DialogService& dialogs,
+             QWidget* parent)
+    : QMainWindow(parent), folders_(folders), settingsFile_(settingsFile), dialogs_(dialogs),
       guard_(new Cp932InputGuard(this)), context_{record_, folders_, dialogs_, *guard_, fieldWidgets_} {
     setObjectName(QStringLiteral("MAIN"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -493,8 +497,13 @@ bool TMAIN::AskToSaveUnsavedEdits() {
 
 void TMAIN::mnNewProject1Click() {
     if (!AskToSaveUnsavedEdits()) return;
+    RunNewProjectWizard({});
+}
+
+void TMAIN::RunNewProjectWizard(const std::filesystem::path& readMe) {
     MakeProjectFolder(folders_); // the wizard makes the project in it
     TNewProject wizard(TNewProject::Mode::NewProject, context_, this);
+    if (!readMe.empty()) wizard.ChooseReadMe(readMe);
     wizard.exec();
     // The caption and the pages show the new project; the preview is not refreshed.
     if (!wizard.Created()) {
@@ -533,6 +542,18 @@ void TMAIN::mnProjectOpen1Click() {
     }
     OpenProjectFile(QStringToPath(path));
     KeepEditsSafe();
+}
+
+void TMAIN::OpenFromCommandLine(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (LooksLikeProjectFile(path)) {
+        MakeProjectFolder(folders_); // as the open dialog leaves it
+        OpenProjectFile(path);
+        KeepEditsSafe();
+    } else {
+        RunNewProjectWizard(path);
+    }
 }
 
 void TMAIN::mnRecentProjectClick(const std::filesystem::path& project) {
@@ -734,11 +755,11 @@ void TMAIN::mnPreviewSetting1Click() {
 
 void TMAIN::mnReadMe1Click() {
     // Whatever the desktop answers is ignored: a missing file or no viewer reports nothing.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(folders_.home / "ReadMe.txt")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(folders_.ProgramReadMe())));
 }
 
 void TMAIN::mnAbout1Click() {
-    TAboutBox dialog(this);
+    TAboutBox dialog(this, FilesLocationText(folders_, settingsFile_));
     dialog.exec();
 }
 

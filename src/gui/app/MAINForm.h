@@ -36,8 +36,11 @@ class TReadMeCheck;
 class TMAIN : public QMainWindow {
     Q_OBJECT
   public:
-    /// home is the program folder (project/, template/, ReadMe.txt); settingsFile the
-    /// program's settings file.
+    /// folders are where the program keeps projects and templates and finds its ReadMe.txt;
+    /// settingsFile the program's settings file.
+    TMAIN(const ProgramFolders& folders, const std::filesystem::path& settingsFile, DialogService& dialogs,
+          QWidget* parent = nullptr);
+    /// A portable program: everything in home (project/, template/, ReadMe.txt).
     TMAIN(const std::filesystem::path& home, const std::filesystem::path& settingsFile,
           DialogService& dialogs, QWidget* parent = nullptr);
     ~TMAIN() override;
@@ -57,6 +60,11 @@ class TMAIN : public QMainWindow {
     TPreviewPage* previewPage();
     /// The window of "ReadMeのチェック(&K)" while it is open, else null.
     TReadMeCheck* checkWindow() const;
+
+    /// A file named on the command line (the desktop's double-click): a project file (".bwk",
+    /// or one that begins as a project file does) is opened as the open dialog opens it; any
+    /// other file is offered to the new-project wizard as the ReadMe to make a project from.
+    void OpenFromCommandLine(const std::filesystem::path& file);
 
     /// After the record was bound to a project (opened or created): caption, pages and menus.
     void ProjectBound();
@@ -118,6 +126,8 @@ class TMAIN : public QMainWindow {
     QAction* AddEntry(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
                       void (TMAIN::*handler)());
     void FillRecentProjects();
+    /// The new-project wizard; with readMe, the project is made from that ReadMe.
+    void RunNewProjectWizard(const std::filesystem::path& readMe);
     /// Opens the project file at path and shows the outcome; remembered when it loaded.
     void OpenProjectFile(const std::filesystem::path& path);
     void RememberRecent(const std::filesystem::path& project);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -363,14 +362,18 @@ void TNewProject::ImportReadMeBtnClick() {
         ctx_.dialogs.openFile(this, QStringLiteral("既存のReadMeを開く"), QDir::homePath(),
                               QStringLiteral("テキストファイル (*.txt *.TXT);;すべてのファイル (*)"));
     if (path.isEmpty()) return;
+    ChooseReadMe(QStringToPath(path));
+}
+
+void TNewProject::ChooseReadMe(const std::filesystem::path& path) {
     // The file is the user's choice and may be of any size.
     ImportResult result;
-    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { result = ImportReadMeFile(QStringToPath(path)); }))
-        return;
+    if (!RunReportingOutOfMemory(ctx_.dialogs, this, [&] { result = ImportReadMeFile(path); })) return;
     if (!result.ok) {
-        ShowError(ctx_.dialogs, this, Failure{0, result.message, QStringToPath(path)});
+        ShowError(ctx_.dialogs, this, Failure{0, result.message, path});
         return;
     }
+    if (PageControl1->currentIndex() != InputPage) ShowPage(InputPage);
     const ReadMeProject& p = result.project;
     if (const std::string_view soft = TrimBlanks(p.SoftName); !soft.empty())
         // Text set this way passes no validator: the name is kept to what the input takes.
@@ -379,7 +382,7 @@ void TNewProject::ImportReadMeBtnClick() {
     HomePageEdit->setText(p.HomePage.empty() ? QStringLiteral("http://") : FromCp932(p.HomePage));
     MailAdrsEdit->setText(FromCp932(p.Mailadrs));
     ImportFileLabel->setText(
-        QStringLiteral("読み込むReadMe: ") + QFileInfo(path).fileName() +
+        QStringLiteral("読み込むReadMe: ") + PathToQString(path.filename()) +
         (result.ownReadMe ? QStringLiteral("（このプログラムで作ったReadMe）") : QString()));
     imported_ = std::move(result);
     ProjectNameEdit->setFocus();

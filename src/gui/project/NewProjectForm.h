@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,10 @@ class TNewProject : public QDialog {
     /// The project was made and saved (for an import: made, whatever its first save did), so
     /// that it can be opened again.
     bool Made() const { return made_; }
+
+    /// Chooses path as "既存のReadMeから作る" would and shows the input page with what it
+    /// found; a ReadMe that cannot be read is reported and nothing is chosen.
+    void ChooseReadMe(const std::filesystem::path& path);
 
     /// The ReadMe chosen with "既存のReadMeから作る", once the project was created from it: its
     /// summary is for the main window to show.

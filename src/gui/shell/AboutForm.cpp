@@ -1,5 +1,6 @@
 #include "gui/shell/AboutForm.h"
 
+#include "gui/controls/DialogService.h"
 #include "gui/controls/EntryEdits.h"
 #include "gui/controls/Fonts.h"
 #include "gui/controls/XPGroupBox.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The program's icons are compiled into the static library bwgui; nothing refers to them,
 // so they must be registered by name before the first use.
@@ -74,9 +77,15 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         QDesktopServices::openUrl(QUrl(text()));
 }
 
+QString FilesLocationText(const ProgramFolders& folders, const std::filesystem::path& settingsFile) {
+    return QStringLiteral("プロジェクト: %1\nテンプレート: %2\n設定ファイル: %3")
+        .arg(PathToQString(folders.ProjectFolder()), PathToQString(folders.TemplateRoot()),
+             PathToQString(settingsFile));
+}
+
 // ---- Dialog --------------------------------------------------------------------------------
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent, const QString& filesText) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -98,6 +107,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Copyright = new QLabel(QStringLiteral("Copyright (C) Brindlewocket Project"), this);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     Copyright->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Where the files are, one path a line (the box widens for a long one); they can be
+    // selected to be copied.
+    FilesLabel = new QLabel(filesText, this);
+    FilesLabel->setObjectName(QStringLiteral("FilesLabel"));
+    FilesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FilesLabel->setVisible(!filesText.isEmpty());
 
     auto* support = new TXPGroupBox(QStringLiteral("Support"), this);
     support->setObjectName(QStringLiteral("SupportGroupBox"));
@@ -130,12 +146,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(title);
     layout->addWidget(Copyright);
+    layout->addWidget(FilesLabel);
     layout->addWidget(support);
     layout->addLayout(ok);
-    // The design width, and the height its visible contents need at that width (a fixed-size
-    // layout would shrink the width to the contents).
-    setFixedSize(353,
-                 layout->hasHeightForWidth() ? layout->heightForWidth(353) : layout->sizeHint().height());
+    // The design width (wider only for a long path), and the height its visible contents need
+    // at that width (a fixed-size layout would shrink the width to the contents).
+    const int width = std::max(353, layout->sizeHint().width());
+    setFixedSize(width,
+                 layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height());
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

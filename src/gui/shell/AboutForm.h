@@ -2,8 +2,12 @@
 // TAboutBox: the version information dialog with the program's icon, version and a link to
 // the support page.
 
+#include "project/program_folders.h"
+
 #include <QDialog>
 #include <QLabel>
+
+#include <filesystem>
 
 class QPushButton;
 
@@ -13,6 +17,10 @@ namespace bw::gui {
 QString SupportPageAddress();
 /// "Ver " followed by the program's version from the build.
 QString VersionLabelText();
+
+/// Where the program keeps the author's files, for the box to say: the projects, the
+/// templates and layouts, and the settings file, one a line.
+QString FilesLocationText(const ProgramFolders& folders, const std::filesystem::path& settingsFile);
 
 /// A label that shows an address as a link: blue, red and underlined under the mouse; a
 /// click asks the desktop to open its text.
@@ -33,7 +41,8 @@ class TLinkLabel : public QLabel {
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    /// filesText (FilesLocationText), when given, is shown under the copyright.
+    explicit TAboutBox(QWidget* parent = nullptr, const QString& filesText = QString());
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +54,7 @@ class TAboutBox : public QDialog {
     QLabel* ProductName;
     QLabel* Version;
     QLabel* Copyright;
+    QLabel* FilesLabel;
     TLinkLabel* SupportURLLabel;
     QLabel* SupportNoteLabel;
     QPushButton* OKButton;
