@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic xdg-utils
   xvfb xauth imagemagick openbox xdotool xclip x11-utils x11-xkb-utils
   cmark cmark-gfm
+  at-spi2-core dbus-x11 libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -55,12 +55,12 @@ add_test(NAME install_puts_the_sample_project_only_where_none_is
 # What only a real display shows: the window icon, menus closed with Esc, then shortcuts (a
 # disabled entry's doing nothing); the output dialog's accelerator; a drag that scrolls a list;
 # the preview's text on the X clipboard; two copies of the program on one project; SIGTERM with
-# unsaved edits, a restart and the recovery.
+# unsaved edits, a restart and the recovery; the preview read through the accessibility bus.
 # Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
 # loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/real-display-check.sh $<TARGET_FILE:brindlewocket>)
-set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 if(BW_SANITIZE)
   # The X keyboard library hands strndup a buffer without a terminating NUL, which the strict
   # string checks of the sanitizer run report; that library is not ours.
