@@ -17,6 +17,9 @@ bw_gui_test(main_window_test gui/main_window_test.cpp)
 bw_gui_test(project_guard_window_test gui/project_guard_window_test.cpp)
 bw_gui_test(preview_page_test gui/preview_page_test.cpp)
 bw_gui_test(readme_view_test gui/readme_view_test.cpp)
+# A screen reader's arrival is Qt's platform accessibility switched on (qt6-base-private-dev).
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+target_link_libraries(readme_view_test PRIVATE Qt6::GuiPrivate)
 bw_gui_test(readme_check_test gui/readme_check_test.cpp)
 bw_gui_test(readme_output_test gui/readme_output_test.cpp)
 # The window's README.md is compared with the command-line composer's.
