@@ -1,7 +1,8 @@
 // The preview's own read-only view: selecting and copying (Japanese, a tab, an undecodable
-// byte, the last line) by the accessors, the keyboard and the mouse; scrolling and its ranges;
-// the check window's line selection; the context menu; an empty view. The document it reads:
-// lines and offsets, and lines that stay whole after their composer and document are gone.
+// byte, the last line) by the accessors, the keyboard and the mouse, words by script; the
+// caret; scrolling and its ranges; the check window's line selection; the context menu; an
+// empty view; what a screen reader reads and is told. The document it reads: lines and
+// offsets, and lines that stay whole after their composer and document are gone.
 
 #include "composer/composer.h"
 #include "gui/app/Startup.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTranslator>
 #include <QWheelEvent>
@@ -157,35 +159,35 @@ class ReadMeViewTest : public QObject {
     }
 
     void shiftWithAKeyExtendsTheSelectionFromTheClick() {
+        // The keys are the platform's own for each way of extending or scrolling.
+        using K = QKeySequence;
         struct Case {
             const char* name;
-            QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+            QList<K::StandardKey> keys;
             QString selected;
         };
-        const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
-                                    shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
         const Case cases[] = {
-            {"right twice", {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, QStringLiteral("語の")},
-            {"left", {{Qt::Key_Left, shift}}, QStringLiteral("本")},
-            {"right then left back", {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}}, QString()},
-            {"end of the line", {{Qt::Key_End, shift}}, QStringLiteral("語の行です")},
-            {"start of the line", {{Qt::Key_Home, shift}}, QStringLiteral("日本")},
-            {"down keeps the x (28 px: after the a, before the tab)",
-             {{Qt::Key_Down, shift}},
+            {"right twice", {K::SelectNextChar, K::SelectNextChar}, QStringLiteral("語の")},
+            {"left", {K::SelectPreviousChar}, QStringLiteral("本")},
+            {"right then left back", {K::SelectNextChar, K::SelectPreviousChar}, QString()},
+            {"end of the line", {K::SelectEndOfLine}, QStringLiteral("語の行です")},
+            {"start of the line", {K::SelectStartOfLine}, QStringLiteral("日本")},
+            {"down keeps the x (28 px: after the a, before the tab)", {K::SelectNextLine},
              QStringLiteral("語の行です\na")},
             {"up from the first line goes to its start",
-             {{Qt::Key_Up, shift}, {Qt::Key_Up, shift}},
+             {K::SelectPreviousLine, K::SelectPreviousLine},
              QStringLiteral("ascii line\n日本")},
-            {"a page down ends in the last line at the same x",
-             {{Qt::Key_PageDown, shift}},
+            {"a page down ends in the last line at the same x", {K::SelectNextPage},
              QStringLiteral("語の行です\n") + kLastThree},
-            {"end of the text", {{Qt::Key_End, shiftCtrl}}, QStringLiteral("語の行です\n") + kLastThree},
-            {"start of the text", {{Qt::Key_Home, shiftCtrl}}, QStringLiteral("ascii line\n日本")},
+            {"a page up ends in the first line at the same x", {K::SelectPreviousPage}, QStringLiteral("i line\n日本")},
+            {"end of the text", {K::SelectEndOfDocument}, QStringLiteral("語の行です\n") + kLastThree},
+            {"start of the text", {K::SelectStartOfDocument}, QStringLiteral("ascii line\n日本")},
             {"past the end of a line into the next",
-             {{Qt::Key_End, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
+             {K::SelectEndOfLine, K::SelectNextChar, K::SelectNextChar},
              QStringLiteral("語の行です\na")},
+            {"a word back", {K::SelectPreviousWord}, QStringLiteral("日本")},
             {"plain keys scroll and leave the selection",
-             {{Qt::Key_Right, shift}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}, {Qt::Key_Left, {}}},
+             {K::SelectNextChar, K::MoveToNextLine, K::MoveToEndOfLine, K::MoveToPreviousChar},
              QStringLiteral("語")},
         };
         const auto document = DocumentOf(kLines);
@@ -194,11 +196,49 @@ class ReadMeViewTest : public QObject {
             Click(*view, {1, 2});
             QVERIFY2(!view->hasSelection(), c.name);
             QCOMPARE(view->cursorPosition(), (Pos{1, 2}));
-            for (const auto& [key, modifiers] : c.keys)
-                QTest::keyClick(view.get(), key, modifiers);
+            for (const K::StandardKey key : c.keys) {
+                const QKeyCombination press = K::keyBindings(key).constFirst()[0];
+                QTest::keyClick(view.get(), press.key(), press.keyboardModifiers());
+            }
             QVERIFY2(view->selectedText() == c.selected,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), view->selectedText())));
         }
+    }
+
+    void theCaretBlinksWhereShiftExtendsFromWhileTheViewHasTheFocus() {
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int flash = hints->cursorFlashTime();
+        hints->setCursorFlashTime(200);
+        const QColor text = view->palette().color(QPalette::Text);
+        // The caret is the text's colour a pixel wide, just left of the character it precedes.
+        const auto caretAt = [&](Pos p) {
+            const QRect r = view->positionRect(p);
+            return view->viewport()->grab().toImage().pixelColor(r.x(), r.center().y()) == text;
+        };
+        Click(*view, {1, 2});
+        QVERIFY(!caretAt({1, 2})); // no focus, no caret
+        view->activateWindow();
+        view->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTRY_VERIFY(caretAt({1, 2}));
+        QTRY_VERIFY(!caretAt({1, 2})); // off
+        QTRY_VERIFY(caretAt({1, 2}));  // and on again
+        // It goes where a click or Shift with a key puts the end of the selection.
+        Click(*view, {3, 1});
+        QTRY_VERIFY(caretAt({3, 1}));
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QTRY_VERIFY(caretAt({3, 2}));
+        // A flash time of 0 means a steady caret.
+        hints->setCursorFlashTime(0);
+        Click(*view, {0, 3});
+        QVERIFY(caretAt({0, 3}));
+        QTest::qWait(300);
+        QVERIFY(caretAt({0, 3}));
+        view->clearFocus();
+        QTRY_VERIFY(!caretAt({0, 3}));
+        hints->setCursorFlashTime(flash);
     }
 
     void mouseSelectsByDragShiftClickAndWords() {
