@@ -514,7 +514,7 @@ class ReadMeViewTest : public QObject {
             QString word;
         };
         const Case cases[] = {
-            {"kanji, from the second character (it used to select 付 alone)", {0, 6}, QStringLiteral("添付")},
+            {"kanji, from the second character", {0, 6}, QStringLiteral("添付")},
             {"kanji, from the first", {0, 5}, QStringLiteral("添付")},
             {"katakana", {0, 2}, QStringLiteral("ファイル")},
             {"hiragana after kanji", {0, 8}, QStringLiteral("する")},
