@@ -439,7 +439,7 @@ else
       --object-path /org/a11y/atspi/accessible/root 2>/dev/null | grep -o "(':[0-9.]*'" | head -1 | tr -d "('"
   }
   registered() { [ -n "$(a11y_app)" ]; }
-  atspi() { # object path, interface.method, arguments
+  atspi() { # object path, interface.method, arguments ("int32 -1": a bare -1 reads as an option)
     local path=$1 method=$2
     shift 2
     gdbus call --address "$a11y_bus" --dest "$a11y_name" --object-path "$path" --method "org.a11y.atspi.$method" "$@" \
@@ -487,7 +487,10 @@ else
     xdotool key --clearmodifiers ctrl+p
     # The ReadMe's first lines: the introduction of the sample project, indented.
     known_line=$(iconv -f CP932 -t UTF-8 "$data/sample/project/Brindlewocket/はじめに.dat" | head -1 | tr -d '\r')
-    has_known_line() { atspi "$1" Text.GetText 0 -1 | grep -qF "$known_line"; }
+    has_known_line() { # (not grep -q in a pipe: gdbus cut short fails the pipe)
+      local text
+      text=$(atspi "$1" Text.GetText 0 "int32 -1") && [[ "$text" == *"$known_line"* ]]
+    }
     preview=$(find_accessible プレビュー text) || true
     if [ -z "$preview" ]; then
       fail "no showing object of role text named プレビュー on the accessibility bus; met: $(paste -sd, "$home/a11y.seen")"
@@ -495,8 +498,8 @@ else
       fail "the preview's text read through the accessibility bus lacks \"$known_line\": $(atspi "$preview" Text.GetText 0 200)"
     else
       # The first line by itself (ATSPI_TEXT_BOUNDARY_LINE_START) is the whole text's first line.
-      first_line=$(atspi "$preview" Text.GetText 0 -1 | unquoted | sed 's/\\n.*//')
-      line=$(atspi "$preview" Text.GetTextAtOffset 0 uint32:5)
+      first_line=$(atspi "$preview" Text.GetText 0 "int32 -1" | unquoted | sed 's/\\n.*//')
+      line=$(atspi "$preview" Text.GetTextAtOffset 0 5)
       [[ "$line" == "('$first_line"* ]] || fail "the preview's first line read by line is $line, not \"$first_line\""
     fi
   fi
