@@ -15,7 +15,8 @@ Script ScriptByCodePoint(char32_t cp) {
     if (in(U'0', U'9') || in(U'A', U'Z') || in(U'a', U'z') || cp == U'_') return Script::Word;
     if (in(0x4E00, 0x9FFF) || in(0xF900, 0xFAFF) || in(U'々', U'〇') || cp == U'ヶ') return Script::Kanji;
     if (in(U'ぁ', U'ゖ') || cp == U'ゝ' || cp == U'ゞ') return Script::Hiragana;
-    if (in(U'ァ', U'ヺ') || cp == U'ー' || cp == U'ヽ' || cp == U'ヾ' || in(U'ｦ', U'ﾟ')) return Script::Katakana;
+    if (in(U'ァ', U'ヺ') || cp == U'ー' || cp == U'ヽ' || cp == U'ヾ' || in(U'ｦ', U'ﾟ'))
+        return Script::Katakana;
     return Script::Other;
 }
 
@@ -25,8 +26,9 @@ TEST(WordRuns, EveryCharacterHasTheScriptOfItsCodePoint) {
     // Every one- and two-byte code that decodes: the byte ranges and the Unicode blocks agree.
     int kanji = 0;
     for (unsigned code = 0; code <= 0xFFFF; ++code) {
-        std::string s = code <= 0xFF ? std::string(1, static_cast<char>(code))
-                                     : std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        std::string s = code <= 0xFF
+                            ? std::string(1, static_cast<char>(code))
+                            : std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         if (code > 0xFF && !IsLeadByte(static_cast<unsigned char>(s[0]))) continue;
         const Cp932Char c = DecodeCharAt(s, 0);
         if (c.length != s.size()) continue;

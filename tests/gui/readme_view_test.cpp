@@ -172,14 +172,18 @@ class ReadMeViewTest : public QObject {
             {"right then left back", {K::SelectNextChar, K::SelectPreviousChar}, QString()},
             {"end of the line", {K::SelectEndOfLine}, QStringLiteral("語の行です")},
             {"start of the line", {K::SelectStartOfLine}, QStringLiteral("日本")},
-            {"down keeps the x (28 px: after the a, before the tab)", {K::SelectNextLine},
+            {"down keeps the x (28 px: after the a, before the tab)",
+             {K::SelectNextLine},
              QStringLiteral("語の行です\na")},
             {"up from the first line goes to its start",
              {K::SelectPreviousLine, K::SelectPreviousLine},
              QStringLiteral("ascii line\n日本")},
-            {"a page down ends in the last line at the same x", {K::SelectNextPage},
+            {"a page down ends in the last line at the same x",
+             {K::SelectNextPage},
              QStringLiteral("語の行です\n") + kLastThree},
-            {"a page up ends in the first line at the same x", {K::SelectPreviousPage}, QStringLiteral("i line\n日本")},
+            {"a page up ends in the first line at the same x",
+             {K::SelectPreviousPage},
+             QStringLiteral("i line\n日本")},
             {"end of the text", {K::SelectEndOfDocument}, QStringLiteral("語の行です\n") + kLastThree},
             {"start of the text", {K::SelectStartOfDocument}, QStringLiteral("ascii line\n日本")},
             {"past the end of a line into the next",
@@ -584,11 +588,13 @@ class ReadMeViewTest : public QObject {
         QCOMPARE(a->text(0, count), b.text(0, count));
         QCOMPARE(a->text(3, 14), QStringLiteral("ii line\n日本語"));
         QCOMPARE(a->text(20, -1), kLastThree.mid(1)); // -1: the end
-        using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+        using Read =
+            QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
         const std::pair<const char*, Read> reads[] = {{"at", &QAccessibleTextInterface::textAtOffset},
                                                       {"before", &QAccessibleTextInterface::textBeforeOffset},
                                                       {"after", &QAccessibleTextInterface::textAfterOffset}};
-        for (const QAccessible::TextBoundaryType type : {QAccessible::CharBoundary, QAccessible::LineBoundary}) {
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::LineBoundary}) {
             for (int offset = 0; offset <= count + 1; ++offset) {
                 for (const auto& [name, read] : reads) {
                     int start1 = -9, end1 = -9, start2 = -9, end2 = -9;
@@ -637,8 +643,10 @@ class ReadMeViewTest : public QObject {
         // The caret and the selection, read and put; -2 means the caret and -1 the end.
         Click(*view, {1, 5});
         QCOMPARE(text->cursorPosition(), 15);
-        QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end), QStringLiteral("abc def\n"));
-        QCOMPARE(text->textBeforeOffset(-1, QAccessible::LineBoundary, &start, &end), QStringLiteral("abc def\n"));
+        QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("abc def\n"));
+        QCOMPARE(text->textBeforeOffset(-1, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("abc def\n"));
         QCOMPARE(text->selectionCount(), 0);
         QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(text->selectionCount(), 1);
@@ -660,7 +668,8 @@ class ReadMeViewTest : public QObject {
         static QStringList events;
         QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
             if (e->type() == QAccessible::TextCaretMoved)
-                events << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition());
+                events << QStringLiteral("caret %1")
+                              .arg(static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition());
             else if (e->type() == QAccessible::TextSelectionChanged) {
                 auto* s = static_cast<QAccessibleTextSelectionEvent*>(e);
                 events << QStringLiteral("selection %1-%2").arg(s->selectionStart()).arg(s->selectionEnd());
@@ -696,8 +705,12 @@ class ReadMeViewTest : public QObject {
             {"a line changed between two kept",
              {Sjis("ファイルを添付する"), "abc", "end"},
              {QStringLiteral("update 10 -\"abc def\n\" +\"abc\n\"")}},
-            {"a line added at the end", {Sjis("ファイルを添付する"), "abc", "end", "more"}, {QStringLiteral("update 17 -\"\" +\"\nmore\"")}},
-            {"lines taken from the end", {Sjis("ファイルを添付する")}, {QStringLiteral("update 9 -\"\nabc\nend\nmore\" +\"\"")}},
+            {"a line added at the end",
+             {Sjis("ファイルを添付する"), "abc", "end", "more"},
+             {QStringLiteral("update 17 -\"\" +\"\nmore\"")}},
+            {"lines taken from the end",
+             {Sjis("ファイルを添付する")},
+             {QStringLiteral("update 9 -\"\nabc\nend\nmore\" +\"\"")}},
             {"all gone", {}, {QStringLiteral("update 0 -\"ファイルを添付する\" +\"\"")}},
         };
         for (const Change& c : changes) {

@@ -15,7 +15,8 @@ constexpr bool Within(unsigned code, unsigned first, unsigned last) {
 Script ScriptOfCode(unsigned code) {
     if (code < 0x80) {
         const char c = static_cast<char>(code);
-        const bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool word =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
         return word ? Script::Word : Script::Other;
     }
     if (code <= 0xFF) return Within(code, 0xA6, 0xDF) ? Script::Katakana : Script::Other; // ｦ to ﾟ

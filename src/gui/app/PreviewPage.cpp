@@ -458,7 +458,8 @@ void TPreviewPage::ShowReadMeLines() {
     const int line = PreviewMemo->verticalScrollBar()->value();
     const int x = PreviewMemo->horizontalScrollBar()->value();
     const std::shared_ptr<const TextLines> before = readMe_.lines();
-    const ReadMeDocument::Position anchor = PreviewMemo->anchorPosition(), cursor = PreviewMemo->cursorPosition();
+    const ReadMeDocument::Position anchor = PreviewMemo->anchorPosition(),
+                                   cursor = PreviewMemo->cursorPosition();
     const auto [from, to] = std::minmax(anchor, cursor);
     readMe_.setLines(composer_.ReadMeLines);
     const TextLines& after = *readMe_.lines();

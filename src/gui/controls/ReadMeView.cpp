@@ -67,7 +67,8 @@ void TReadMeView::setDocument(const ReadMeDocument* document) {
 
 void TReadMeView::showNewLines() {
     layouts_.clear();
-    const std::shared_ptr<const TextLines> before = std::exchange(shown_, document_ ? document_->lines() : nullptr);
+    const std::shared_ptr<const TextLines> before =
+        std::exchange(shown_, document_ ? document_->lines() : nullptr);
     if (before && QAccessible::isActive()) tellAccessibilityNewLines(before);
     upDownX_ = -1;
     selecting_ = false;
@@ -377,12 +378,12 @@ void TReadMeView::paintEvent(QPaintEvent* e) {
 bool TReadMeView::extendByKey(const QKeyEvent* e) {
     using Key = QKeySequence::StandardKey;
     // The platform's keys for each way of extending; the word moves are Qt's own steps.
-    constexpr Key keys[] = {QKeySequence::SelectPreviousChar,      QKeySequence::SelectNextChar,
-                            QKeySequence::SelectPreviousWord,      QKeySequence::SelectNextWord,
-                            QKeySequence::SelectStartOfLine,       QKeySequence::SelectEndOfLine,
-                            QKeySequence::SelectStartOfDocument,   QKeySequence::SelectEndOfDocument,
-                            QKeySequence::SelectPreviousLine,      QKeySequence::SelectNextLine,
-                            QKeySequence::SelectPreviousPage,      QKeySequence::SelectNextPage};
+    constexpr Key keys[] = {QKeySequence::SelectPreviousChar,    QKeySequence::SelectNextChar,
+                            QKeySequence::SelectPreviousWord,    QKeySequence::SelectNextWord,
+                            QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
+                            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+                            QKeySequence::SelectPreviousLine,    QKeySequence::SelectNextLine,
+                            QKeySequence::SelectPreviousPage,    QKeySequence::SelectNextPage};
     const Key* key = std::find_if(std::begin(keys), std::end(keys), [e](Key k) { return e->matches(k); });
     if (key == std::end(keys)) return false;
     if (lineCount() == 0) return true;
@@ -403,7 +404,8 @@ bool TReadMeView::extendByKey(const QKeyEvent* e) {
     case QKeySequence::SelectNextWord:
         if (to.column < lineLength(to.line))
             to.column = lineLayout(to.line)->nextCursorPosition(
-                to.column, *key == QKeySequence::SelectNextWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+                to.column,
+                *key == QKeySequence::SelectNextWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
         else if (to.line < last)
             to = {to.line + 1, 0};
         break;

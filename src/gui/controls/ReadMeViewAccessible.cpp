@@ -113,7 +113,8 @@ QString ReadMeViewAccessible::text(int startOffset, int endOffset) const {
     return document->text(document->positionAt(startOffset), document->positionAt(endOffset));
 }
 
-std::pair<int, int> ReadMeViewAccessible::itemAt(int offset, QAccessible::TextBoundaryType boundaryType) const {
+std::pair<int, int> ReadMeViewAccessible::itemAt(int offset,
+                                                 QAccessible::TextBoundaryType boundaryType) const {
     const ReadMeDocument* document = view()->document();
     const int count = characterCount();
     if (boundaryType == QAccessible::NoBoundary) return {0, count};
@@ -131,8 +132,8 @@ std::pair<int, int> ReadMeViewAccessible::itemAt(int offset, QAccessible::TextBo
     return {lineStart + static_cast<int>(word.first), lineStart + static_cast<int>(word.last)};
 }
 
-QString ReadMeViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                           int* endOffset) const {
+QString ReadMeViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = -1;
     offset = resolved(offset);
     if (offset < 0 || characterCount() == 0) return {};
