@@ -10,6 +10,8 @@ packages=(
   xvfb xauth imagemagick openbox xdotool xclip x11-utils x11-xkb-utils
   cmark cmark-gfm
   dpkg-dev lintian desktop-file-utils appstream shared-mime-info
+  at-spi2-core dbus-x11 libglib2.0-bin
+  qt6-base-private-dev
 )
 missing=()
 for p in "${packages[@]}"; do

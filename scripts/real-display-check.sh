@@ -3,7 +3,8 @@
 # virtual X server with a window manager (openbox) and is driven by keys sent through the X
 # server (xdotool). Usage: real-display-check.sh PROGRAM. Exit 77 (skipped) when xvfb-run,
 # openbox or xdotool is missing; the icon step is skipped without xprop, the clipboard steps
-# without xclip, the count of beeps without xkbevd.
+# without xclip, the count of beeps without xkbevd, the accessibility step without dbus-launch,
+# gdbus or the accessibility bus (at-spi2-core).
 #
 # Each step waits for the state it needs (a window shown, the focus moved, a window gone)
 # instead of sleeping: a key goes to the window that has the focus when the X server takes it,
@@ -23,6 +24,8 @@ home="$(mktemp -d)"
 log="$home/stderr.log"
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${a11y_pid:-}" ] && kill "$a11y_pid" 2>/dev/null || true
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
   [ -n "${pid2:-}" ] && kill "$pid2" 2>/dev/null || true
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   rm -rf "$home"
@@ -403,6 +406,102 @@ if $opened; then
     [ ! -e "$home/project/.Brindlewocket.recovery" ] || fail "the recovery copy stayed after the save"
   else
     fail "the restarted window did not appear"
+  fi
+fi
+
+# 7. A screen reader reads the preview: on the accessibility bus (AT-SPI) the view is an
+#    object of role "text" named "プレビュー" whose Text interface gives the ReadMe, a line
+#    by itself as well. A copy of its own, on a session bus of its own, opens the sample
+#    project and shows the preview; the tree is walked with gdbus from the application's root
+#    through the containers that are showing.
+a11y_tools_missing=
+for tool in dbus-launch gdbus; do command -v "$tool" >/dev/null || a11y_tools_missing=$tool; done
+[ -n "$a11y_tools_missing" ] || [ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] || a11y_tools_missing=at-spi2-core
+if [ -n "$a11y_tools_missing" ]; then
+  echo "SKIP: $a11y_tools_missing is not installed; the preview is not read through the accessibility bus"
+else
+  a11y_home="$home/a11y"
+  mkdir -p "$a11y_home/template/UserLayout"
+  cp "$program" "$a11y_home/brindlewocket"
+  cp -r "$data/sample/project" "$a11y_home/project"
+  printf '[RecentProjects]\r\nFile1=project/Brindlewocket.bwk\r\n' >"$a11y_home/brindlewocket.ini"
+  eval "$(dbus-launch --sh-syntax)"
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$a11y_home/brindlewocket" \
+    2>"$home/a11y.log" &
+  a11y_pid=$!
+  a11y_address() {
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
+      2>/dev/null | sed -n "s/^('\(.*\)',)\$/\1/p"
+  }
+  # The program's name on the accessibility bus, once it has put itself in the registry.
+  a11y_app() {
+    gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry --method org.a11y.atspi.Accessible.GetChildren \
+      --object-path /org/a11y/atspi/accessible/root 2>/dev/null | grep -o "(':[0-9.]*'" | head -1 | tr -d "('"
+  }
+  registered() { [ -n "$(a11y_app)" ]; }
+  atspi() { # object path, interface.method, arguments ("int32 -1": a bare -1 reads as an option)
+    local path=$1 method=$2
+    shift 2
+    gdbus call --address "$a11y_bus" --dest "$a11y_name" --object-path "$path" --method "org.a11y.atspi.$method" "$@" \
+      2>/dev/null
+  }
+  unquoted() { sed -n "s/^(<*'\(.*\)'>*,)\$/\1/p"; } # ('text',) and (<'text'>,)
+  a11y_children() { atspi "$1" Accessible.GetChildren | grep -o "'/org/a11y/atspi/accessible/[^']*'" | tr -d "'"; }
+  showing() { # ATSPI_STATE_SHOWING: bit 25 of the first word
+    local word
+    word=$(atspi "$1" Accessible.GetState | sed -n 's/^(\[uint32 \([0-9]*\),.*/\1/p')
+    [ -n "$word" ] && (((word >> 25) & 1))
+  }
+  # The first showing object of a name and role, breadth first; what it met on the way, as
+  # role and name, is in $home/a11y.seen.
+  find_accessible() {
+    local queue=(/org/a11y/atspi/accessible/root) path name role
+    : >"$home/a11y.seen"
+    while [ ${#queue[@]} -gt 0 ]; do
+      path=${queue[0]}
+      queue=("${queue[@]:1}")
+      role=$(atspi "$path" Accessible.GetRoleName | unquoted)
+      case $role in
+        application | frame | filler | panel | "layered pane" | "page tab" | "$2") ;;
+        *) continue ;; # controls and menus hold no such object: a call each is saved
+      esac
+      [ "$role" = application ] || showing "$path" || continue
+      name=$(gdbus call --address "$a11y_bus" --dest "$a11y_name" --object-path "$path" \
+        --method org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name 2>/dev/null | unquoted)
+      echo "$role \"$name\"" >>"$home/a11y.seen"
+      [ "$role" = "$2" ] && [ "$name" = "$1" ] && { echo "$path"; return 0; }
+      mapfile -t -O ${#queue[@]} queue < <(a11y_children "$path")
+    done
+    return 1
+  }
+  a11y_main=
+  if wait_until a11y_address >/dev/null && a11y_bus=$(a11y_address) && wait_until registered; then
+    a11y_name=$(a11y_app)
+    a11y_main=$(menu_pid=$a11y_pid window_of "$a11y_pid" '^Brindlewocket$') || true
+  fi
+  if [ -z "$a11y_main" ]; then
+    fail "the program did not come up on the accessibility bus"
+  else
+    open_recent "$a11y_main" "$a11y_pid" || fail "the recent projects menu did not open (accessibility step)"
+    window_of "$a11y_pid" "$caption\$" >/dev/null || fail "the sample project did not open (accessibility step)"
+    xdotool key --clearmodifiers ctrl+p
+    # The ReadMe's first lines: the introduction of the sample project, indented.
+    known_line=$(iconv -f CP932 -t UTF-8 "$data/sample/project/Brindlewocket/はじめに.dat" | head -1 | tr -d '\r')
+    has_known_line() { # (not grep -q in a pipe: gdbus cut short fails the pipe)
+      local text
+      text=$(atspi "$1" Text.GetText 0 "int32 -1") && [[ "$text" == *"$known_line"* ]]
+    }
+    preview=$(find_accessible プレビュー text) || true
+    if [ -z "$preview" ]; then
+      fail "no showing object of role text named プレビュー on the accessibility bus; met: $(paste -sd, "$home/a11y.seen")"
+    elif ! wait_until has_known_line "$preview"; then
+      fail "the preview's text read through the accessibility bus lacks \"$known_line\": $(atspi "$preview" Text.GetText 0 200)"
+    else
+      # The first line by itself (ATSPI_TEXT_BOUNDARY_LINE_START) is the whole text's first line.
+      first_line=$(atspi "$preview" Text.GetText 0 "int32 -1" | unquoted | sed 's/\\n.*//')
+      line=$(atspi "$preview" Text.GetTextAtOffset 0 5)
+      [[ "$line" == "('$first_line"* ]] || fail "the preview's first line read by line is $line, not \"$first_line\""
+    fi
   fi
 fi
 

@@ -18,6 +18,9 @@ bw_gui_test(project_guard_window_test gui/project_guard_window_test.cpp)
 bw_gui_test(preview_page_test gui/preview_page_test.cpp)
 bw_gui_test(readme_view_test gui/readme_view_test.cpp)
 bw_gui_test(file_dialog_test gui/file_dialog_test.cpp)
+# A screen reader's arrival is Qt's platform accessibility switched on (qt6-base-private-dev).
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+target_link_libraries(readme_view_test PRIVATE Qt6::GuiPrivate)
 bw_gui_test(readme_check_test gui/readme_check_test.cpp)
 bw_gui_test(readme_output_test gui/readme_output_test.cpp)
 # The window's README.md is compared with the command-line composer's.
@@ -70,12 +73,12 @@ add_test(NAME install_keeps_edited_templates
 # What only a real display shows: the window icon, menus closed with Esc, then shortcuts (a
 # disabled entry's doing nothing); the output dialog's accelerator; a drag that scrolls a list;
 # the preview's text on the X clipboard; two copies of the program on one project; SIGTERM with
-# unsaved edits, a restart and the recovery.
+# unsaved edits, a restart and the recovery; the preview read through the accessibility bus.
 # Skipped when xvfb-run, openbox or xdotool is missing. Each step waits for what it needs, so a
 # loaded machine makes it slower, not failing: hence the long timeout.
 add_test(NAME real_display_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/real-display-check.sh $<TARGET_FILE:brindlewocket>)
-set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(real_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 if(BW_SANITIZE)
   # The X keyboard library hands strndup a buffer without a terminating NUL, which the strict
   # string checks of the sanitizer run report; that library is not ours.

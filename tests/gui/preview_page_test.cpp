@@ -12,6 +12,7 @@
 #include "text/ini.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -224,7 +225,7 @@ class PreviewPageTest : public QObject {
         QCOMPARE(ini.ini.ReadString("Preview", "Style", "?"), stored);
     }
 
-    void aRefreshKeepsTheReadersPlace() {
+    void aRefreshKeepsTheReadersPlaceAndTheSelectionOverUnchangedLines() {
         Fixture f;
         f.window->show();
         std::string text;
@@ -233,11 +234,45 @@ class PreviewPageTest : public QObject {
         f.window->record().SectionText[Section::howuse] = text;
         f.refresh();
         auto* view = f.child<gui::TReadMeView>("PreviewMemo");
-        view->verticalScrollBar()->setValue(120);
-        f.window->record().SectionText[Section::howuse] += "one more\r\n";
-        f.refresh();
-        QVERIFY(f.preview().contains(QStringLiteral("one more")));
-        QCOMPARE(view->verticalScrollBar()->value(), 120);
+        std::size_t line100 = 0;
+        while (line100 < view->lineCount() && view->lineText(line100).trimmed() != QStringLiteral("line 100"))
+            ++line100;
+        QVERIFY(line100 < view->lineCount());
+        struct Case {
+            const char* name;
+            std::string edit; // the section's new text
+            bool kept;
+        };
+        const Case cases[] = {
+            {"nothing changed", text, true},
+            {"a line added after the selection", text + "one more\r\n", true},
+            {"a line of the selection changed", ReplaceAll(text, "line 101\r\n", "line 101!\r\n"), false},
+            {"a line added before the selection", "first\r\n" + text, false},
+        };
+        for (const Case& c : cases) {
+            f.window->record().SectionText[Section::howuse] = text;
+            f.refresh();
+            view->verticalScrollBar()->setValue(120);
+            // From the middle of line 102 back to the middle of line 100: the caret before it.
+            view->setSelection({line100 + 2, 8}, {line100, 8});
+            view->verticalScrollBar()->setValue(120);
+            const QString selected = view->selectedText();
+            f.window->record().SectionText[Section::howuse] = c.edit;
+            f.refresh();
+            QCOMPARE(view->verticalScrollBar()->value(), 120);
+            if (c.kept) {
+                QVERIFY2(view->selectedText() == selected, c.name);
+                QCOMPARE(view->anchorPosition(), (gui::TReadMeView::Position{line100 + 2, 8}));
+                QCOMPARE(view->cursorPosition(), (gui::TReadMeView::Position{line100, 8}));
+            } else {
+                QVERIFY2(!view->hasSelection(), c.name);
+            }
+        }
+        // What a screen reader calls the view.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(iface && iface->textInterface());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("プレビュー"));
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), view->text());
     }
 
     void enterInTheOptionFieldsRefreshes() {

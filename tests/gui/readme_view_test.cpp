@@ -1,7 +1,8 @@
 // The preview's own read-only view: selecting and copying (Japanese, a tab, an undecodable
-// byte, the last line) by the accessors, the keyboard and the mouse; scrolling and its ranges;
-// the check window's line selection; the context menu; an empty view. The document it reads:
-// lines and offsets, and lines that stay whole after their composer and document are gone.
+// byte, the last line) by the accessors, the keyboard and the mouse, words by script; the
+// caret; scrolling and its ranges; the check window's line selection; the context menu; an
+// empty view; what a screen reader reads and is told. The document it reads: lines and
+// offsets, and lines that stay whole after their composer and document are gone.
 
 #include "composer/composer.h"
 #include "gui/app/Startup.h"
@@ -12,15 +13,20 @@
 #include "text/cp932.h"
 #include "text/text_lines.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 #include <vector>
@@ -59,6 +65,12 @@ QPoint At(const TReadMeView& view, Pos p) {
     return view.positionRect(p).center();
 }
 
+// The middle of the character after a place: what the pointer is over.
+QPoint OnCharacter(const TReadMeView& view, Pos p) {
+    const QRect before = view.positionRect(p);
+    return {(before.x() + view.positionRect({p.line, p.column + 1}).x()) / 2, before.center().y()};
+}
+
 void Click(TReadMeView& view, Pos p, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, At(view, p));
 }
@@ -66,6 +78,38 @@ void Click(TReadMeView& view, Pos p, Qt::KeyboardModifiers modifiers = {}) {
 QString Clipboard() {
     return QGuiApplication::clipboard()->text();
 }
+
+// What a screen reader coming and going does to the program: Qt's accessibility switched on
+// and off (the platform's own switch: QAccessible::setActive only tells observers).
+void ScreenReaderListens(bool on) {
+    QPlatformAccessibility* accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(accessibility);
+    accessibility->setActive(on);
+    QCOMPARE(QAccessible::isActive(), on);
+}
+
+// Qt's own reading of a plain text by offset: the default implementation of the text
+// interface, which reads the whole text each time.
+class WholeText : public QAccessibleTextInterface {
+  public:
+    explicit WholeText(QString text) : text_(std::move(text)) {}
+    QString text(int start, int end) const override { return text_.mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(text_.size()); }
+    void selection(int, int*, int*) const override {}
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int*, int*) const override { return {}; }
+
+  private:
+    QString text_;
+};
 
 } // namespace
 
@@ -115,35 +159,39 @@ class ReadMeViewTest : public QObject {
     }
 
     void shiftWithAKeyExtendsTheSelectionFromTheClick() {
+        // The keys are the platform's own for each way of extending or scrolling.
+        using K = QKeySequence;
         struct Case {
             const char* name;
-            QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+            QList<K::StandardKey> keys;
             QString selected;
         };
-        const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
-                                    shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
         const Case cases[] = {
-            {"right twice", {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, QStringLiteral("語の")},
-            {"left", {{Qt::Key_Left, shift}}, QStringLiteral("本")},
-            {"right then left back", {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}}, QString()},
-            {"end of the line", {{Qt::Key_End, shift}}, QStringLiteral("語の行です")},
-            {"start of the line", {{Qt::Key_Home, shift}}, QStringLiteral("日本")},
+            {"right twice", {K::SelectNextChar, K::SelectNextChar}, QStringLiteral("語の")},
+            {"left", {K::SelectPreviousChar}, QStringLiteral("本")},
+            {"right then left back", {K::SelectNextChar, K::SelectPreviousChar}, QString()},
+            {"end of the line", {K::SelectEndOfLine}, QStringLiteral("語の行です")},
+            {"start of the line", {K::SelectStartOfLine}, QStringLiteral("日本")},
             {"down keeps the x (28 px: after the a, before the tab)",
-             {{Qt::Key_Down, shift}},
+             {K::SelectNextLine},
              QStringLiteral("語の行です\na")},
             {"up from the first line goes to its start",
-             {{Qt::Key_Up, shift}, {Qt::Key_Up, shift}},
+             {K::SelectPreviousLine, K::SelectPreviousLine},
              QStringLiteral("ascii line\n日本")},
             {"a page down ends in the last line at the same x",
-             {{Qt::Key_PageDown, shift}},
+             {K::SelectNextPage},
              QStringLiteral("語の行です\n") + kLastThree},
-            {"end of the text", {{Qt::Key_End, shiftCtrl}}, QStringLiteral("語の行です\n") + kLastThree},
-            {"start of the text", {{Qt::Key_Home, shiftCtrl}}, QStringLiteral("ascii line\n日本")},
+            {"a page up ends in the first line at the same x",
+             {K::SelectPreviousPage},
+             QStringLiteral("i line\n日本")},
+            {"end of the text", {K::SelectEndOfDocument}, QStringLiteral("語の行です\n") + kLastThree},
+            {"start of the text", {K::SelectStartOfDocument}, QStringLiteral("ascii line\n日本")},
             {"past the end of a line into the next",
-             {{Qt::Key_End, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
+             {K::SelectEndOfLine, K::SelectNextChar, K::SelectNextChar},
              QStringLiteral("語の行です\na")},
+            {"a word back", {K::SelectPreviousWord}, QStringLiteral("日本")},
             {"plain keys scroll and leave the selection",
-             {{Qt::Key_Right, shift}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}, {Qt::Key_Left, {}}},
+             {K::SelectNextChar, K::MoveToNextLine, K::MoveToEndOfLine, K::MoveToPreviousChar},
              QStringLiteral("語")},
         };
         const auto document = DocumentOf(kLines);
@@ -152,11 +200,49 @@ class ReadMeViewTest : public QObject {
             Click(*view, {1, 2});
             QVERIFY2(!view->hasSelection(), c.name);
             QCOMPARE(view->cursorPosition(), (Pos{1, 2}));
-            for (const auto& [key, modifiers] : c.keys)
-                QTest::keyClick(view.get(), key, modifiers);
+            for (const K::StandardKey key : c.keys) {
+                const QKeyCombination press = K::keyBindings(key).constFirst()[0];
+                QTest::keyClick(view.get(), press.key(), press.keyboardModifiers());
+            }
             QVERIFY2(view->selectedText() == c.selected,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), view->selectedText())));
         }
+    }
+
+    void theCaretBlinksWhereShiftExtendsFromWhileTheViewHasTheFocus() {
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int flash = hints->cursorFlashTime();
+        hints->setCursorFlashTime(200);
+        const QColor text = view->palette().color(QPalette::Text);
+        // The caret is the text's colour a pixel wide, just left of the character it precedes.
+        const auto caretAt = [&](Pos p) {
+            const QRect r = view->positionRect(p);
+            return view->viewport()->grab().toImage().pixelColor(r.x(), r.center().y()) == text;
+        };
+        Click(*view, {1, 2});
+        QVERIFY(!caretAt({1, 2})); // no focus, no caret
+        view->activateWindow();
+        view->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTRY_VERIFY(caretAt({1, 2}));
+        QTRY_VERIFY(!caretAt({1, 2})); // off
+        QTRY_VERIFY(caretAt({1, 2}));  // and on again
+        // It goes where a click or Shift with a key puts the end of the selection.
+        Click(*view, {3, 1});
+        QTRY_VERIFY(caretAt({3, 1}));
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QTRY_VERIFY(caretAt({3, 2}));
+        // A flash time of 0 means a steady caret.
+        hints->setCursorFlashTime(0);
+        Click(*view, {0, 3});
+        QVERIFY(caretAt({0, 3}));
+        QTest::qWait(300);
+        QVERIFY(caretAt({0, 3}));
+        view->clearFocus();
+        QTRY_VERIFY(!caretAt({0, 3}));
+        hints->setCursorFlashTime(flash);
     }
 
     void mouseSelectsByDragShiftClickAndWords() {
@@ -417,6 +503,226 @@ class ReadMeViewTest : public QObject {
             std::unique_ptr<QMenu> menu(view->createContextMenu());
             QVERIFY(!menu->findChild<QAction*>(QStringLiteral("select-all"))->isEnabled());
         }
+    }
+
+    void doubleClickSelectsARunOfOneScriptAndADragGrowsByWords() {
+        // ファ(0)イ(2)ル(3)を(4)添(5)付(6)す(7)る(8)、(9)ReadMe_2(10-17) (18)で(19)す(20)
+        const TextLines lines{Sjis("ファイルを添付する、ReadMe_2 です"), Sjis("人々の〆切は三ヶ月後"),
+                              Sjis("ﾃﾞｰﾀとデーター")};
+        const auto document = DocumentOf(lines);
+        auto view = ShownView(document.get(), {640, 220});
+        QWidget* viewport = view->viewport();
+        struct Case {
+            const char* name;
+            Pos at;
+            QString word;
+        };
+        const Case cases[] = {
+            {"kanji, from the second character", {0, 6}, QStringLiteral("添付")},
+            {"kanji, from the first", {0, 5}, QStringLiteral("添付")},
+            {"katakana", {0, 2}, QStringLiteral("ファイル")},
+            {"hiragana after kanji", {0, 8}, QStringLiteral("する")},
+            {"a particle between two scripts, alone", {0, 4}, QStringLiteral("を")},
+            {"punctuation alone", {0, 9}, QStringLiteral("、")},
+            {"ASCII letters, digits and _", {0, 12}, QStringLiteral("ReadMe_2")},
+            {"a blank alone", {0, 18}, QStringLiteral(" ")},
+            {"々 in a kanji run", {1, 1}, QStringLiteral("人々")},
+            {"〆 in a kanji run", {1, 3}, QStringLiteral("〆切")},
+            {"ヶ in a kanji run", {1, 7}, QStringLiteral("三ヶ月後")},
+            {"half-width katakana with ﾞ and ｰ", {2, 2}, QStringLiteral("ﾃﾞｰﾀ")},
+            {"katakana with ー", {2, 8}, QStringLiteral("データー")},
+        };
+        for (const Case& c : cases) {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, OnCharacter(*view, c.at));
+            QVERIFY2(view->selectedText() == c.word,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), view->selectedText())));
+        }
+
+        // Held down after the double-click, the pointer takes whole words, keeping the first.
+        const QPoint start = OnCharacter(*view, {0, 6});
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QMouseEvent second(QEvent::MouseButtonDblClick, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &second);
+        QCOMPARE(view->selectedText(), QStringLiteral("添付"));
+        QTest::mouseMove(viewport, OnCharacter(*view, {0, 7}));
+        QCOMPARE(view->selectedText(), QStringLiteral("添付する"));
+        QTest::mouseMove(viewport, OnCharacter(*view, {1, 4}));
+        QCOMPARE(view->selectedText(), QStringLiteral("添付する、ReadMe_2 です\n人々の〆切"));
+        QTest::mouseMove(viewport, OnCharacter(*view, {0, 2}));
+        QCOMPARE(view->selectedText(), QStringLiteral("ファイルを添付"));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, OnCharacter(*view, {0, 2}));
+        // Released, the pointer selects nothing more.
+        QTest::mouseMove(viewport, OnCharacter(*view, {0, 12}));
+        QCOMPARE(view->selectedText(), QStringLiteral("ファイルを添付"));
+    }
+
+    void aScreenReaderReadsItAsAReadOnlyPlainTextEdit() {
+        // The role and states of a read-only QPlainTextEdit; the text, and the text by character
+        // and by line at every offset, as Qt's own reading of the same plain text gives them.
+        const auto document = DocumentOf(kLines);
+        auto view = ShownView(document.get());
+        QPlainTextEdit field;
+        field.setReadOnly(true);
+        QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(view.get());
+        QAccessibleInterface* theirs = QAccessible::queryAccessibleInterface(&field);
+        QVERIFY(ours && theirs);
+        QVERIFY2(ours->textInterface(), "the view has no text interface");
+        QCOMPARE(ours->role(), QAccessible::EditableText);
+        QCOMPARE(ours->role(), theirs->role());
+        for (const QAccessible::State& s : {ours->state(), theirs->state()}) {
+            QVERIFY(s.readOnly);
+            QVERIFY(!s.editable);
+            QVERIFY(s.multiLine);
+            QVERIFY(s.focusable);
+        }
+        view->setAccessibleName(QStringLiteral("プレビュー"));
+        QCOMPARE(ours->text(QAccessible::Name), QStringLiteral("プレビュー"));
+
+        QAccessibleTextInterface* a = ours->textInterface();
+        const WholeText b(view->text());
+        const int count = b.characterCount();
+        QCOMPARE(a->characterCount(), count);
+        QCOMPARE(a->text(0, count), b.text(0, count));
+        QCOMPARE(a->text(3, 14), QStringLiteral("ii line\n日本語"));
+        QCOMPARE(a->text(20, -1), kLastThree.mid(1)); // -1: the end
+        using Read =
+            QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+        const std::pair<const char*, Read> reads[] = {{"at", &QAccessibleTextInterface::textAtOffset},
+                                                      {"before", &QAccessibleTextInterface::textBeforeOffset},
+                                                      {"after", &QAccessibleTextInterface::textAfterOffset}};
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::LineBoundary}) {
+            for (int offset = 0; offset <= count + 1; ++offset) {
+                for (const auto& [name, read] : reads) {
+                    int start1 = -9, end1 = -9, start2 = -9, end2 = -9;
+                    const QString mine = (a->*read)(offset, type, &start1, &end1);
+                    const QString qts = (b.*read)(offset, type, &start2, &end2);
+                    QVERIFY2(mine == qts && start1 == start2 && end1 == end2,
+                             qPrintable(QStringLiteral("%1 %2 %3: \"%4\" %5-%6, not \"%7\" %8-%9")
+                                            .arg(QLatin1String(name))
+                                            .arg(type)
+                                            .arg(offset)
+                                            .arg(mine)
+                                            .arg(start1)
+                                            .arg(end1)
+                                            .arg(qts)
+                                            .arg(start2)
+                                            .arg(end2)));
+                }
+            }
+        }
+    }
+
+    void aScreenReaderReadsWordsCaretAndSelectionAndIsToldOfChanges() {
+        TextLines lines{Sjis("ファイルを添付する"), "abc def", "end"};
+        const auto document = DocumentOf(lines);
+        auto view = ShownView(document.get());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view.get());
+        QVERIFY(iface && iface->textInterface());
+        QAccessibleTextInterface* text = iface->textInterface();
+        int start = -9, end = -9;
+        // Words are the runs a double-click selects; a line break is one of its own.
+        struct Case {
+            int offset;
+            QString at, after;
+        };
+        const Case words[] = {{6, QStringLiteral("添付"), QStringLiteral("する")},
+                              {0, QStringLiteral("ファイル"), QStringLiteral("を")},
+                              {9, QStringLiteral("\n"), QStringLiteral("abc")},
+                              {13, QStringLiteral(" "), QStringLiteral("def")}};
+        for (const Case& c : words) {
+            QCOMPARE(text->textAtOffset(c.offset, QAccessible::WordBoundary, &start, &end), c.at);
+            QCOMPARE(text->textAfterOffset(c.offset, QAccessible::WordBoundary, &start, &end), c.after);
+        }
+        QCOMPARE(text->textBeforeOffset(6, QAccessible::WordBoundary, &start, &end), QStringLiteral("を"));
+        QCOMPARE(std::pair(start, end), std::pair(4, 5));
+
+        // The caret and the selection, read and put; -2 means the caret and -1 the end.
+        Click(*view, {1, 5});
+        QCOMPARE(text->cursorPosition(), 15);
+        QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("abc def\n"));
+        QCOMPARE(text->textBeforeOffset(-1, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("abc def\n"));
+        QCOMPARE(text->selectionCount(), 0);
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(15, 16));
+        text->setSelection(0, 5, 7);
+        QCOMPARE(view->selectedText(), QStringLiteral("添付"));
+        text->setCursorPosition(11);
+        QVERIFY(!view->hasSelection());
+        QCOMPARE(view->cursorPosition(), (Pos{1, 1}));
+        // Where a character is drawn, on the screen, and back.
+        const QRect box = text->characterRect(11);
+        QCOMPARE(box.topLeft(), view->viewport()->mapToGlobal(view->positionRect({1, 1}).topLeft()));
+        QVERIFY(box.width() > 2);
+        QCOMPARE(text->offsetAtPoint(box.topLeft() + QPoint(1, 2)), 11);
+
+        // Told of every move of the caret and the selection, and of new lines: while a screen
+        // reader listens, and only then (offsets into a long text cost a pass over it).
+        static QStringList events;
+        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            if (e->type() == QAccessible::TextCaretMoved)
+                events << QStringLiteral("caret %1")
+                              .arg(static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition());
+            else if (e->type() == QAccessible::TextSelectionChanged) {
+                auto* s = static_cast<QAccessibleTextSelectionEvent*>(e);
+                events << QStringLiteral("selection %1-%2").arg(s->selectionStart()).arg(s->selectionEnd());
+            } else if (e->type() == QAccessible::TextUpdated) {
+                auto* u = static_cast<QAccessibleTextUpdateEvent*>(e);
+                events << QStringLiteral("update %1 -\"%2\" +\"%3\"")
+                              .arg(u->changePosition())
+                              .arg(u->textRemoved(), u->textInserted());
+            }
+        });
+        Click(*view, {2, 1});
+        QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(events, QStringList()); // nobody listening
+        ScreenReaderListens(true);
+        Click(*view, {2, 1});
+        QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+        view->selectAll();
+        Click(*view, {0, 2});
+        // The selection left from before is told gone as an empty one at the caret.
+        QCOMPARE(events, (QStringList{QStringLiteral("selection 19-19"), QStringLiteral("caret 19"),
+                                      QStringLiteral("selection 18-19"), QStringLiteral("caret 18"),
+                                      QStringLiteral("selection 17-19"), QStringLiteral("caret 17"),
+                                      QStringLiteral("selection 0-21"), QStringLiteral("caret 21"),
+                                      QStringLiteral("selection 2-2"), QStringLiteral("caret 2")}));
+        struct Change {
+            const char* name;
+            TextLines lines;
+            QStringList told;
+        };
+        const Change changes[] = {
+            {"the same lines: nothing", lines, {}},
+            {"a line changed between two kept",
+             {Sjis("ファイルを添付する"), "abc", "end"},
+             {QStringLiteral("update 10 -\"abc def\n\" +\"abc\n\"")}},
+            {"a line added at the end",
+             {Sjis("ファイルを添付する"), "abc", "end", "more"},
+             {QStringLiteral("update 17 -\"\" +\"\nmore\"")}},
+            {"lines taken from the end",
+             {Sjis("ファイルを添付する")},
+             {QStringLiteral("update 9 -\"\nabc\nend\nmore\" +\"\"")}},
+            {"all gone", {}, {QStringLiteral("update 0 -\"ファイルを添付する\" +\"\"")}},
+        };
+        for (const Change& c : changes) {
+            Click(*view, {0, 2});
+            events.clear();
+            document->setLines(std::make_shared<const TextLines>(c.lines));
+            // The caret goes to the top with the new lines.
+            QVERIFY2(events == c.told + QStringList{QStringLiteral("caret 0")},
+                     qPrintable(QLatin1String(c.name) + u' ' + events.join(u'|')));
+        }
+        ScreenReaderListens(false);
+        QAccessible::installUpdateHandler(nullptr);
     }
 };
 

@@ -140,6 +140,7 @@ TPreviewPage::TPreviewPage(PageContext& context, ComposerState& composer, ReadMe
     // Unwrapped, tab stops every 8 columns.
     PreviewMemo = new TReadMeView(this);
     PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));
+    PreviewMemo->setAccessibleName(QStringLiteral("プレビュー")); // what a screen reader calls it
     PreviewMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PreviewMemo->setFont(FixedPitchFont(14));
     QPalette palette = PreviewMemo->palette();
@@ -452,11 +453,21 @@ void TPreviewPage::RefreshBtnClick() {
 }
 
 void TPreviewPage::ShowReadMeLines() {
-    // The view shows new lines from the top; a refresh keeps the reader's place, as the
-    // README.md view does.
+    // The view shows new lines from the top with nothing selected; a refresh keeps the
+    // reader's place, as the README.md view does, and the selection (with the caret) when
+    // the lines it spans are the same.
     const int line = PreviewMemo->verticalScrollBar()->value();
     const int x = PreviewMemo->horizontalScrollBar()->value();
+    const std::shared_ptr<const TextLines> before = readMe_.lines();
+    const ReadMeDocument::Position anchor = PreviewMemo->anchorPosition(),
+                                   cursor = PreviewMemo->cursorPosition();
+    const auto [from, to] = std::minmax(anchor, cursor);
     readMe_.setLines(composer_.ReadMeLines);
+    const TextLines& after = *readMe_.lines();
+    bool same = to.line < before->size() && to.line < after.size();
+    for (std::size_t i = from.line; same && i <= to.line; ++i)
+        same = (*before)[i] == after[i];
+    if (same) PreviewMemo->setSelection(anchor, cursor);
     PreviewMemo->verticalScrollBar()->setValue(line);
     PreviewMemo->horizontalScrollBar()->setValue(x);
 }

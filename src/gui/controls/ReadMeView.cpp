@@ -1,8 +1,11 @@
 #include "gui/controls/ReadMeView.h"
 
 #include "gui/controls/Fonts.h"
+#include "gui/controls/ReadMeViewAccessible.h"
 #include "text/cp932.h"
+#include "text/word_runs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QIcon>
@@ -11,11 +14,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <iterator>
 
 namespace bw::gui {
 
@@ -37,6 +41,7 @@ QString ShortcutText(QKeySequence::StandardKey key) {
 } // namespace
 
 TReadMeView::TReadMeView(QWidget* parent) : QAbstractScrollArea(parent), layouts_(256) {
+    InstallReadMeViewAccessible();
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -62,13 +67,17 @@ void TReadMeView::setDocument(const ReadMeDocument* document) {
 
 void TReadMeView::showNewLines() {
     layouts_.clear();
-    anchor_ = cursor_ = {};
+    const std::shared_ptr<const TextLines> before =
+        std::exchange(shown_, document_ ? document_->lines() : nullptr);
+    if (before && QAccessible::isActive()) tellAccessibilityNewLines(before);
     upDownX_ = -1;
     selecting_ = false;
+    dragWord_ = {};
     dragScroll_.stop();
+    select({}, {});
     std::size_t widest = 0;
-    if (document_) {
-        const TextLines& lines = *document_->lines(); // one pass over every line: read directly
+    if (shown_) {
+        const TextLines& lines = *shown_; // one pass over every line: read directly
         for (std::size_t i = 0; i < lines.size(); ++i)
             widest = std::max(widest, ShownColumns(lines[i]));
     }
@@ -97,27 +106,82 @@ QString TReadMeView::selectedText() const {
 }
 
 void TReadMeView::setSelection(Position anchor, Position cursor) {
-    anchor_ = fitted(anchor);
     upDownX_ = -1;
-    moveCursor(cursor, true);
+    select(anchor, cursor);
+    ensureVisible(cursor_);
 }
 
 bool TReadMeView::selectLine(std::size_t line) {
     if (line >= lineCount()) return false;
-    anchor_ = {line, 0};
-    cursor_ = {line, lineLength(line)};
     upDownX_ = -1;
+    select({line, 0}, {line, lineLength(line)});
     verticalScrollBar()->setValue(static_cast<int>(line) - pageLines() / 2);
     ensureVisible(anchor_); // the line's start: a line wider than the view is read from there
-    viewport()->update();
     return true;
 }
 
 void TReadMeView::selectAll() {
-    anchor_ = {};
-    cursor_ = endOfText();
     upDownX_ = -1;
+    select({}, endOfText());
+}
+
+void TReadMeView::select(Position anchor, Position cursor) {
+    const Position oldAnchor = std::exchange(anchor_, fitted(anchor));
+    const Position oldCursor = std::exchange(cursor_, fitted(cursor));
+    if (oldCursor != cursor_) restartCaret(); // shown at once where it went, as editors do
     viewport()->update();
+    // Offsets into a long text cost a pass over it: only for a screen reader listening.
+    if (QAccessible::isActive()) tellAccessibility(oldAnchor, oldCursor);
+}
+
+void TReadMeView::tellAccessibility(Position oldAnchor, Position oldCursor) const {
+    if (!document_) return;
+    const auto offset = [this](Position p) { return static_cast<int>(document_->offsetOf(p)); };
+    const bool wasSelected = oldAnchor != oldCursor;
+    if (hasSelection() || wasSelected) {
+        const auto [from, to] = std::minmax(anchor_, cursor_);
+        const auto [oldFrom, oldTo] = std::minmax(oldAnchor, oldCursor);
+        if (from != oldFrom || to != oldTo || hasSelection() != wasSelected) {
+            // No selection left is told as an empty one at the cursor.
+            QAccessibleTextSelectionEvent event(const_cast<TReadMeView*>(this), offset(from), offset(to));
+            event.setCursorPosition(offset(cursor_));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    if (cursor_ != oldCursor) {
+        QAccessibleTextCursorEvent event(const_cast<TReadMeView*>(this), offset(cursor_));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TReadMeView::tellAccessibilityNewLines(const std::shared_ptr<const TextLines>& before) const {
+    // The lines that differ, between those both texts begin with and those they end with.
+    ReadMeDocument old, now;
+    old.setLines(before);
+    now.setLines(shown_);
+    const std::size_t oldCount = old.lineCount(), newCount = now.lineCount();
+    std::size_t first = 0;
+    while (first < oldCount && first < newCount && old.line(first) == now.line(first))
+        ++first;
+    if (first == oldCount && first == newCount) return;
+    std::size_t same = 0;
+    while (same < oldCount - first && same < newCount - first &&
+           old.line(oldCount - 1 - same) == now.line(newCount - 1 - same))
+        ++same;
+    // Where the change begins: the first line that differs, or, when one text is the other
+    // with lines added at the end, the end of the last line they share (the break follows it).
+    Position start;
+    if (first < oldCount && first < newCount)
+        start = {first, 0};
+    else if (first > 0)
+        start = {first - 1, static_cast<int>(old.lineText(first - 1).size())};
+    const auto end = [same](const ReadMeDocument& d) {
+        return same > 0 ? Position{d.lineCount() - same, 0}
+                        : Position{d.lineCount(), 0}; // fitted: the end of the text
+    };
+    QAccessibleTextUpdateEvent event(const_cast<TReadMeView*>(this), static_cast<int>(old.offsetOf(start)),
+                                     old.text(start, end(old)), now.text(start, end(now)));
+    QAccessible::updateAccessibility(&event);
 }
 
 void TReadMeView::copy() const {
@@ -182,10 +246,8 @@ QRect TReadMeView::positionRect(Position p) const {
 }
 
 void TReadMeView::moveCursor(Position to, bool keepAnchor) {
-    cursor_ = fitted(to);
-    if (!keepAnchor) anchor_ = cursor_;
+    select(keepAnchor ? anchor_ : to, to);
     ensureVisible(cursor_);
-    viewport()->update();
 }
 
 void TReadMeView::ensureVisible(Position p) {
@@ -274,7 +336,7 @@ void TReadMeView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void TReadMeView::paintEvent(QPaintEvent*) {
+void TReadMeView::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const QBrush highlight = palette().brush(QPalette::Highlight);
@@ -282,9 +344,11 @@ void TReadMeView::paintEvent(QPaintEvent*) {
     const Position to = std::max(anchor_, cursor_);
     const qreal left = kMargin - horizontalScrollBar()->value();
     const qreal widestBefore = widestDrawn_;
-    int y = kMargin;
-    for (auto line = static_cast<std::size_t>(verticalScrollBar()->value());
-         line < lineCount() && y < viewport()->height(); ++line, y += lineHeight_) {
+    // Only the rows asked for: the caret's blinking repaints one.
+    const int skipped = std::max(0, (e->rect().top() - kMargin) / lineHeight_);
+    int y = kMargin + skipped * lineHeight_;
+    for (auto line = static_cast<std::size_t>(verticalScrollBar()->value()) + skipped;
+         line < lineCount() && y <= e->rect().bottom(); ++line, y += lineHeight_) {
         QTextLayout* layout = lineLayout(line);
         widestDrawn_ = std::max(widestDrawn_, layout->lineAt(0).naturalTextWidth());
         QList<QTextLayout::FormatRange> selected;
@@ -305,51 +369,70 @@ void TReadMeView::paintEvent(QPaintEvent*) {
         }
         layout->draw(&painter, QPointF(left, y), selected);
     }
+    if (caretShown_) painter.fillRect(positionRect(cursor_), palette().brush(QPalette::Text));
     // Not while painting: a scroll bar that appears resizes the viewport.
     if (widestDrawn_ > widestBefore)
         QMetaObject::invokeMethod(this, &TReadMeView::updateScrollRanges, Qt::QueuedConnection);
 }
 
 bool TReadMeView::extendByKey(const QKeyEvent* e) {
-    if (lineCount() == 0) return false;
-    const bool words = e->modifiers() & Qt::ControlModifier;
-    const QTextLayout::CursorMode mode = words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    using Key = QKeySequence::StandardKey;
+    // The platform's keys for each way of extending; the word moves are Qt's own steps.
+    constexpr Key keys[] = {QKeySequence::SelectPreviousChar,    QKeySequence::SelectNextChar,
+                            QKeySequence::SelectPreviousWord,    QKeySequence::SelectNextWord,
+                            QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
+                            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+                            QKeySequence::SelectPreviousLine,    QKeySequence::SelectNextLine,
+                            QKeySequence::SelectPreviousPage,    QKeySequence::SelectNextPage};
+    const Key* key = std::find_if(std::begin(keys), std::end(keys), [e](Key k) { return e->matches(k); });
+    if (key == std::end(keys)) return false;
+    if (lineCount() == 0) return true;
     const std::size_t last = lineCount() - 1;
     Position to = cursor_;
     int down = 0; // lines to move, for the keys that keep the x
-    switch (e->key()) {
-    case Qt::Key_Left:
+    switch (*key) {
+    case QKeySequence::SelectPreviousChar:
+    case QKeySequence::SelectPreviousWord:
         if (to.column > 0)
-            to.column = lineLayout(to.line)->previousCursorPosition(to.column, mode);
+            to.column = lineLayout(to.line)->previousCursorPosition(
+                to.column, *key == QKeySequence::SelectPreviousWord ? QTextLayout::SkipWords
+                                                                    : QTextLayout::SkipCharacters);
         else if (to.line > 0)
             to = {to.line - 1, lineLength(to.line - 1)};
         break;
-    case Qt::Key_Right:
+    case QKeySequence::SelectNextChar:
+    case QKeySequence::SelectNextWord:
         if (to.column < lineLength(to.line))
-            to.column = lineLayout(to.line)->nextCursorPosition(to.column, mode);
+            to.column = lineLayout(to.line)->nextCursorPosition(
+                to.column,
+                *key == QKeySequence::SelectNextWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
         else if (to.line < last)
             to = {to.line + 1, 0};
         break;
-    case Qt::Key_Home:
-        to = words ? Position{} : Position{to.line, 0};
+    case QKeySequence::SelectStartOfLine:
+        to.column = 0;
         break;
-    case Qt::Key_End:
-        to = words ? endOfText() : Position{to.line, lineLength(to.line)};
+    case QKeySequence::SelectEndOfLine:
+        to.column = lineLength(to.line);
         break;
-    case Qt::Key_Up:
+    case QKeySequence::SelectStartOfDocument:
+        to = {};
+        break;
+    case QKeySequence::SelectEndOfDocument:
+        to = endOfText();
+        break;
+    case QKeySequence::SelectPreviousLine:
         down = -1;
         break;
-    case Qt::Key_Down:
+    case QKeySequence::SelectNextLine:
         down = 1;
         break;
-    case Qt::Key_PageUp:
+    case QKeySequence::SelectPreviousPage:
         down = -pageLines();
         break;
-    case Qt::Key_PageDown:
+    default: // QKeySequence::SelectNextPage
         down = pageLines();
         break;
-    default:
-        return false;
     }
     if (down == 0) {
         upDownX_ = -1;
@@ -367,6 +450,40 @@ bool TReadMeView::extendByKey(const QKeyEvent* e) {
     return true;
 }
 
+bool TReadMeView::scrollByKey(const QKeyEvent* e) {
+    // Without Shift the keys scroll, as in a read-only text field: a line or a page at a
+    // time, to either side, or to either end.
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    const std::pair<QKeySequence::StandardKey, std::function<void()>> keys[] = {
+        {QKeySequence::MoveToNextLine, [v] { v->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {QKeySequence::MoveToPreviousLine, [v] { v->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {QKeySequence::MoveToNextPage, [v] { v->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {QKeySequence::MoveToPreviousPage, [v] { v->triggerAction(QAbstractSlider::SliderPageStepSub); }},
+        {QKeySequence::MoveToNextChar, [h] { h->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {QKeySequence::MoveToPreviousChar, [h] { h->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {QKeySequence::MoveToStartOfLine, [h] { h->triggerAction(QAbstractSlider::SliderToMinimum); }},
+        {QKeySequence::MoveToEndOfLine, [h] { h->triggerAction(QAbstractSlider::SliderToMaximum); }},
+        {QKeySequence::MoveToStartOfDocument,
+         [v, h] {
+             v->triggerAction(QAbstractSlider::SliderToMinimum);
+             h->triggerAction(QAbstractSlider::SliderToMinimum);
+         }},
+        // The last lines from their start, as the first ones are shown.
+        {QKeySequence::MoveToEndOfDocument,
+         [v, h] {
+             v->triggerAction(QAbstractSlider::SliderToMaximum);
+             h->triggerAction(QAbstractSlider::SliderToMinimum);
+         }},
+    };
+    for (const auto& [key, scroll] : keys)
+        if (e->matches(key)) {
+            scroll();
+            return true;
+        }
+    return false;
+}
+
 void TReadMeView::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Copy)) {
         copy();
@@ -376,33 +493,15 @@ void TReadMeView::keyPressEvent(QKeyEvent* e) {
         selectAll();
         return;
     }
-    if ((e->modifiers() & Qt::ShiftModifier) && extendByKey(e)) return;
-    // Without Shift the keys scroll, as in a read-only text field; arrows and pages are the
-    // scroll area's own.
-    const bool toEnd = e->modifiers() & Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_Home:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        if (toEnd) verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        return;
-    case Qt::Key_End:
-        // Ctrl+End: the last lines from their start, as Ctrl+Home shows the first ones.
-        if (toEnd) {
-            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        } else {
-            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-        }
-        return;
-    default:
-        QAbstractScrollArea::keyPressEvent(e);
-    }
+    if (extendByKey(e) || scrollByKey(e)) return;
+    QAbstractScrollArea::keyPressEvent(e);
 }
 
 void TReadMeView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint point = e->position().toPoint();
     upDownX_ = -1;
+    dragWord_ = {};
     if (tripleClick_.isActive() &&
         (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
         tripleClick_.stop();
@@ -415,8 +514,27 @@ void TReadMeView::mousePressEvent(QMouseEvent* e) {
     moveCursor(positionAt(point), e->modifiers() & Qt::ShiftModifier);
 }
 
+std::pair<TReadMeView::Position, TReadMeView::Position> TReadMeView::wordAt(QPoint point) const {
+    const Position at = positionAt(point);
+    if (lineCount() == 0) return {at, at};
+    // The character under the pointer, not the nearer place between two.
+    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    const int column = lineLayout(at.line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+    const CharSpan word = WordAround(document_->line(at.line), static_cast<std::size_t>(std::max(0, column)));
+    return {{at.line, static_cast<int>(word.first)}, {at.line, static_cast<int>(word.last)}};
+}
+
 void TReadMeView::dragTo(QPoint point) {
-    moveCursor(positionAt(point), true);
+    if (dragWord_.first == dragWord_.second) {
+        moveCursor(positionAt(point), true);
+        return;
+    }
+    // After a double-click the selection grows by whole words, always holding the first one.
+    const auto [first, last] = wordAt(point);
+    if (first < dragWord_.first)
+        setSelection(dragWord_.second, first);
+    else
+        setSelection(dragWord_.first, std::max(last, dragWord_.second));
 }
 
 void TReadMeView::mouseMoveEvent(QMouseEvent* e) {
@@ -433,6 +551,7 @@ void TReadMeView::mouseMoveEvent(QMouseEvent* e) {
 void TReadMeView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     selecting_ = false;
+    dragWord_ = {};
     dragScroll_.stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
@@ -442,19 +561,12 @@ void TReadMeView::mouseReleaseEvent(QMouseEvent* e) {
 void TReadMeView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || lineCount() == 0) return;
     const QPoint point = e->position().toPoint();
-    const Position at = positionAt(point);
-    const QString text = lineLayout(at.line)->text();
-    // The word the click is in; past the end of the line, the last one.
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    int start = std::min(at.column, std::max(0, static_cast<int>(text.size()) - 1));
-    words.setPosition(start);
-    if (start > 0 && !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-        start = static_cast<int>(std::max<qsizetype>(0, words.toPreviousBoundary()));
-    words.setPosition(start);
-    const qsizetype next = words.toNextBoundary();
-    const int end = next < 0 ? static_cast<int>(text.size()) : static_cast<int>(next);
-    selecting_ = false;
-    setSelection({at.line, start}, {at.line, end});
+    // The word under the pointer; past the end of the line, its last one.
+    const auto [first, last] = wordAt(point);
+    setSelection(first, last);
+    selecting_ = first != last; // the button is still down: a drag extends by words
+    dragWord_ = {first, last};
+    mousePoint_ = point;
     tripleClickPoint_ = point;
     tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
@@ -466,12 +578,38 @@ void TReadMeView::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void TReadMeView::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == dragScroll_.timerId())
+    if (e->timerId() == dragScroll_.timerId()) {
         dragTo(mousePoint_);
-    else if (e->timerId() == tripleClick_.timerId())
+    } else if (e->timerId() == tripleClick_.timerId()) {
         tripleClick_.stop();
-    else
+    } else if (e->timerId() == caretBlink_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update(positionRect(cursor_));
+    } else {
         QAbstractScrollArea::timerEvent(e);
+    }
+}
+
+void TReadMeView::restartCaret() {
+    // Shown at once, then on and off at the platform's pace; a flash time of 0 means steady.
+    // Not in a window in the background, which keeps its focus widget.
+    caretShown_ = hasFocus() && isActiveWindow();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (caretShown_ && flash >= 2)
+        caretBlink_.start(flash / 2, this);
+    else
+        caretBlink_.stop();
+    viewport()->update();
+}
+
+void TReadMeView::focusInEvent(QFocusEvent* e) {
+    restartCaret();
+    QAbstractScrollArea::focusInEvent(e);
+}
+
+void TReadMeView::focusOutEvent(QFocusEvent* e) {
+    restartCaret(); // hidden and stopped without the focus
+    QAbstractScrollArea::focusOutEvent(e);
 }
 
 } // namespace bw::gui

@@ -3,7 +3,8 @@
 // where they are, decoding and laying out only the lines on the screen, so that a ReadMe of
 // 300,000 lines costs no copy of its text (a text document would keep about 520 bytes a line).
 // Scrolling, selecting and copying work as in a read-only text field; plain keys scroll,
-// Shift with a key extends the selection from where it ends.
+// Shift with a key extends the selection from where it ends, where the caret blinks while the
+// view has the focus. Screen readers read it through ReadMeViewAccessible.
 
 #include "gui/controls/ReadMeDocument.h"
 
@@ -14,6 +15,8 @@
 #include <QTextOption>
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 class QMenu;
 class QTextLayout;
@@ -55,6 +58,8 @@ class TReadMeView : public QAbstractScrollArea {
     Position positionAt(QPoint point) const;
     /// Where a place is drawn in the viewport: one pixel wide, a line high.
     QRect positionRect(Position p) const;
+    /// Scrolls as little as needed to show a place.
+    void ensureVisible(Position p);
 
     /// A new context menu, the caller's to delete: Qt's own "Copy" and "Select All" of a
     /// read-only text field.
@@ -67,6 +72,8 @@ class TReadMeView : public QAbstractScrollArea {
   protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -80,6 +87,11 @@ class TReadMeView : public QAbstractScrollArea {
 
   private:
     void showNewLines();
+    /// Puts the selection's ends; every change of them goes through here.
+    void select(Position anchor, Position cursor);
+    void tellAccessibility(Position oldAnchor, Position oldCursor) const;
+    void tellAccessibilityNewLines(const std::shared_ptr<const TextLines>& before) const;
+    void restartCaret();
     QTextLayout* lineLayout(std::size_t line) const;
     int lineLength(std::size_t line) const;
     Position fitted(Position p) const;
@@ -88,12 +100,16 @@ class TReadMeView : public QAbstractScrollArea {
     qreal xOf(Position p) const;
     void moveCursor(Position to, bool keepAnchor);
     bool extendByKey(const QKeyEvent* e);
-    void ensureVisible(Position p);
+    bool scrollByKey(const QKeyEvent* e);
+    /// The word (a run of one script) of the character at a point.
+    std::pair<Position, Position> wordAt(QPoint point) const;
     void dragTo(QPoint point);
     void updateMetrics();
     void updateScrollRanges();
 
     QPointer<const ReadMeDocument> document_;
+    /// The lines shown: what a screen reader is told changed when new ones come.
+    std::shared_ptr<const TextLines> shown_;
     int widestColumns_ = 0;
     qreal widestDrawn_ = 0; ///< the widest line drawn so far, in pixels
     int lineHeight_ = 1;
@@ -105,6 +121,10 @@ class TReadMeView : public QAbstractScrollArea {
     Position cursor_;
     qreal upDownX_ = -1; ///< the x that Shift+Up and Shift+Down keep, -1 when none
     bool selecting_ = false;
+    /// After a double-click, a drag extends by words from this one; empty when not.
+    std::pair<Position, Position> dragWord_;
+    bool caretShown_ = false;
+    QBasicTimer caretBlink_;
     QPoint mousePoint_;
     QBasicTimer dragScroll_;
     QBasicTimer tripleClick_;
