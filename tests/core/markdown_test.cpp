@@ -344,6 +344,30 @@ TEST(Markdown, DocumentHasTitleTableAndSections) {
     EXPECT_EQ(ReplaceAll(html, "<h2>", "").size(), html.size() - 4 * 4);
 }
 
+TEST(Markdown, TheTopIsTheStartOfTheWhole) {
+    ReadMeProject p = SmallProject();
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += Sjis("行") + std::to_string(i) + "\r\n";
+    p.SectionText[Section::introduction] = lines;
+    p.SectionText[Section::other1] = lines;
+    const MarkdownText whole = ComposeMarkdown(p);
+    EXPECT_FALSE(whole.cut);
+    for (const std::size_t top : {std::size_t{0}, std::size_t{300}, std::size_t{600}, std::size_t{1500},
+                                  whole.utf8.size() - 100, whole.utf8.size() + 10}) {
+        const MarkdownText md = ComposeMarkdown(p, top);
+        // The last line of the top ends its paragraph: in the whole, the lines go on.
+        ASSERT_FALSE(md.utf8.empty());
+        EXPECT_TRUE(whole.utf8.starts_with(md.utf8.substr(0, md.utf8.size() - 1))) << top;
+        EXPECT_EQ(md.cut, md.utf8 != whole.utf8) << top;
+        EXPECT_EQ(md.cut, top < whole.utf8.size()) << top;
+        // About as long as asked: up to the end of the line that passes it.
+        if (md.cut) {
+            EXPECT_LT(md.utf8.size(), top + 300) << top;
+        }
+    }
+}
+
 TEST(Markdown, ABarInAnAddressStaysInItsCell) {
     ReadMeProject p = StartupDefaults();
     p.SoftName = "Tool";
