@@ -244,7 +244,8 @@ TEST(Markdown, TitlesStandingInTheTextBecomeLevelThreeHeadings) {
             const std::string html = Render(r, markdown);
             EXPECT_EQ(html.find("<h3>") != std::string::npos, heading) << c.what << " with " << r.name;
             EXPECT_EQ(ReplaceAll(ReplaceAll(html, "<h3>", ""), "</h3>", "").find("<h"), std::string::npos)
-                << c.what << " with " << r.name << ":\n" << html;
+                << c.what << " with " << r.name << ":\n"
+                << html;
         }
     }
     // A title's undecodable bytes are reported on its line.
@@ -256,12 +257,13 @@ TEST(Markdown, TitlesStandingInTheTextBecomeLevelThreeHeadings) {
 TEST(Markdown, TitlesTheImporterKeepsInTheTextAreHeadingsOfTheirSection) {
     // Five titles of no section of their own: three free sections, the fourth (with its rules)
     // and the fifth stay in the third's text.
-    const ImportResult imported = ImportReadMe(Sjis("Foo Tool\r\n\r\n"
-                                             "【一つ目】\r\n本文一\r\n\r\n"
-                                             "【二つ目】\r\n本文二\r\n\r\n"
-                                             "【三つ目】\r\n本文三\r\n\r\n"
-                                             "------------\r\n【四つ目】\r\n------------\r\n本文四\r\n\r\n"
-                                             "【五つ目】\r\n本文五\r\n"));
+    const ImportResult imported =
+        ImportReadMe(Sjis("Foo Tool\r\n\r\n"
+                          "【一つ目】\r\n本文一\r\n\r\n"
+                          "【二つ目】\r\n本文二\r\n\r\n"
+                          "【三つ目】\r\n本文三\r\n\r\n"
+                          "------------\r\n【四つ目】\r\n------------\r\n本文四\r\n\r\n"
+                          "【五つ目】\r\n本文五\r\n"));
     ASSERT_TRUE(imported.ok);
     ASSERT_EQ(imported.project.Other3Title, Sjis("三つ目"));
     const std::string markdown = ComposeMarkdown(imported.project).utf8;
@@ -270,9 +272,10 @@ TEST(Markdown, TitlesTheImporterKeepsInTheTextAreHeadingsOfTheirSection) {
         << markdown;
     for (const Renderer& r : Renderers()) {
         const std::string html = Render(r, markdown);
-        EXPECT_NE(html.find("<h2>三つ目</h2>\n<p>本文三</p>\n<h3>四つ目</h3>\n<p>本文四</p>\n<h3>五つ目</h3>\n"
-                            "<p>本文五</p>"),
-                  std::string::npos)
+        EXPECT_NE(
+            html.find("<h2>三つ目</h2>\n<p>本文三</p>\n<h3>四つ目</h3>\n<p>本文四</p>\n<h3>五つ目</h3>\n"
+                      "<p>本文五</p>"),
+            std::string::npos)
             << r.name << ":\n"
             << html;
         EXPECT_EQ(html.find("<hr"), std::string::npos) << r.name; // the rules went with their title

@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>

@@ -1053,7 +1053,8 @@ std::vector<TitleInText> TitlesInText(std::string_view cp932Text) {
         const std::optional<Candidate> c = TitleCandidate(L, i);
         // Marked shapes only. "※" opens a note in running text far more often than a title.
         if (!c || c->kind >= kNumberedKind ||
-            (c->kind >= kMarkKind && std::string_view(kTitleMarks[static_cast<std::size_t>(c->kind - kMarkKind)]) == "※"))
+            (c->kind >= kMarkKind &&
+             std::string_view(kTitleMarks[static_cast<std::size_t>(c->kind - kMarkKind)]) == "※"))
             continue;
         out.push_back({i, c->title, ruleAbove, i + 1 < L.size() && IsRuleLine(L[i + 1])});
     }
