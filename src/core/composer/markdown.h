@@ -33,8 +33,8 @@ struct MarkdownText {
 MarkdownText ComposeMarkdown(const ReadMeProject& p, std::size_t top = std::string::npos);
 
 /// The Markdown of one section text (CP932): each line a line, runs of empty lines one
-/// paragraph break, leading spaces kept, nothing read as markup, except titles standing in the
-/// text (TitlesInText), which become "### " headings without their rules. The 1-based numbers of lines
+/// paragraph break, leading spaces kept, nothing read as markup; but a title standing in the
+/// text (TitlesInText) is a "### " heading, without its rules. The 1-based numbers of lines
 /// holding bytes that do not decode (written as U+FFFD) are added to badLines.
 std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>& badLines);
 

@@ -39,9 +39,9 @@ ImportResult ImportReadMeFile(const std::filesystem::path& path);
 std::string ImportSummaryText(const ImportResult& result);
 
 /// A title standing in a section text: a line in one of the title shapes the importer reads
-/// that carry a mark (in a bracket pair such as 【】, behind a title mark such as ■, or with a
-/// rule line above or below it), at the text's start or after an empty line. Titles the
-/// importer keeps as lines of text (past the free sections) are such lines.
+/// that carry a mark (in a bracket pair such as 【】, behind a title mark such as ■ but not
+/// "※", underlined or framed by rule lines, in a box), at the text's start or after an empty
+/// line. Titles the importer keeps as lines of text (past the free sections) are such lines.
 struct TitleInText {
     std::size_t line = 0;   ///< 0-based line of the title
     std::string title;      ///< CP932: the title without brackets, mark, frame or blanks

@@ -422,7 +422,7 @@ void TPreviewPage::TakeMarkdownDocument(std::unique_ptr<QTextDocument> document,
     // the reader has scrolled since.
     QScrollBar* bar = MarkdownView->verticalScrollBar();
     const int place = readerScrolled_ ? bar->value() : requestScroll;
-    // The view's child, so that it goes with the view; the one it replaces goes now.
+    // The view's child, so that it goes with the view; the one it replaces is dropped.
     document->setParent(MarkdownView);
     MarkdownView->setDocument(document.get());
     if (QTextDocument* old = std::exchange(markdownDocument_, document.release())) DropMarkdownDocument(old);
