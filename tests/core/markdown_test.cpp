@@ -3,6 +3,7 @@
 // lines, one rendered line per line, and nothing else.
 
 #include "composer/markdown.h"
+#include "composer/readme_import.h"
 #include "text/cp932.h"
 #include "text/lines.h"
 
@@ -139,7 +140,8 @@ std::vector<SectionCase> SectionCases() {
         {"quotes", Sjis("> 引用ではない\n>> 二重\n>")},
         {"bullets", Sjis("- 箇条書きではない\n+ これも\n* これも\n-\n*\n+")},
         {"ordered lists", Sjis("1. 番号ではない\n2) これも\n10. 十\n1234567890. 長い番号\n2024. 年\n0)")},
-        {"setext underlines", Sjis("本文\n===\n本文\n---\n本文\n= = =\n本文\n  ==")},
+        // Inside a paragraph: a text line with a rule under it at the start would be a title.
+        {"setext underlines", Sjis("前の行\n本文\n===\n本文\n---\n本文\n= = =\n本文\n  ==")},
         {"thematic breaks", Sjis("***\n___\n- - -\n_ _ _")},
         {"emphasis and code", Sjis("*強調* _強調_ **太字** __太字__ `コード` ``二重`` ~~取り消し~~ ~一本~ "
                                    "snake_case_name 2*3*4")},
@@ -200,6 +202,84 @@ TEST(Markdown, ParagraphsHardBreaksAndUndecodableLines) {
     EXPECT_EQ(SectionMarkdown("ok\nbad\x80\nok\n\xFD\xFE", badLines),
               "ok\\\nbad\xEF\xBF\xBD\\\nok\\\n\xEF\xBF\xBD\xEF\xBF\xBD\n");
     EXPECT_EQ(badLines, (std::vector<std::size_t>{2, 4}));
+}
+
+TEST(Markdown, TitlesStandingInTheTextBecomeLevelThreeHeadings) {
+    struct Case {
+        const char* what;
+        const char* text;     // UTF-8, converted to CP932
+        const char* markdown; // what SectionMarkdown writes
+    };
+    const Case cases[] = {
+        // Shapes with a mark, at the text's start or after an empty line: headings, rules gone.
+        {"brackets at the start", "【注意】\r\n本文", "### 注意\n\n本文\n"},
+        {"full-width square brackets", "前\r\n\r\n［設定］\r\n本文", "前\n\n### 設定\n\n本文\n"},
+        {"ASCII brackets", "前\r\n\r\n[Files]\r\n本文", "前\n\n### Files\n\n本文\n"},
+        {"a head mark", "前\r\n\r\n■ 使い方\r\n本文", "前\n\n### 使い方\n\n本文\n"},
+        {"another head mark, at the end", "前\r\n\r\n◆終わりに", "前\n\n### 終わりに\n"},
+        {"underlined", "前\r\n\r\n使い方\r\n------\r\n手順", "前\n\n### 使い方\n\n手順\n"},
+        {"framed by rules", "前\r\n\r\n========\r\n  概要\r\n========\r\n\r\n本文",
+         "前\n\n### 概要\n\n本文\n"},
+        {"brackets framed by rules", "━━━━\r\n【おまけ】\r\n━━━━\r\n本文", "### おまけ\n\n本文\n"},
+        {"in a box", "┌───┐\r\n│ 概要 │\r\n└───┘\r\n本文", "### 概要\n\n本文\n"},
+        {"markup in a title is text", "■ C# と *星*", "### C\\# と \\*星\\*\n"},
+        // Not titles: a bare short line, a numbered line, a note, a sentence, a shape inside a
+        // paragraph or under a rule that is itself inside one.
+        {"a bare short line", "前\r\n\r\n使い方\r\n  手順", "前\n\n使い方\\\n\xC2\xA0\xC2\xA0手順\n"},
+        {"a numbered line", "前\r\n\r\n1. 使い方\r\n本文", "前\n\n1\\. 使い方\\\n本文\n"},
+        {"a note", "※ 自己責任で", "※ 自己責任で\n"},
+        {"a sentence behind a mark", "■ 必ずお読みください。", "■ 必ずお読みください。\n"},
+        {"brackets inside a paragraph", "本文\r\n【注意】\r\n本文", "本文\\\n【注意】\\\n本文\n"},
+        {"under a rule inside a paragraph", "前\r\n本文\r\n----\r\n【注意】\r\nx",
+         "前\\\n本文\\\n\\----\\\n【注意】\\\nx\n"},
+        {"a line with text after its brackets", "【注意】は読む", "【注意】は読む\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> badLines;
+        const std::string markdown = SectionMarkdown(Sjis(c.text), badLines);
+        EXPECT_EQ(markdown, c.markdown) << c.what;
+        // The renderers agree: the headings are level 3, and nothing else is a heading.
+        const bool heading = std::string_view(c.markdown).find("### ") != std::string_view::npos;
+        for (const Renderer& r : Renderers()) {
+            const std::string html = Render(r, markdown);
+            EXPECT_EQ(html.find("<h3>") != std::string::npos, heading) << c.what << " with " << r.name;
+            EXPECT_EQ(ReplaceAll(ReplaceAll(html, "<h3>", ""), "</h3>", "").find("<h"), std::string::npos)
+                << c.what << " with " << r.name << ":\n"
+                << html;
+        }
+    }
+    // A title's undecodable bytes are reported on its line.
+    std::vector<std::size_t> badLines;
+    EXPECT_EQ(SectionMarkdown("x\r\n\r\n[a\x80]", badLines), "x\n\n### a\xEF\xBF\xBD\n");
+    EXPECT_EQ(badLines, (std::vector<std::size_t>{3}));
+}
+
+TEST(Markdown, TitlesTheImporterKeepsInTheTextAreHeadingsOfTheirSection) {
+    // Five titles of no section of their own: three free sections, the fourth (with its rules)
+    // and the fifth stay in the third's text.
+    const ImportResult imported =
+        ImportReadMe(Sjis("Foo Tool\r\n\r\n"
+                          "【一つ目】\r\n本文一\r\n\r\n"
+                          "【二つ目】\r\n本文二\r\n\r\n"
+                          "【三つ目】\r\n本文三\r\n\r\n"
+                          "------------\r\n【四つ目】\r\n------------\r\n本文四\r\n\r\n"
+                          "【五つ目】\r\n本文五\r\n"));
+    ASSERT_TRUE(imported.ok);
+    ASSERT_EQ(imported.project.Other3Title, Sjis("三つ目"));
+    const std::string markdown = ComposeMarkdown(imported.project).utf8;
+    EXPECT_NE(markdown.find("## 三つ目\n\n本文三\n\n### 四つ目\n\n本文四\n\n### 五つ目\n\n本文五\n"),
+              std::string::npos)
+        << markdown;
+    for (const Renderer& r : Renderers()) {
+        const std::string html = Render(r, markdown);
+        EXPECT_NE(
+            html.find("<h2>三つ目</h2>\n<p>本文三</p>\n<h3>四つ目</h3>\n<p>本文四</p>\n<h3>五つ目</h3>\n"
+                      "<p>本文五</p>"),
+            std::string::npos)
+            << r.name << ":\n"
+            << html;
+        EXPECT_EQ(html.find("<hr"), std::string::npos) << r.name; // the rules went with their title
+    }
 }
 
 namespace {
@@ -265,6 +345,30 @@ TEST(Markdown, DocumentHasTitleTableAndSections) {
     EXPECT_NE(html.find("<td>シェアウェア　[ ¥1,000 ]</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h2>よくある質問 #</h2>"), std::string::npos) << html;
     EXPECT_EQ(ReplaceAll(html, "<h2>", "").size(), html.size() - 4 * 4);
+}
+
+TEST(Markdown, TheTopIsTheStartOfTheWhole) {
+    ReadMeProject p = SmallProject();
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += Sjis("行") + std::to_string(i) + "\r\n";
+    p.SectionText[Section::introduction] = lines;
+    p.SectionText[Section::other1] = lines;
+    const MarkdownText whole = ComposeMarkdown(p);
+    EXPECT_FALSE(whole.cut);
+    for (const std::size_t top : {std::size_t{0}, std::size_t{300}, std::size_t{600}, std::size_t{1500},
+                                  whole.utf8.size() - 100, whole.utf8.size() + 10}) {
+        const MarkdownText md = ComposeMarkdown(p, top);
+        // The last line of the top ends its paragraph: in the whole, the lines go on.
+        ASSERT_FALSE(md.utf8.empty());
+        EXPECT_TRUE(whole.utf8.starts_with(md.utf8.substr(0, md.utf8.size() - 1))) << top;
+        EXPECT_EQ(md.cut, md.utf8 != whole.utf8) << top;
+        EXPECT_EQ(md.cut, top < whole.utf8.size()) << top;
+        // About as long as asked: up to the end of the line that passes it.
+        if (md.cut) {
+            EXPECT_LT(md.utf8.size(), top + 300) << top;
+        }
+    }
 }
 
 TEST(Markdown, ABarInAnAddressStaysInItsCell) {

@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -551,6 +552,11 @@ class PreviewPageTest : public QObject {
         QTRY_VERIFY(!page->markdownBuilding());
         QCOMPARE(shown.count(), 1);
         QVERIFY(view->document()->toPlainText().contains(QStringLiteral("二回目")));
+        // The document it showed before is deleted (away from the UI thread).
+        const QPointer<QTextDocument> before = view->document();
+        f.refresh();
+        QTRY_VERIFY(!page->markdownBuilding());
+        QTRY_VERIFY(before.isNull());
         QVERIFY(!view->document()->toPlainText().contains(QStringLiteral("一回目")));
         QVERIFY(!view->viewport()->testAttribute(Qt::WA_SetCursor));
 

@@ -1,8 +1,10 @@
 #include "composer/markdown.h"
 
 #include "composer/composer.h"
+#include "composer/readme_import.h"
 #include "text/cp932.h"
 #include "text/lines.h"
+#include "text/scan.h"
 
 #include <algorithm>
 #include <optional>
@@ -200,8 +202,29 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
     std::string out;
     std::size_t lineNo = 0;
     bool inParagraph = false, blankSeen = false;
+    // Titles kept in the text are headings under the section's; their rules go.
+    const std::vector<TitleInText> titles = TitlesInText(cp932Text);
+    auto title = titles.begin();
+    // Blocks (paragraphs and headings) are set apart by an empty line.
+    const auto startBlock = [&] {
+        if (!out.empty()) out += "\n\n";
+    };
     ForEachLine(cp932Text, [&](std::string_view line) {
-        ++lineNo;
+        const std::size_t index = lineNo++;
+        while (title != titles.end() && title->line + title->ruleBelow < index)
+            ++title;
+        if (title != titles.end() && index + 1 >= title->line) {
+            if (index == title->line) {
+                std::size_t bad = 0;
+                const std::string utf8 = Cp932ToUtf8Replacing(ExpandTabs(title->title), bad);
+                if (bad > 0) badLines.push_back(lineNo);
+                startBlock();
+                out += "### " + Escape(KeepSpaceRuns(utf8), Place::Heading);
+                inParagraph = false;
+                return;
+            }
+            if (index + 1 == title->line ? title->ruleAbove : title->ruleBelow) return;
+        }
         std::size_t bad = 0;
         const std::string utf8 = Cp932ToUtf8Replacing(ExpandTabs(line), bad);
         if (bad > 0) badLines.push_back(lineNo);
@@ -213,7 +236,10 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
             blankSeen = true;
             return;
         }
-        if (inParagraph) out += blankSeen ? "\n\n" : "\\\n"; // a paragraph break, or a hard line break
+        if (inParagraph && !blankSeen)
+            out += "\\\n"; // a hard line break
+        else
+            startBlock();
         inParagraph = true;
         blankSeen = false;
 
@@ -234,35 +260,50 @@ std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>
         }
         out += Escape(KeepSpaceRuns(text), Place::Line);
     });
-    if (inParagraph) out += '\n';
+    if (!out.empty()) out += '\n';
     return out;
 }
 
-MarkdownText ComposeMarkdown(const ReadMeProject& p) {
+MarkdownText ComposeMarkdown(const ReadMeProject& p, std::size_t top) {
     MarkdownText md;
     std::vector<std::string> blocks;
+    std::size_t size = 0; // of the blocks so far
+    const auto add = [&](std::string block) {
+        size += block.size() + 1;
+        blocks.push_back(std::move(block));
+    };
     if (!p.SoftName.empty()) {
         std::string title = Decode(p.SoftName, BasicItemCaption(BasicItem::soft), md);
         if (!p.Version.empty()) title += " " + Decode(p.Version, BasicItemCaption(BasicItem::version), md);
-        blocks.push_back("# " + Escape(title, Place::Heading) + "\n");
+        add("# " + Escape(title, Place::Heading) + "\n");
     }
-    if (std::string table = BasicTable(p, md); !table.empty()) blocks.push_back(std::move(table));
+    if (std::string table = BasicTable(p, md); !table.empty()) add(std::move(table));
     for (const std::string& entry : p.SectionOrder) {
         const std::optional<Section> k = FindSectionByCaption(entry);
         if (!k) continue;
-        const std::string& text = p.SectionText[*k];
+        std::string_view text = p.SectionText[*k];
         if (text.empty()) continue;
+        if (size >= top) {
+            md.cut = true;
+            break;
+        }
+        if (const std::size_t room = top - size; text.size() > room) {
+            const std::size_t end = room + FindLineBreak(text.substr(room));
+            md.cut = end < text.size();
+            text = text.substr(0, end);
+        }
         const std::string_view freeTitle =
             IsFreeSection(*k) ? TrimBlanks(FreeTitle(p, *k)) : std::string_view();
         const std::string title =
             Decode(freeTitle.empty() ? SectionCaption(*k) : std::string(freeTitle), SectionCaption(*k), md);
-        blocks.push_back("## " + Escape(title, Place::Heading) + "\n");
+        add("## " + Escape(title, Place::Heading) + "\n");
         std::vector<std::size_t> badLines;
-        if (std::string body = SectionMarkdown(text, badLines); !body.empty())
-            blocks.push_back(std::move(body));
+        if (std::string body = SectionMarkdown(text, badLines); !body.empty()) add(std::move(body));
         for (const std::size_t line : badLines)
             md.undecodable.push_back({SectionCaption(*k), line});
+        if (md.cut) break;
     }
+    md.utf8.reserve(size);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0) md.utf8 += '\n';
         md.utf8 += blocks[i];

@@ -22,14 +22,19 @@ struct UndecodablePlace {
 struct MarkdownText {
     std::string utf8;                          ///< UTF-8, LF line ends, no byte-order mark
     std::vector<UndecodablePlace> undecodable; ///< where U+FFFD stands for bytes that did not decode
+    bool cut = false;                          ///< only the top: the README.md goes on
 };
 
 /// The README.md of p: "# " title, the basic items in BasicOrder as a table, then every
 /// non-empty section in SectionOrder as "## " + title and its text laid out line for line.
-MarkdownText ComposeMarkdown(const ReadMeProject& p);
+/// With a top, only about that many bytes of it (a long README.md shows its top at once
+/// while the whole is composed): the sections' text read up to the end of the line that
+/// passes it.
+MarkdownText ComposeMarkdown(const ReadMeProject& p, std::size_t top = std::string::npos);
 
 /// The Markdown of one section text (CP932): each line a line, runs of empty lines one
-/// paragraph break, leading spaces kept, nothing read as markup. The 1-based numbers of lines
+/// paragraph break, leading spaces kept, nothing read as markup; but a title standing in the
+/// text (TitlesInText) is a "### " heading, without its rules. The 1-based numbers of lines
 /// holding bytes that do not decode (written as U+FFFD) are added to badLines.
 std::string SectionMarkdown(std::string_view cp932Text, std::vector<std::size_t>& badLines);
 

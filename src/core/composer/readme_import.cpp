@@ -1036,6 +1036,33 @@ std::optional<Candidate> TitleCandidate(const Lines& L, std::size_t i) {
     return std::nullopt;
 }
 
+} // namespace
+
+std::vector<TitleInText> TitlesInText(std::string_view cp932Text) {
+    const Lines L(cp932Text);
+    std::vector<TitleInText> out;
+    const auto startsABlock = [&](std::size_t i) { return i == 0 || IsBlankLine(L[i - 1]); };
+    for (std::size_t i = 0; i < L.size(); ++i) {
+        // Where a title stands: its first line (the rule above it, if any) starts the text or
+        // follows an empty line. Checked first: it rules out most lines cheaply.
+        bool ruleAbove = false;
+        if (!startsABlock(i)) {
+            if (!IsRuleLine(L[i - 1]) || !startsABlock(i - 1)) continue;
+            ruleAbove = true;
+        }
+        const std::optional<Candidate> c = TitleCandidate(L, i);
+        // Marked shapes only. "※" opens a note in running text far more often than a title.
+        if (!c || c->kind >= kNumberedKind ||
+            (c->kind >= kMarkKind &&
+             std::string_view(kTitleMarks[static_cast<std::size_t>(c->kind - kMarkKind)]) == "※"))
+            continue;
+        out.push_back({i, c->title, ruleAbove, i + 1 < L.size() && IsRuleLine(L[i + 1])});
+    }
+    return out;
+}
+
+namespace {
+
 // The section text of the lines from..to of L that keep(i) takes: without the blank lines at
 // both ends and without the indent they all share, blank lines empty; count is how many lines
 // it has. Lines marked in titleLines (titles kept as text) stand at the left edge and do not

@@ -38,6 +38,22 @@ ImportResult ImportReadMeFile(const std::filesystem::path& path);
 /// The summary as one CP932 text, lines ended by CR LF.
 std::string ImportSummaryText(const ImportResult& result);
 
+/// A title standing in a section text: a line in one of the title shapes the importer reads
+/// that carry a mark (in a bracket pair such as 【】, behind a title mark such as ■ but not
+/// "※", underlined or framed by rule lines, in a box), at the text's start or after an empty
+/// line. Titles the importer keeps as lines of text (past the free sections) are such lines.
+struct TitleInText {
+    std::size_t line = 0;   ///< 0-based line of the title
+    std::string title;      ///< CP932: the title without brackets, mark, frame or blanks
+    bool ruleAbove = false; ///< whether line - 1 is a rule line of the title's frame
+    bool ruleBelow = false; ///< whether line + 1 is one
+    bool operator==(const TitleInText&) const = default;
+};
+
+/// The titles standing in a section text (CP932), in line order. A bare short line, or a
+/// numbered one, is never one.
+std::vector<TitleInText> TitlesInText(std::string_view cp932Text);
+
 /// An archive name as shown ("tool.zip") split into name and extension, both non-empty when
 /// the text has two bytes or more: at the last "." that is not the first character, otherwise
 /// before the last character.

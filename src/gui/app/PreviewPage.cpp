@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -351,7 +352,7 @@ void TPreviewPage::MarkdownChkBoxClick() {
 
 namespace {
 
-// A README.md longer than this shows its top first (the lines up to this), built in a
+// A README.md longer than this shows its top first (about this many bytes), built in a
 // moment, while the whole is being built.
 constexpr std::size_t kMarkdownTop = 256 * 1024;
 
@@ -381,14 +382,13 @@ void TPreviewPage::ShowMarkdown() {
     QThread* builder =
         QThread::create([this, record, whole, outOfMemory, request, scroll, guiThread = thread()] {
             try {
-                const std::string utf8 = ComposeMarkdown(*record).utf8;
-                const std::size_t cut = utf8.size() > kMarkdownTop
-                                            ? std::string_view(utf8).substr(0, kMarkdownTop).rfind('\n')
-                                            : std::string::npos;
-                if (cut != std::string::npos) {
+                // The top is composed first, in a moment, for the view to show it while the
+                // whole is being composed and built.
+                MarkdownText md = ComposeMarkdown(*record, kMarkdownTop);
+                if (md.cut) {
                     // The page waits for this thread before it goes, so it is there to take it.
                     auto top = std::make_shared<std::unique_ptr<QTextDocument>>(
-                        MarkdownDocument(std::string_view(utf8).substr(0, cut), guiThread));
+                        MarkdownDocument(md.utf8, guiThread));
                     QMetaObject::invokeMethod(
                         this,
                         [this, top, request, scroll] {
@@ -396,8 +396,9 @@ void TPreviewPage::ShowMarkdown() {
                                 TakeMarkdownDocument(std::move(*top), scroll, false);
                         },
                         Qt::QueuedConnection);
+                    md = ComposeMarkdown(*record);
                 }
-                *whole = MarkdownDocument(utf8, guiThread);
+                *whole = MarkdownDocument(md.utf8, guiThread);
             } catch (const std::bad_alloc&) {
                 *outOfMemory = true;
             }
@@ -423,10 +424,10 @@ void TPreviewPage::TakeMarkdownDocument(std::unique_ptr<QTextDocument> document,
     // the reader has scrolled since.
     QScrollBar* bar = MarkdownView->verticalScrollBar();
     const int place = readerScrolled_ ? bar->value() : requestScroll;
-    // The view's child, so that it goes with the view; the one it replaces goes now.
+    // The view's child, so that it goes with the view; the one it replaces is dropped.
     document->setParent(MarkdownView);
     MarkdownView->setDocument(document.get());
-    delete std::exchange(markdownDocument_, document.release());
+    if (QTextDocument* old = std::exchange(markdownDocument_, document.release())) DropMarkdownDocument(old);
     // The view lays a long document out in steps between events: the place may lie beyond
     // what is laid out yet, so it is taken as soon as the layout gets there.
     disconnect(pendingScroll_);
@@ -439,13 +440,34 @@ void TPreviewPage::TakeMarkdownDocument(std::unique_ptr<QTextDocument> document,
     if (whole) emit markdownShown();
 }
 
+void TPreviewPage::DropMarkdownDocument(QTextDocument* document) {
+    // Deleting a long document, laid out, takes the UI thread most of a second: a thread of
+    // its own does it. Nothing here refers to it any longer.
+    document->setParent(nullptr);
+    QThread* dropper = QThread::create([document] {
+        // The timers of its layout move with it once this thread takes its posted events; so
+        // they are stopped here, where they run.
+        QCoreApplication::sendPostedEvents();
+        delete document;
+    });
+    document->moveToThread(dropper);
+    markdownDroppers_.push_back(dropper);
+    connect(dropper, &QThread::finished, this, [this, dropper] {
+        std::erase(markdownDroppers_, dropper);
+        dropper->deleteLater();
+    });
+    dropper->start();
+}
+
 TPreviewPage::~TPreviewPage() {
-    // A builder still running is waited for; its document goes with it.
-    for (QThread* builder : markdownBuilders_) {
-        disconnect(builder, nullptr, this, nullptr);
-        builder->wait();
-        delete builder;
-    }
+    // A builder still running is waited for; its document goes with it. So is a document
+    // still being deleted.
+    for (std::vector<QThread*>* threads : {&markdownBuilders_, &markdownDroppers_})
+        for (QThread* thread : *threads) {
+            disconnect(thread, nullptr, this, nullptr);
+            thread->wait();
+            delete thread;
+        }
 }
 
 void TPreviewPage::RefreshBtnClick() {

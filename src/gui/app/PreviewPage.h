@@ -81,6 +81,8 @@ class TPreviewPage : public QWidget {
     void ShowMarkdown();
     /// Shows document in the README.md view: the whole of the latest request, or its top.
     void TakeMarkdownDocument(std::unique_ptr<QTextDocument> document, int requestScroll, bool whole);
+    /// Deletes a document the view no longer shows, away from the UI thread.
+    void DropMarkdownDocument(QTextDocument* document);
     void StoreStyleSelection();
 
     PageContext& ctx_;
@@ -110,6 +112,8 @@ class TPreviewPage : public QWidget {
     QTextDocument* markdownDocument_ = nullptr;
     std::uint64_t markdownRequest_ = 0;
     std::vector<QThread*> markdownBuilders_;
+    /// The threads deleting documents the view showed before.
+    std::vector<QThread*> markdownDroppers_;
     /// Whether the reader scrolled the README.md view since the latest refresh; the place the
     /// view goes to once its layout gets there.
     bool readerScrolled_ = false;
