@@ -48,8 +48,8 @@ class FolderBrowser : public QDialog {
         view_.setHeaderHidden(true);
         const QModelIndex current = model_.index(start.isEmpty() ? root : start);
         if (current.isValid()) view_.setCurrentIndex(current);
-        // The tree comes first and has the focus: the arrow keys walk it and Enter takes the
-        // folder reached (with the focus on OK, Enter took whatever was current: the root).
+        // The tree comes first and has the focus, so that the arrow keys walk it and Enter
+        // takes the folder reached; the focus used to start on OK.
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(&view_);
         view_.setFocus();
