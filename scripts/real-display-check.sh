@@ -182,7 +182,11 @@ on_top() { # true when window $1 is the top of the stacking order
   [ "$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //')" = "$(printf '0x%x' "$1")" ]
 }
 pixel() { import -window "$main" -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -1; }
-row_blue() { [ "$(pixel 150 56)" = "srgb(100,139,203)" ]; }
+row_blue() { # the selected row's own blue, RGB(100, 139, 203), give or take the capture
+  local r g b
+  IFS=, read -r r g b < <(pixel 120 77 | tr -d 'srgb()')
+  [ "${r:-0}" -ge 80 ] && [ "${r:-0}" -le 120 ] && [ "${g:-0}" -ge 125 ] && [ "${g:-0}" -le 155 ] && [ "${b:-0}" -ge 185 ]
+}
 key_opens() { # key $1 shows the window titled $2, which Esc closes
   local opened
   xdotool key --clearmodifiers "$1"
@@ -203,9 +207,9 @@ if command -v xprop >/dev/null && check=$(window '^ReadMeのチェック$') && [
   activate "$main" || fail "the main window did not take the focus with the check window open"
   wait_until on_top "$main" || fail "the active main window stays below the check window"
   activate "$check" || fail "the check window did not take the focus back"
-  # The first finding (an empty item of a window without a project): Tab into the list
-  # selects it, Enter shows it.
-  xdotool key Tab Return
+  # The first finding (an empty item of a window without a project): the list has the focus
+  # and the row selected, Enter shows it.
+  xdotool key Return
   wait_until focused "$main" || fail "Enter on a finding did not show its place in the main window"
   activate "$check" && xdotool key Escape
   gone '^ReadMeのチェック$' || fail "Esc did not close the check window"
@@ -215,13 +219,19 @@ else
 fi
 xdotool key --clearmodifiers ctrl+b
 key_opens alt+i '^必要性を感じない入力ﾌｫｰﾑ$'
+# The sections walked below have template folders (a missing one is reported in a box).
+for sub in install uninstall files operate development howuse copyright reproduce ESCclause history; do
+  mkdir -p "$home/template/$sub"
+done
 xdotool key --clearmodifiers ctrl+l
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # A click into the empty template list, then Shift+Tab into the section list before it.
 xdotool mousemove $((X + 300)) $((Y + 100)) click 1
 xdotool key --clearmodifiers shift+Tab
-command -v import >/dev/null && { wait_until row_blue || fail "Tab into the section list left はじめに unselected ($(pixel 150 56))"; }
+command -v import >/dev/null && { wait_until row_blue || fail "Tab into the section list left はじめに unselected ($(pixel 120 77))"; }
+[ -n "${BW_DEBUG_SHOTS:-}" ] && import -window "$main" "$BW_DEBUG_SHOTS/sections.png"
 xdotool key Down Down Down Down Down Down Down Down Down Down
+[ -n "${BW_DEBUG_SHOTS:-}" ] && sleep 1 && import -window "$main" "$BW_DEBUG_SHOTS/history.png"
 key_opens alt+r '^開発履歴入力フォーム$'
 
 # 3. Dragging in a write-order list reaches the rows scrolled out of view: held near the
