@@ -229,9 +229,7 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 300)) $((Y + 100)) click 1
 xdotool key --clearmodifiers shift+Tab
 command -v import >/dev/null && { wait_until row_blue || fail "Tab into the section list left はじめに unselected ($(pixel 120 77))"; }
-[ -n "${BW_DEBUG_SHOTS:-}" ] && import -window "$main" "$BW_DEBUG_SHOTS/sections.png"
 xdotool key Down Down Down Down Down Down Down Down Down Down
-[ -n "${BW_DEBUG_SHOTS:-}" ] && sleep 1 && import -window "$main" "$BW_DEBUG_SHOTS/history.png"
 key_opens alt+r '^開発履歴入力フォーム$'
 
 # 3. Dragging in a write-order list reaches the rows scrolled out of view: held near the
