@@ -176,6 +176,65 @@ else
   fail "Ctrl+R opened no output dialog"
 fi
 
+# 2b. Keyboard reach. The check window is a window of its own (no WM_TRANSIENT_FOR): the main
+#    window, activated, comes in front of it (it used to stay above the main window and hide
+#    the fields it jumps to), and Enter on a finding shows its place in the main window. The
+#    flat buttons answer their keys: Alt+I the version dialog on "基本項目", Alt+R the history
+#    dialog on "開発履歴". Tab into the section list shows "はじめに" selected, in its blue.
+on_top() { # true when window $1 is the top of the stacking order
+  [ "$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //')" = "$(printf '0x%x' "$1")" ]
+}
+pixel() { import -window "$main" -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -1; }
+row_blue() { # the selected row's own blue, RGB(100, 139, 203), give or take the capture
+  local r g b
+  IFS=, read -r r g b < <(pixel 120 77 | tr -d 'srgb()')
+  [ "${r:-0}" -ge 80 ] && [ "${r:-0}" -le 120 ] && [ "${g:-0}" -ge 125 ] && [ "${g:-0}" -le 155 ] && [ "${b:-0}" -ge 185 ]
+}
+key_opens() { # key $1 shows the window titled $2, which Esc closes
+  local opened
+  xdotool key --clearmodifiers "$1"
+  if opened=$(window "$2") && [ -n "$opened" ] && wait_until focused "$opened"; then
+    xdotool key Escape
+    gone "$2" || fail "the window of $1 did not close"
+  else
+    fail "$1 did not open $2"
+  fi
+  activate "$main" || fail "the main window did not take the focus back"
+}
+activate "$main" || fail "the main window did not take the focus back"
+xdotool key --clearmodifiers ctrl+k
+if command -v xprop >/dev/null && check=$(window '^ReadMeのチェック$') && [ -n "$check" ]; then
+  wait_until focused "$check" || fail "the check window did not take the focus"
+  xprop -id "$check" WM_TRANSIENT_FOR | grep -q 'not found' ||
+    fail "the check window is transient for another: $(xprop -id "$check" WM_TRANSIENT_FOR)"
+  activate "$main" || fail "the main window did not take the focus with the check window open"
+  wait_until on_top "$main" || fail "the active main window stays below the check window"
+  activate "$check" || fail "the check window did not take the focus back"
+  # The first finding (an empty item of a window without a project): the list has the focus
+  # and the row selected, Enter shows it.
+  xdotool key Return
+  wait_until focused "$main" || fail "Enter on a finding did not show its place in the main window"
+  activate "$check" && xdotool key Escape
+  gone '^ReadMeのチェック$' || fail "Esc did not close the check window"
+  activate "$main" || fail "the main window did not take the focus back"
+else
+  fail "Ctrl+K showed no check window (or xprop is missing)"
+fi
+xdotool key --clearmodifiers ctrl+b
+key_opens alt+i '^必要性を感じない入力ﾌｫｰﾑ$'
+# The sections walked below have template folders (a missing one is reported in a box).
+for sub in install uninstall files operate development howuse copyright reproduce ESCclause history; do
+  mkdir -p "$home/template/$sub"
+done
+xdotool key --clearmodifiers ctrl+l
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# A click into the empty template list, then Shift+Tab into the section list before it.
+xdotool mousemove $((X + 300)) $((Y + 100)) click 1
+xdotool key --clearmodifiers shift+Tab
+command -v import >/dev/null && { wait_until row_blue || fail "Tab into the section list left はじめに unselected ($(pixel 120 77))"; }
+xdotool key Down Down Down Down Down Down Down Down Down Down
+key_opens alt+r '^開発履歴入力フォーム$'
+
 # 3. Dragging in a write-order list reaches the rows scrolled out of view: held near the
 #    list's bottom edge, the list scrolls to its end. The sample project is opened from
 #    "最近使ったプロジェクト", its first section dragged to the last row, and the project saved.

@@ -38,6 +38,7 @@ bw_gui_test(test_new_project gui/test_new_project.cpp)
 bw_gui_test(command_line_file_test gui/command_line_file_test.cpp)
 bw_gui_test(long_text_page_test gui/long_text_page_test.cpp)
 target_compile_definitions(long_text_page_test PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+bw_gui_test(keyboard_test gui/keyboard_test.cpp)
 
 # Not tests: programs that take pictures of the windows for docs/screenshots/
 # (scripts/screenshots.sh runs them all under a virtual X server). They are built with the

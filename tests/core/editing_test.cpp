@@ -230,13 +230,46 @@ TEST(Templates, ByteOrderMarksAndRefusedCharacters) {
     fs::remove_all(folder);
 }
 
+// Template and layout lists show names decoded, whether the file system holds them in UTF-8
+// or, as a Windows archive unpacks them, in CP932; they sort as shown, not by raw bytes.
+TEST(Files, NamesSortAsShownWhateverTheirEncodingOnDisk) {
+    const struct {
+        std::string first, second; // first sorts before second
+        const char* why;
+    } cases[] = {
+        {"a.txt", "B.txt", "ASCII letters without case"},
+        {"A.txt", "a.txt", "a tie without case goes by case"},
+        {"B.txt", Sjis("い.txt"), "ASCII before kana"},
+        {"あ.txt", Sjis("い.txt"), "UTF-8 あ before CP932 い (raw E3 > 82)"},
+        {Sjis("い.txt"), "ア.txt", "CP932 い before UTF-8 ア"},
+        {Sjis("ズ.txt"), Sjis("ヂ.txt"), "a trail byte is no letter (83 59 before 83 61)"},
+        {Sjis("あ.txt"), "あ.txt", "the same name in both: by the bytes"},
+        {"\x82.txt", "\x83.txt", "undecodable bytes by their value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ShownNameLess(c.first, c.second)) << c.why;
+        EXPECT_FALSE(ShownNameLess(c.second, c.first)) << c.why;
+    }
+
+    char tmpl[] = "/tmp/bwnamesXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path folder = tmpl;
+    const Lines onDisk = {"ア.txt",       Sjis("い.txt"), "b.txt",       "あ.txt",
+                          Sjis("ヂ.txt"), "A.txt",        Sjis("ズ.txt")};
+    for (const std::string& name : onDisk)
+        ASSERT_TRUE(WriteFileAtomic(folder / name, "x"));
+    EXPECT_EQ(ListOrdinaryFiles(folder, NameOrder::Shown),
+              (Lines{"A.txt", "b.txt", "あ.txt", Sjis("い.txt"), "ア.txt", Sjis("ズ.txt"), Sjis("ヂ.txt")}));
+    fs::remove_all(folder);
+}
+
 TEST(Files, ListIgnoringCaseAndAtomicWrite) {
     char tmpl[] = "/tmp/bwfilesXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const fs::path folder = tmpl;
     for (const char* name : {"b.txt", "A.txt", "a.txt", "C.txt"})
         ASSERT_TRUE(WriteFileAtomic(folder / name, name));
-    EXPECT_EQ(ListOrdinaryFiles(folder, NameOrder::IgnoreCase), (Lines{"A.txt", "a.txt", "b.txt", "C.txt"}));
+    EXPECT_EQ(ListOrdinaryFiles(folder, NameOrder::Shown), (Lines{"A.txt", "a.txt", "b.txt", "C.txt"}));
 
     // A failed write leaves the old bytes and no temporary file behind.
     ASSERT_TRUE(WriteFileAtomic(folder / "keep.txt", "old"));

@@ -21,10 +21,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace bw;
 using namespace bw::test;
@@ -310,10 +313,58 @@ class ReadMeCheckTest : public QObject {
             {"left", QRect(1200, 200, 640, 480), QRect(0, 0, 1920, 1080), QPoint(596, 200)},
             {"below", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 1080), QPoint(400, 683)},
             {"above", QRect(300, 500, 640, 480), QRect(0, 0, 1100, 1000), QPoint(300, 196)},
-            {"no room: the corner", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 700), QPoint(499, 399)},
+            // Where no side has room, the side that covers least of the main window, within
+            // the screen (the corner of the screen used to cover 540 x 281 pixels of it) ...
+            {"no room: least covered", QRect(400, 200, 640, 480), QRect(0, 0, 1100, 700), QPoint(0, 200)},
+            // ... as with the main window centred on 1024 x 768 under a panel: 159 of its rows
+            // covered below rather than 410 columns on a side.
+            {"1024 x 768", QRect(190, 114, 644, 512), QRect(0, 24, 1024, 744), QPoint(190, 467)},
+            {"narrow and tall: beside", QRect(100, 100, 640, 900), QRect(0, 0, 1000, 1000), QPoint(399, 100)},
         };
         for (const auto& c : cases)
-            QVERIFY2(TReadMeCheck::BesidePosition(size, c.owner, c.screen) == c.at, c.where);
+            QCOMPARE(TReadMeCheck::BesidePosition(size, c.owner, c.screen), c.at);
+    }
+
+    void theListIsAWindowOfItsOwnThatTheMainWindowCanCover() {
+        // A window kept above its owner would hide the very fields it shows.
+        Fixture f;
+        f.window->show();
+        TReadMeCheck* form = f.check();
+        QVERIFY(form);
+        QCOMPARE(form->windowType(), Qt::Window);
+        QVERIFY(form->windowHandle());
+        QCOMPARE(form->windowHandle()->transientParent(), nullptr);
+        QVERIFY(!form->isModal());
+        // Still the main window's: Ctrl+K brings the same one back, and it goes with the main window.
+        f.action("mnCheckReadMe1")->trigger();
+        QCOMPARE(f.window->checkWindow(), form);
+        QPointer<TReadMeCheck> watched = form;
+        QVERIFY(f.window->close());
+        QTRY_VERIFY(!watched || !watched->isVisible());
+        f.window.reset();
+        QTRY_VERIFY(!watched);
+    }
+
+    void enterOpensAFindingAsADoubleClickDoes() {
+        Fixture f;
+        f.window->record().SoftName.clear();
+        f.window->record().HomePage = "http://";
+        f.window->show();
+        TReadMeCheck* form = f.check();
+        QCOMPARE(Fixture::rows(form).size(), 2);
+        QSignalSpy chosen(form, &TReadMeCheck::placeChosen);
+        QSignalSpy rechecked(form->findChild<QPushButton*>(QStringLiteral("RecheckBtn")),
+                             &QPushButton::clicked);
+        QTreeWidget* list = Fixture::list(form);
+        list->setCurrentItem(list->topLevelItem(1));
+        list->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(list, key);
+            QCOMPARE(chosen.count(), key == Qt::Key_Return ? 1 : 2);
+            QCOMPARE(chosen.last().at(0).value<CheckPlace>(), form->findings().at(1).where);
+        }
+        QCOMPARE(rechecked.count(), 0); // Enter is the finding's, not the default button's
+        QVERIFY(form->isVisible());
     }
 
     void aLayoutThatCannotBeReadIsReported() {

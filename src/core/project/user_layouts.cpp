@@ -41,7 +41,7 @@ LayoutFile ReadUserLayout(const std::filesystem::path& programFolder, const std:
 
 LayoutListing ListUserLayoutFiles(const std::filesystem::path& programFolder) {
     LayoutListing listing;
-    const auto names = ListOrdinaryFiles(UserLayoutFolder(programFolder), NameOrder::IgnoreCase);
+    const auto names = ListOrdinaryFiles(UserLayoutFolder(programFolder), NameOrder::Shown);
     if (!names) {
         listing.folderFound = false;
         return listing;

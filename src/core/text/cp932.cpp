@@ -337,6 +337,20 @@ std::string FileNameForDisplay(std::string_view onDisk) {
     return IsValidUtf8(onDisk) ? std::string(onDisk) : Cp932ToDisplayUtf8(onDisk);
 }
 
+bool ShownNameLess(std::string_view a, std::string_view b) {
+    const std::string shownA = FileNameForDisplay(a), shownB = FileNameForDisplay(b);
+    // UTF-8 bytes compare as their code points do, and only ASCII bytes are letters A-Z.
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = AsciiLower(c);
+        return s;
+    };
+    const std::string foldedA = lower(shownA), foldedB = lower(shownB);
+    if (foldedA != foldedB) return foldedA < foldedB;
+    if (shownA != shownB) return shownA < shownB;
+    return a < b;
+}
+
 std::string LowerAsciiLetters(std::string_view s) {
     std::string out(s);
     for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))

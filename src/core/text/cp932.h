@@ -115,6 +115,11 @@ std::optional<std::string> FileNameAsCp932(std::string_view onDisk);
 /// decoded as CP932 (undecodable bytes as private code points).
 std::string FileNameForDisplay(std::string_view onDisk);
 
+/// Order of file names as a list shows them: by the name FileNameForDisplay gives, ASCII
+/// letters without case, then by code point; names that still tie by their bytes. A folder
+/// may hold names in CP932 and in UTF-8 side by side, whose raw bytes sort apart.
+bool ShownNameLess(std::string_view a, std::string_view b);
+
 /// For messages only: UTF-8 to CP932 where a character without a code becomes "?".
 std::string Utf8ToCp932Lenient(std::string_view utf8);
 

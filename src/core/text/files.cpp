@@ -547,16 +547,9 @@ std::optional<std::vector<std::string>> ListOrdinaryFiles(const fs::path& folder
         if (!entry.is_regular_file(typeError)) continue;
         names.push_back(std::move(name));
     }
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            c = AsciiLower(c);
-        return s;
-    };
-    if (order == NameOrder::IgnoreCase)
-        std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-            const std::string la = lower(a), lb = lower(b);
-            return la != lb ? la < lb : a < b;
-        });
+    if (order == NameOrder::Shown)
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return ShownNameLess(a, b); });
     else
         std::sort(names.begin(), names.end());
     return names;

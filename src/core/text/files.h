@@ -164,10 +164,11 @@ std::filesystem::path ExecutablePath();
 /// Folder of the running executable (the current folder when the system does not tell).
 std::filesystem::path ExecutableFolder();
 
-enum class NameOrder { Exact, IgnoreCase };
+/// Exact: by the bytes on disk; Shown: as a list shows the names (ShownNameLess).
+enum class NameOrder { Exact, Shown };
 
-/// Names (UTF-8) of the ordinary files of folder: no folders, no hidden (dot) files, sorted
-/// by name. nullopt when the folder cannot be listed.
+/// Names (bytes on disk) of the ordinary files of folder: no folders, no hidden (dot) files,
+/// sorted by name. nullopt when the folder cannot be listed.
 std::optional<std::vector<std::string>> ListOrdinaryFiles(const std::filesystem::path& folder,
                                                           NameOrder order = NameOrder::Exact);
 

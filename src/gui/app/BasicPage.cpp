@@ -4,6 +4,7 @@
 #include "gui/controls/DialogService.h"
 #include "gui/controls/EntryEdits.h"
 #include "gui/controls/FieldWidgets.h"
+#include "gui/controls/KeyboardReach.h"
 #include "gui/controls/XPGroupBox.h"
 #include "gui/editing/OrderListBox.h"
 #include "gui/editing/VersionInputForm.h"
@@ -83,7 +84,8 @@ TBasicPage::TBasicPage(PageContext& context, QWidget* parent) : QWidget(parent),
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("疑惑の入力ﾌｫｰﾑ"));
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus); // a flat button is not a tab stop
+    // The page has no mnemonics of its own, and the menu bar takes Alt+F, V, O and H.
+    GiveButtonKey(SpeedButton1, QKeySequence(Qt::ALT | Qt::Key_I));
     addRow(QStringLiteral("バージョン"), true, {VersionEdit, SpeedButton1});
 
     UpDateCmbBox = OfferBox("UpDateCmbBox", {}, fields);

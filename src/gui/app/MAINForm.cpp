@@ -134,7 +134,9 @@ TMAIN::TMAIN(const ProgramFolders& folders, const std::filesystem::path& setting
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TMAIN::~TMAIN() = default;
+TMAIN::~TMAIN() {
+    delete checkWindow_; // a window of its own, without a parent to take it along
+}
 
 namespace {
 // Puts a page built late into its tab, laid out at once as if it had been there from the start.
@@ -706,7 +708,7 @@ void TMAIN::mnCheckReadMe1Click() {
                 if (outcome.refresh.ok()) previewPage()->ShowReadMeLines();
                 return outcome;
             },
-            dialogs_, this);
+            dialogs_, nullptr);
         connect(checkWindow_, &TReadMeCheck::placeChosen, this,
                 [this](const CheckPlace& where) { ShowCheckPlace(*this, where); });
         checkWindow_->PlaceBeside(this);
@@ -773,6 +775,9 @@ void TMAIN::closeEvent(QCloseEvent* event) {
     event->accept();
     recoveryTimer_->stop();
     lock_.reset();
+    // The check window has no parent (so that this window can come in front of it): it
+    // closes with this one, or it would keep the program running.
+    if (checkWindow_) checkWindow_->close();
 }
 
 void TMAIN::paintEvent(QPaintEvent* event) {

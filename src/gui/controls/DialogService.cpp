@@ -56,12 +56,15 @@ class FolderBrowser : public QDialog {
         view_.setHeaderHidden(true);
         const QModelIndex current = model_.index(start.isEmpty() ? root : start);
         if (current.isValid()) view_.setCurrentIndex(current);
+        // The tree comes first and has the focus, so that the arrow keys walk it and Enter
+        // takes the folder reached; the focus used to start on OK.
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(&view_);
+        view_.setFocus();
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(&view_);
         layout->addWidget(buttons);
         resize(320, 360);
         root_ = root;

@@ -7,6 +7,7 @@
 #include "gui/controls/Cp932InputGuard.h"
 #include "gui/controls/DialogService.h"
 #include "gui/controls/FieldWidgets.h"
+#include "gui/controls/KeyboardReach.h"
 #include "gui/controls/XPGroupBox.h"
 #include "gui/editing/InputHistoryForm.h"
 #include "gui/editing/OrderListBox.h"
@@ -39,9 +40,14 @@ constexpr int kSectionRowHeight = 14;
 constexpr int kVisibleRows = 8; // the lists of the strip show whole rows
 constexpr int kIntroductionFontPixels = 20;
 constexpr int kEditorFontPixels = 12;
+// The flat buttons' keys; each acts only while its section is shown, and the page has no
+// mnemonics of its own (the menu bar takes Alt+F, V, O and H).
+const QKeySequence kOperatePhraseKey(Qt::ALT | Qt::Key_E);
+const QKeySequence kHistoryKey(Qt::ALT | Qt::Key_R);
 
 // Rows of the section list: 14 pixels, the name 2 pixels right of and 1 below the row's
-// corner, the selected row in its own blue whether or not the list has the focus.
+// corner, the selected row in its own blue whether or not the list has the focus; the frame
+// of the focus tells whether it has.
 class SectionRowDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -61,6 +67,7 @@ class SectionRowDelegate : public QStyledItemDelegate {
         painter->setFont(option.font);
         painter->drawText(option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
+        DrawRowFocus(painter, option);
         painter->restore();
     }
 };
@@ -96,6 +103,7 @@ TLongTextPage::TLongTextPage(PageContext& context, QWidget* parent) : QWidget(pa
         LongWordListBox->addItem(FromCp932(SectionCaption(row.id)));
     LongWordListBox->setCurrentRow(-1);
     LongWordListBox->clearSelection();
+    SelectCurrentRow(LongWordListBox);
     auto* sectionLayout = new QVBoxLayout(sectionGroup);
     sectionLayout->setContentsMargins(6, 2, 6, 4);
     sectionLayout->addWidget(LongWordListBox);
@@ -187,7 +195,7 @@ QWidget* TLongTextPage::BuildSectionPage(Section section) {
         InputHistorySpdBtn->setObjectName(QStringLiteral("InputHistorySpdBtn"));
         InputHistorySpdBtn->setText(QStringLiteral("開発履歴入力フォーム表示"));
         InputHistorySpdBtn->setAutoRaise(true);
-        InputHistorySpdBtn->setFocusPolicy(Qt::NoFocus);
+        GiveButtonKey(InputHistorySpdBtn, kHistoryKey);
         InputHistorySpdBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         InputHistorySpdBtn->setFixedHeight(29);
         layout->addWidget(InputHistorySpdBtn);
@@ -255,7 +263,7 @@ QWidget* TLongTextPage::BuildOperateBar() {
     GetOperateSpdBtn = new QToolButton(bar);
     GetOperateSpdBtn->setObjectName(QStringLiteral("GetOperateSpdBtn"));
     GetOperateSpdBtn->setText(QStringLiteral("Enter"));
-    GetOperateSpdBtn->setFocusPolicy(Qt::NoFocus);
+    GiveButtonKey(GetOperateSpdBtn, kOperatePhraseKey);
     GetOperateSpdBtn->setFixedSize(122, 45);
     grid->addWidget(GetOperateSpdBtn, 0, 8, 2, 1);
     connect(GetOperateSpdBtn, &QToolButton::clicked, this, &TLongTextPage::GetOperateSpdBtnClick);
@@ -332,7 +340,8 @@ TInputHistory* TLongTextPage::InputHistorySpdBtnClick() {
 void TLongTextPage::InputHistoryAccepted(const std::vector<std::string>& block, bool insertFirst) {
     const Outcome<> stored = RememberHistoryInsertFirst(ctx_.folders, ctx_.record.IniPath, insertFirst);
     editor(Section::history)
-        ->ReplaceAllText(ApplyHistoryBlock(ctx_.record.SectionText[Section::history], block, insertFirst));
+        ->ReplaceAllText(ApplyHistoryBlock(ctx_.record.SectionText[Section::history], block, insertFirst),
+                         insertFirst ? TSectionEditor::CaretAt::Start : TSectionEditor::CaretAt::End);
     ShowError(ctx_.dialogs, window(), stored);
 }
 

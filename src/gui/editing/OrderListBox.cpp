@@ -2,6 +2,7 @@
 
 #include "editing/order_moves.h"
 #include "gui/controls/DialogService.h"
+#include "gui/controls/KeyboardReach.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -22,7 +23,8 @@ namespace {
 /// The drag's payload; the drop moves the receiving list's own selection, so it carries nothing.
 const QString kOrderRowMime = QStringLiteral("application/x-brindlewocket-order-row");
 
-/// Rows of one fixed height, the name in plain text 2 pixels from the left, vertically centred.
+/// Rows of one fixed height, the name in plain text 2 pixels from the left, vertically centred;
+/// the current row framed while the list has the focus.
 class OrderRowDelegate : public QStyledItemDelegate {
   public:
     OrderRowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
@@ -43,6 +45,7 @@ class OrderRowDelegate : public QStyledItemDelegate {
         painter->drawText(option.rect.adjusted(2, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
+        DrawRowFocus(painter, option);
         painter->restore();
     }
 
@@ -63,6 +66,7 @@ TOrderListBox::TOrderListBox(std::vector<std::string>& order, int rowHeight, QWi
     viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
+    SelectCurrentRow(this);
     // While a drag rests near the top or bottom edge the list goes on scrolling, so that rows
     // out of view can be reached; the window system sends no drag events while the pointer
     // stands still.

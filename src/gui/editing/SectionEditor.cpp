@@ -57,13 +57,15 @@ void TSectionEditor::EnsureLoaded() {
     loadedHash_ = std::hash<std::string>{}(text_);
 }
 
-void TSectionEditor::ReplaceAllText(const std::string& cp932) {
+void TSectionEditor::ReplaceAllText(const std::string& cp932, CaretAt caret) {
     EnsureLoaded(); // so that Ctrl+Z brings the field's text back
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.insertText(FromCp932(cp932));
     cursor.endEditBlock();
+    // A new text is read from its start; a history entry added at the end is shown there.
+    if (caret == CaretAt::Start) cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
 }
 

@@ -23,9 +23,11 @@ class TSectionEditor : public TGuardedTextEdit {
     /// Reads the field into the document if LoadFromRecord left that for later.
     void EnsureLoaded();
 
+    /// Where the caret goes after a replacement, the view following it.
+    enum class CaretAt { Start, End };
     /// Replaces the whole text as one step that Ctrl+Z takes back (templates, the
     /// operating-environment phrase, history entries).
-    void ReplaceAllText(const std::string& cp932);
+    void ReplaceAllText(const std::string& cp932, CaretAt caret = CaretAt::Start);
 
     /// The display width of the text, in half-width columns, where the editor is wide enough.
     static constexpr int kWrapColumns = 70;

@@ -2,6 +2,7 @@
 
 #include "editing/templates.h"
 #include "gui/controls/DialogService.h"
+#include "gui/controls/KeyboardReach.h"
 #include "text/cp932.h"
 #include "text/files.h"
 
@@ -32,6 +33,7 @@ TTemplateListBox::TTemplateListBox(const std::filesystem::path& root, DialogServ
     setObjectName(QStringLiteral("LWTemplateFLBox"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    SelectCurrentRow(this);
 
     LWTemplatePopup = new QMenu(this);
     LWTemplatePopup->setObjectName(QStringLiteral("LWTemplatePopup"));
@@ -72,7 +74,7 @@ void TTemplateListBox::SetFolderLocked(bool locked) {
 }
 
 bool TTemplateListBox::Relist() {
-    const std::optional<std::vector<std::string>> names = ListOrdinaryFiles(folder_, NameOrder::IgnoreCase);
+    const std::optional<std::vector<std::string>> names = ListOrdinaryFiles(folder_, NameOrder::Shown);
     clear();
     if (!names) return false;
     for (const std::string& name : *names) {

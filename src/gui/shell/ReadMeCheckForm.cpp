@@ -1,11 +1,13 @@
 #include "gui/shell/ReadMeCheckForm.h"
 
 #include "gui/controls/DialogService.h"
+#include "gui/controls/KeyboardReach.h"
 
 #include <algorithm>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -24,7 +26,9 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     : QDialog(parent), check_(std::move(check)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("ReadMeCheck"));
     setWindowTitle(QStringLiteral("ReadMeのチェック"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window of its own, not a dialog kept above the main window: the places it shows are
+    // in the main window, which must be able to come in front of it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     resize(600, 300);
@@ -40,6 +44,7 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     FindingList->header()->setStretchLastSection(false);
     FindingList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     FindingList->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    SelectCurrentRow(FindingList); // the finding Enter opens is the one marked
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -59,19 +64,44 @@ TReadMeCheck::TReadMeCheck(std::function<CheckOutcome()> check, DialogService& d
     connect(RecheckBtn, &QPushButton::clicked, this, &TReadMeCheck::RecheckBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
     connect(FindingList, &QTreeWidget::itemDoubleClicked, this, &TReadMeCheck::FindingListDblClick);
+    FindingList->installEventFilter(this);
+}
+
+bool TReadMeCheck::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a finding shows its place as a double-click does; the list would pass the key
+    // on to the window, whose default button checks again.
+    if (watched == FindingList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FindingList->currentItem()) {
+            FindingListDblClick(FindingList->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QPoint TReadMeCheck::BesidePosition(const QSize& size, const QRect& owner, const QRect& screen) {
     constexpr int gap = 4;
-    const int top =
-        std::clamp(owner.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
-    const int left =
-        std::clamp(owner.left(), screen.left(), std::max(screen.left(), screen.right() - size.width()));
-    if (owner.right() + gap + size.width() <= screen.right()) return {owner.right() + gap, top};
-    if (owner.left() - gap - size.width() >= screen.left()) return {owner.left() - gap - size.width(), top};
-    if (owner.bottom() + gap + size.height() <= screen.bottom()) return {left, owner.bottom() + gap};
-    if (owner.top() - gap - size.height() >= screen.top()) return {left, owner.top() - gap - size.height()};
-    return {screen.right() - size.width(), screen.bottom() - size.height()};
+    // Right of, left of, below and above the owner, each moved into the screen where it
+    // does not fit; the first that covers least of the owner.
+    const QPoint sides[] = {{owner.right() + gap, owner.top()},
+                            {owner.left() - gap - size.width(), owner.top()},
+                            {owner.left(), owner.bottom() + gap},
+                            {owner.left(), owner.top() - gap - size.height()}};
+    QPoint best;
+    qint64 leastCovered = -1;
+    for (const QPoint& side : sides) {
+        const QPoint at(
+            std::clamp(side.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())),
+            std::clamp(side.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
+        const QRect covered = QRect(at, size).intersected(owner);
+        const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (leastCovered < 0 || area < leastCovered) {
+            best = at;
+            leastCovered = area;
+        }
+    }
+    return best;
 }
 
 void TReadMeCheck::PlaceBeside(const QWidget* owner) {

@@ -1,6 +1,7 @@
 #pragma once
-// TReadMeCheck: the findings of the ReadMe check in a list that stays open beside the main
-// window. Double-clicking a finding asks for its place to be shown; "再チェック(&R)" checks again.
+// TReadMeCheck: the findings of the ReadMe check in a window of its own that stays open beside
+// the main window. Double-clicking a finding, or Enter on it, asks for its place to be shown;
+// "再チェック(&R)" checks again.
 
 #include "composer/readme_check.h"
 
@@ -26,9 +27,9 @@ class TReadMeCheck : public QDialog {
 
     const std::vector<CheckFinding>& findings() const { return findings_; }
 
-    /// Where a window of size goes so that it hides none of owner (frame geometry) on screen
-    /// (available geometry): right of it, else left, else below, else above; where none has
-    /// room, the bottom-right corner of the screen.
+    /// Where a window of size goes so that it hides as little as it can of owner (frame
+    /// geometry) on screen (available geometry): right of it, else left, else below, else
+    /// above; where none has room, on the side, within the screen, that covers least of owner.
     static QPoint BesidePosition(const QSize& size, const QRect& owner, const QRect& screen);
     /// Moves the window beside owner, so that the places it shows stay in sight.
     void PlaceBeside(const QWidget* owner);
@@ -41,6 +42,9 @@ class TReadMeCheck : public QDialog {
   signals:
     /// The user double-clicked a finding.
     void placeChosen(const bw::CheckPlace& where);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FindingListDblClick(QTreeWidgetItem* item);
