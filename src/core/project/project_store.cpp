@@ -8,13 +8,13 @@
 #include "text/files.h"
 #include "text/ini.h"
 #include "text/numbers.h"
+#include "text/platform.h"
 #include "text/scan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace bw {
 
@@ -108,8 +108,7 @@ std::optional<std::string> NameOnDisk(const std::string& name) {
 // True when fileName (UTF-8) is not longer than the file system of folder allows a name to be
 // (folder may not exist yet: the usual 255 bytes then).
 bool FitsAsFileName(const fs::path& folder, const std::string& fileName) {
-    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return fileName.size() <= static_cast<std::size_t>(max > 0 ? max : 255);
+    return fileName.size() <= os::LongestFileName(folder);
 }
 
 // True when the folder and every file the wizard makes for a project named name (its name on
