@@ -21,7 +21,7 @@ class WindowsFiles : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("bw-windows-files-" + std::to_string(::GetCurrentProcessId()));
         fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::create_directory(dir_);
     }
     void TearDown() override {
         std::error_code ec;
@@ -52,7 +52,7 @@ TEST_F(WindowsFiles, ReplacesWholeAndKeepsCrLf) {
 }
 
 TEST_F(WindowsFiles, RefusesWhatIsNoOrdinaryFile) {
-    fs::create_directories(dir_ / "folder");
+    fs::create_directory(dir_ / "folder");
     // Device names open the device in any folder.
     for (const char* name : {"folder", "NUL", "CON", "AUX", "COM1"}) {
         const Outcome<> written = WriteFileAtomic(dir_ / name, "text");

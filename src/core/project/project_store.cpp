@@ -556,7 +556,7 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     const ProjectLock::Take taken = lock.Acquire(projectFile);
     if (taken == ProjectLock::Take::HeldByOther)
         return Failure{0, HeldProjectMessage(FileNameToCp932(WithoutLastExtension(fileName)))};
-    if (taken == ProjectLock::Take::HeldHere) ::unlink(LockFilePath(projectFile).c_str());
+    if (taken == ProjectLock::Take::HeldHere) os::RemoveFile(LockFilePath(projectFile));
     RemoveRecoveryCopy(projectFile);
 
     const HeldFolder projects(projectFolder);

@@ -145,7 +145,6 @@ void AtomicFile::Start() {
         return;
     }
     const std::wstring target = win::Child(FolderPath(folder_), name_);
-    // A device name (NUL, CON, COM1, ...) opens the device in any folder: never replaced.
     if (const std::optional<os::Status> st = os::StatusAt(folder_, name_)) {
         if (st->kind == os::Kind::Link) return Fail(ELOOP);
         if (st->kind == os::Kind::Folder) return Fail(EISDIR);
@@ -154,7 +153,7 @@ void AtomicFile::Start() {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Fail(EACCES);
         replacing_ = true;
     } else if (errno != ENOENT) {
-        return Fail();
+        return Fail(); // a device name among them (EINVAL)
     }
     SweepLeftovers(FolderPath(folder_));
     if (OpenTemporary()) AtStep(AtomicFileStep::Created);
@@ -309,7 +308,7 @@ fs::path ExecutablePath() {
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            return fs::path(path);
+            return fs::path(win::Utf8(path));
         }
         path.resize(path.size() * 2);
     }
@@ -389,7 +388,7 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
     const fs::path parent = normal.parent_path();
     for (const fs::path& part : parent) {
         if (part.empty() || part == ".") continue;
-        const int h = win::Open(at + L"\\" + part.wstring(), FILE_READ_ATTRIBUTES, OPEN_EXISTING, true);
+        const int h = win::Open(win::Child(at, part.string()), FILE_READ_ATTRIBUTES, OPEN_EXISTING, true);
         if (h < 0) return std::nullopt;
         at = win::FinalPath(win::Find(h)->handle);
         os::Close(h);
@@ -402,15 +401,16 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
         return Found(folder, ".");
     }
     if (followLast) {
-        const std::wstring last = at + L"\\" + fs::path(name).wstring();
+        const std::wstring last = win::Child(at, name);
         if (const std::optional<os::Status> st = os::StatusOf(last, false); st && st->kind == os::Kind::Link) {
             const int h = win::Open(last, FILE_READ_ATTRIBUTES, OPEN_EXISTING, true);
             if (h < 0) return std::nullopt;
-            const fs::path final = win::FinalPath(win::Find(h)->handle);
+            const std::wstring final = win::FinalPath(win::Find(h)->handle);
             os::Close(h);
-            if (!win::WithinFolder(root, final.wstring())) return errno = EXDEV, std::nullopt;
-            at = final.parent_path().wstring();
-            name = final.filename().string();
+            if (!win::WithinFolder(root, final)) return errno = EXDEV, std::nullopt;
+            const std::size_t slash = final.find_last_of(L'\\');
+            at = final.substr(0, slash);
+            name = win::Utf8(final.substr(slash + 1));
         }
     }
     const int folder = os::OpenFolder(at, true);

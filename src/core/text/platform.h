@@ -77,6 +77,9 @@ int RemoveFile(const std::filesystem::path& path);
 /// Sets the modification time of the file at path. 0 or errno.
 int SetModificationTime(const std::filesystem::path& path, std::time_t stamp);
 
+/// stamp as the local time (thread-safe).
+std::tm LocalTime(std::time_t stamp);
+
 /// The longest file name (in bytes of its narrow form) the file system of folder takes.
 std::size_t LongestFileName(const std::filesystem::path& folder);
 

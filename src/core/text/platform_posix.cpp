@@ -133,6 +133,12 @@ int SetModificationTime(const fs::path& path, std::time_t stamp) {
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
 }
 
+std::tm LocalTime(std::time_t stamp) {
+    std::tm local{};
+    ::localtime_r(&stamp, &local);
+    return local;
+}
+
 std::size_t LongestFileName(const fs::path& folder) {
     const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     return static_cast<std::size_t>(max > 0 ? max : 255);

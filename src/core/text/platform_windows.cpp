@@ -67,6 +67,12 @@ struct Tables {
             // Only a code that decodes back to the unit: a best fit is no mapping.
             if (decode[code] == u) encode[u] = static_cast<std::uint16_t>(code);
         }
+        // The bytes the API passes through as control or private-use characters (0x80, and on
+        // some versions 0xA0, 0xFD-0xFF) are no CP932 characters: undecodable, as on Linux.
+        for (const unsigned b : {0x80u, 0xA0u, 0xFDu, 0xFEu, 0xFFu})
+            decode[b] = kNone;
+        for (const char16_t u : {char16_t(0x80), char16_t(0xF8F0), char16_t(0xF8F1), char16_t(0xF8F2), char16_t(0xF8F3)})
+            encode[u] = 0;
         // NUL both ways.
         decode[0] = 0;
     }
@@ -278,14 +284,49 @@ void Rename(int handle, std::wstring path) {
     if (handle >= kFirst && i < gTable.size() && gTable[i]) gTable[i]->path = std::move(path);
 }
 
+namespace {
+
+std::wstring FromUtf8(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                        nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+} // namespace
+
 std::wstring Wide(const fs::path& path) {
-    return path.wstring();
+    // The core's narrow paths are UTF-8, and the C runtime takes each of their bytes for a
+    // character of its own: such a path's units are its UTF-8 bytes again.
+    const std::wstring units = path.wstring();
+    std::string bytes;
+    for (const wchar_t u : units) {
+        if (u > 0xFF) return units; // a path the system gave
+        bytes += static_cast<char>(u);
+    }
+    const std::wstring wide = FromUtf8(bytes);
+    return wide.empty() ? units : wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                              nullptr);
+    return utf8;
 }
 
 std::wstring Child(const std::wstring& folder, const std::string& name) {
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-    return path + fs::path(name).wstring();
+    const std::wstring wide = FromUtf8(name);
+    return path + (wide.empty() ? fs::path(name).wstring() : wide);
 }
 
 std::wstring FinalPath(HANDLE handle) {
@@ -310,7 +351,32 @@ bool WithinFolder(const std::wstring& folder, const std::wstring& path) {
     return path.size() == folder.size() || path[folder.size()] == L'\\' || folder.back() == L'\\';
 }
 
+namespace {
+
+// True when the last part of path is a name Windows keeps for a device (CON, NUL, COM1,
+// with or without an extension): opening it opens the device, in any folder, and a serial
+// port may not answer at all. The program never opens one.
+bool IsDeviceName(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && (name.back() == L' ')) name.pop_back();
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+        name == L"CONOUT$")
+        return true;
+    return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) && name[3] >= L'0' &&
+           name[3] <= L'9';
+}
+
+} // namespace
+
 int Open(const std::wstring& path, DWORD access, DWORD disposition, bool follow, DWORD attributes) {
+    if (IsDeviceName(path)) {
+        errno = EINVAL;
+        return -1;
+    }
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT) |
                         (attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
     const HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -510,6 +576,12 @@ int SetModificationTime(const fs::path& path, std::time_t stamp) {
     return code;
 }
 
+std::tm LocalTime(std::time_t stamp) {
+    std::tm local{};
+    ::localtime_s(&local, &stamp);
+    return local;
+}
+
 std::size_t LongestFileName(const fs::path&) {
     return 255;
 }
@@ -537,13 +609,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (!wide) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-        if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), n, nullptr, nullptr);
-        utf8.resize(utf8.size() - 1); // the NUL
-        out.push_back(std::move(utf8));
-    }
+    for (int i = 0; i < count; ++i)
+        out.push_back(win::Utf8(wide[i]));
     ::LocalFree(wide);
     return out;
 }

@@ -26,6 +26,8 @@ void Rename(int handle, std::wstring path);
 
 /// The path in the form the wide API takes.
 std::wstring Wide(const std::filesystem::path& path);
+/// A name or path the system gave, as the core's UTF-8.
+std::string Utf8(const std::wstring& wide);
 /// name below the folder whose full path is folder.
 std::wstring Child(const std::wstring& folder, const std::string& name);
 /// The path the handle leads to in the end, every link followed; empty when not told.
