@@ -19,4 +19,7 @@ int main(){iconv_t d=iconv_open("UTF-8","CP932"), e=iconv_open("CP932","UTF-8");
  size_t i=0; while(i<all.size()){size_t j=i+1; while(j<all.size()&&all[j].first==all[j-1].first+1&&all[j].second==all[j-1].second+1) ++j; if(j-i>1) printf("%X %X %zX\n",all[i].first,(unsigned)all[i].second,j-i); else printf("%X %X\n",all[i].first,(unsigned)all[i].second); i=j;}
  printf("# Encoded otherwise: = UNICODE CODE, the code a code point encodes to where its decoding\n# came from another code too.\n");
  std::map<long,unsigned> seen; for(auto&p:all){ long c=enc(e,p.second); if(c!=(long)p.first && !seen.count(p.second)){ seen[p.second]=c; printf("= %X %lX\n",(unsigned)p.second,c);} }
+ printf("# Encoded one way only: > UNICODE CODE, a code point that encodes to a code decoding to another.\n");
+ std::map<long,unsigned> decoded; for(auto&p:all) decoded[p.second]=p.first;
+ for(long u=1;u<0x10000;++u){ if(u>=0xD800&&u<=0xDFFF) continue; if(decoded.count(u)) continue; long c=enc(e,u); if(c>=0) printf("> %lX %lX\n",u,c);}
 }

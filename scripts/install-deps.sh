@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic xdg-utils
   xvfb xauth imagemagick openbox xdotool xclip x11-utils x11-xkb-utils
   cmark cmark-gfm
+  g++-mingw-w64-x86-64-posix wine64
 )
 missing=()
 for p in "${packages[@]}"; do

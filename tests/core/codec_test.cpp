@@ -17,6 +17,7 @@ namespace {
 struct Table {
     std::map<unsigned, char32_t> decode;   // code (lead << 8 | trail for a pair) -> code point
     std::map<char32_t, unsigned> encodeTo; // code point -> code, where not the code it came from
+    std::map<char32_t, unsigned> oneWay;   // code point no code decodes to -> its code
 };
 
 Table ReadTable() {
@@ -26,11 +27,11 @@ Table ReadTable() {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        if (line[0] == '=') {
+        if (line[0] == '=' || line[0] == '>') {
             std::string mark;
             unsigned u = 0, code = 0;
             fields >> mark >> std::hex >> u >> code;
-            t.encodeTo[u] = code;
+            (line[0] == '=' ? t.encodeTo : t.oneWay)[u] = code;
             continue;
         }
         unsigned code = 0, u = 0, count = 1;
@@ -96,6 +97,11 @@ TEST(Codec, EveryCharacterEncodesAsTheTableSays) {
         const unsigned expected = other == t.encodeTo.end() ? code : other->second;
         EXPECT_EQ(Utf8ToCp932Lenient(Utf8Of(cp)), BytesOf(expected)) << std::hex << "U+" << unsigned(cp);
     }
+    // Look-alikes (the yen sign, the minus sign, the wave dash ...) that the program's own texts
+    // may hold.
+    ASSERT_FALSE(t.oneWay.empty());
+    for (const auto& [cp, code] : t.oneWay)
+        EXPECT_EQ(Utf8ToCp932Lenient(Utf8Of(cp)), BytesOf(code)) << std::hex << "U+" << unsigned(cp);
 }
 
 TEST(Codec, WholeTextsStopAndGoOnAroundBadBytes) {

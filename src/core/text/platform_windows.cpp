@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <shellapi.h>
+#include <utility>
 #include <vector>
 
 namespace bw::os {
@@ -73,6 +74,14 @@ struct Tables {
             decode[b] = kNone;
         for (const char16_t u : {char16_t(0x80), char16_t(0xF8F0), char16_t(0xF8F1), char16_t(0xF8F2), char16_t(0xF8F3)})
             encode[u] = 0;
+        // Look-alikes that CP932 encodes one way (as iconv does) where the API has only a best
+        // fit: the yen and cent signs, the minus sign, the wave dash and a few more.
+        static const std::pair<char16_t, std::uint16_t> kOneWay[] = {
+            {0xA2, 0x8191},   {0xA3, 0x8192},   {0xA5, 0x5C},     {0xAC, 0x81CA},   {0x2014, 0x815C},
+            {0x2016, 0x8161}, {0x203E, 0x7E},   {0x2212, 0x817C}, {0x301C, 0x8160},
+        };
+        for (const auto& [u, code] : kOneWay)
+            encode[u] = code;
         // NUL both ways.
         decode[0] = 0;
     }
