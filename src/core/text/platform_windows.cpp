@@ -2,6 +2,7 @@
 // behind the int handles of platform.h, the UTF-16 command line, binary standard streams.
 #include "text/platform.h"
 
+#include "text/cp932.h"
 #include "text/platform_windows.h"
 
 #include <array>
@@ -90,24 +91,6 @@ struct Tables {
 const Tables& Cp932() {
     static const Tables tables;
     return tables;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The character at the start of in as strict UTF-8 (no overlong form, no surrogate); its
