@@ -12,6 +12,7 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream shared-mime-info
   at-spi2-core dbus-x11 libglib2.0-bin
   qt6-base-private-dev
+  g++-mingw-w64-x86-64-posix wine64
 )
 missing=()
 for p in "${packages[@]}"; do

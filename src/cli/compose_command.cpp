@@ -15,6 +15,7 @@
 #include "shell/readme_output.h"
 #include "text/cp932.h"
 #include "text/files.h"
+#include "text/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -150,7 +150,7 @@ int RunComposeCommand(int argc, char** argv) {
     if (output)
         out.emplace(*output, form.eol);
     else
-        out.emplace(STDOUT_FILENO, form.eol);
+        out.emplace(bw::os::kStandardOutput, form.eol);
     if (form.markdown)
         WriteMarkdown(p, *out);
     else

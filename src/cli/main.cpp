@@ -6,12 +6,13 @@
 #include "cli/compose_command.h"
 #include "cli/import_command.h"
 #include "text/files.h"
+#include "text/platform.h"
 
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using bw::cli::kExitFailure;
 using bw::cli::Say;
@@ -40,10 +41,15 @@ std::string TopLevelUsage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // A file-size limit (or a full quota) must fail the write, not kill the program before it
-    // can clean up its temporary file.
-    std::signal(SIGXFSZ, SIG_IGN);
+int main(int argc, char** systemArgv) {
+    bw::os::PrepareConsoleProgram();
+    // The arguments as UTF-8 on every system, in argv's form for the commands.
+    std::vector<std::string> arguments = bw::os::Arguments(argc, systemArgv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    char** argv = pointers.data();
     if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(TopLevelUsage().c_str(), stdout);
         return 0;

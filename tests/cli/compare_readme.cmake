@@ -1,5 +1,5 @@
 # Composes data/sample's project with its release date and compares it with data/ReadMe.txt,
-# or with FORMAT=markdown with data/README.md.
+# or with FORMAT=markdown with data/README.md. EMULATOR runs a CLI built for another system.
 file(STRINGS ${DATA}/../scripts/make-data.sh date_line REGEX "^readme_date=")
 string(REGEX REPLACE "^readme_date=\"?([^\"]*)\"?$" "\\1" date "${date_line}")
 if(date STREQUAL "")
@@ -13,7 +13,7 @@ if(FORMAT STREQUAL "markdown")
 else()
   set(shipped ReadMe.txt)
 endif()
-execute_process(COMMAND ${CLI} compose ${DATA}/sample/project/Brindlewocket.bwk --home ${DATA}/sample
+execute_process(COMMAND ${EMULATOR} ${CLI} compose ${DATA}/sample/project/Brindlewocket.bwk --home ${DATA}/sample
                         --date ${date} --format ${FORMAT} --output ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "brindlewocket-cli exited with ${rc}")

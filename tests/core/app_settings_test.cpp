@@ -1,6 +1,7 @@
 #include "shell/app_settings.h"
 #include "text/cp932.h"
 
+#include "file_size_limit.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

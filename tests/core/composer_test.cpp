@@ -489,9 +489,7 @@ TEST(ExpandPlaceholders, ReplacesInOrderOnCharacterBoundaries) {
 class UserLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bwlayoutXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
+        home = bw::test::NewTempFolder("bwlayout");
         fs::create_directories(UserLayoutFolder(home));
     }
     void TearDown() override { fs::remove_all(home); }

@@ -6,6 +6,8 @@
 #include "text/cp932.h"
 #include "text/files.h"
 
+#include "store_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,9 +162,7 @@ TEST(Templates, LinesExpansionAndRenames) {
     EXPECT_EQ(RenamedTemplatePath(dir / "readme", "x"), dir / "x");
     EXPECT_EQ(TemplateStem(dir / "a.b.txt"), "a.b");
 
-    char tmpl[] = "/tmp/bwtemplXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path folder = tmpl;
+    const fs::path folder = bw::test::NewTempFolder("bwtempl");
     ReadMeProject p = StartupDefaults();
     p.SoftName = "App";
     ASSERT_TRUE(WriteFileAtomic(folder / "t.txt", "[%AppTitle] [%AppTitle]\r\n\r\nend\r\n"));
@@ -182,9 +182,7 @@ TEST(Templates, ByteOrderMarksAndRefusedCharacters) {
     // A template saved as "Unicode" by a Windows editor is UTF-16 with a BOM: taken byte for
     // byte it put NULs into the section, which cut it at the next open. It is decoded by its
     // BOM; a template with a character a section refuses is refused whole.
-    char tmpl[] = "/tmp/bwtemplXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path folder = tmpl;
+    const fs::path folder = bw::test::NewTempFolder("bwtempl");
     ReadMeProject p = StartupDefaults();
     p.SoftName = Sjis("表ソフト");
     const auto utf16 = [](const std::u16string& s, bool bigEndian) {
@@ -264,9 +262,7 @@ TEST(Files, NamesSortAsShownWhateverTheirEncodingOnDisk) {
 }
 
 TEST(Files, ListIgnoringCaseAndAtomicWrite) {
-    char tmpl[] = "/tmp/bwfilesXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path folder = tmpl;
+    const fs::path folder = bw::test::NewTempFolder("bwfiles");
     for (const char* name : {"b.txt", "A.txt", "a.txt", "C.txt"})
         ASSERT_TRUE(WriteFileAtomic(folder / name, name));
     EXPECT_EQ(ListOrdinaryFiles(folder, NameOrder::Shown), (Lines{"A.txt", "a.txt", "b.txt", "C.txt"}));

@@ -1,6 +1,7 @@
 #include "text/cp932.h"
 #include "text/ini.h"
 
+#include "file_size_limit.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

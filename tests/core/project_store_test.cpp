@@ -4,6 +4,7 @@
 #include "text/files.h"
 #include "text/ini.h"
 
+#include "file_size_limit.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "text/cp932.h"
 #include "text/files.h"
 
+#include "store_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,9 +36,7 @@ ReadMeProject Clean() {
 class CheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bwcheckXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
+        home = bw::test::NewTempFolder("bwcheck");
     }
     void TearDown() override { fs::remove_all(home); }
 

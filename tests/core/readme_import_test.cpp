@@ -4,6 +4,7 @@
 #include "composer/composer.h"
 #include "composer/readme_import.h"
 #include "project/project_store.h"
+#include "file_size_limit.h"
 #include "store_test_support.h"
 #include "text/cp932.h"
 #include "text/decode.h"

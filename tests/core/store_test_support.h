@@ -4,27 +4,33 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 
 namespace bw::test {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder below /tmp, removed with everything in it at the end of the test.
+/// A fresh folder named stem and a random number in the system's temporary folder (/tmp).
+inline fs::path NewTempFolder(const std::string& stem) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path path = fs::temp_directory_path() / (stem + std::to_string(random() % 1000000000));
+        std::error_code ec;
+        if (fs::create_directory(path, ec)) return path;
+    }
+    std::abort();
+}
+
+/// A NewTempFolder, removed with everything in it at the end of the test.
 class TempFolder {
   public:
-    TempFolder() {
-        char tmpl[] = "/tmp/bwstoreXXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path_ = tmpl;
-    }
+    TempFolder() : path_(NewTempFolder("bwstore")) {}
     ~TempFolder() {
         std::error_code ec;
         fs::remove_all(path_, ec);
@@ -34,7 +40,7 @@ class TempFolder {
     const fs::path& path() const { return path_; }
 
   private:
-    fs::path path_;
+    const fs::path path_;
 };
 
 inline void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -67,28 +73,5 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
         if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadBytes(e.path());
     return files;
 }
-
-/// While alive, no file may grow beyond limit bytes: a write past it fails (EFBIG) in the
-/// middle of the file, as on a full disk. Root is bound by this limit too.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t limit) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit r = old_;
-        r.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace bw::test

@@ -5,13 +5,11 @@
 #include "text/files.h"
 #include "text/ini.h"
 
+#include "text/platform.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace bw {
 
@@ -60,17 +58,16 @@ std::uint64_t HashOf(std::string_view bytes) {
 // section is read: the same bytes, then the file's end or a NUL.
 std::optional<std::uint64_t> HashFile(const fs::path& path, const std::string* held = nullptr,
                                       bool* holds = nullptr) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = os::OpenForReading(path);
     if (fd < 0) return std::nullopt;
     Hasher h;
     std::string block(1 << 16, '\0');
     std::size_t at = 0;          // bytes read so far
     bool same = held != nullptr; // the bytes so far agree with held (and its end)
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR) continue;
+        const long n = os::ReadSome(fd, block.data(), block.size());
         if (n < 0) {
-            ::close(fd);
+            os::Close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
@@ -83,7 +80,7 @@ std::optional<std::uint64_t> HashFile(const fs::path& path, const std::string* h
         }
         at += got.size();
     }
-    ::close(fd);
+    os::Close(fd);
     if (holds) *holds = same && at >= held->size();
     return h.Finish();
 }
@@ -107,10 +104,10 @@ std::optional<std::uint64_t> HashIniRecordKeys(const fs::path& path) {
 // True when the section file at path reads as text, as an open takes it (line breaks made
 // CR LF, cut at a NUL): for a file the quick byte comparison of HashFile did not match.
 bool FileGivesSection(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = os::OpenForReading(path);
     if (fd < 0) return true; // nothing to tell by
     ReadResult r = ReadOpenFile(fd, kSectionFileLimit, true);
-    ::close(fd);
+    os::Close(fd);
     return !r.ok() || SectionTextFromBytes(std::move(r.bytes)) == text;
 }
 
@@ -124,10 +121,9 @@ constexpr std::uint64_t kHashedSizeLimit = std::uint64_t(256) << 20;
 // held and holds as HashFile takes them, for a file of Bytes hashed here.
 FileFingerprint Fingerprint(const fs::path& path, Content content, const FileFingerprint* known,
                             const std::string* held = nullptr, bool* holds = nullptr) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    FileFingerprint f{true, static_cast<std::uint64_t>(st.st_size),
-                      std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, 0};
+    const std::optional<os::Status> st = os::StatusOf(path, true);
+    if (!st || st->kind != os::Kind::File) return {};
+    FileFingerprint f{true, st->size, st->mtimeNs, 0};
     if (known && known->exists && known->size == f.size && known->mtimeNs == f.mtimeNs) {
         f.hash = known->hash;
         return f;
@@ -152,8 +148,8 @@ const Texts& T() {
 
 // The locks this process holds, by file identity: another window of the same process is not
 // another copy of the program.
-std::set<std::pair<dev_t, ino_t>>& HeldLocks() {
-    static std::set<std::pair<dev_t, ino_t>> held;
+std::set<std::pair<std::uint64_t, std::uint64_t>>& HeldLocks() {
+    static std::set<std::pair<std::uint64_t, std::uint64_t>> held;
     return held;
 }
 
@@ -164,8 +160,8 @@ constexpr std::size_t kRecoveryLimit = kSectionCount * kHashedSizeLimit + (std::
 
 // True when path is a folder itself, not a link to one.
 bool IsRealFolder(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::optional<os::Status> st = os::StatusOf(path, false);
+    return st && st->kind == os::Kind::Folder;
 }
 
 // A folder held open; the recovery folder is opened as itself, never through a link (its
@@ -173,10 +169,8 @@ bool IsRealFolder(const fs::path& path) {
 // name's place meanwhile. Closed at the end of its scope.
 struct FolderFd {
     explicit FolderFd(const fs::path& folder, bool followLink = false)
-        : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW))) {}
-    ~FolderFd() {
-        if (fd >= 0) ::close(fd);
-    }
+        : fd(os::OpenFolder(folder, followLink)) {}
+    ~FolderFd() { os::Close(fd); }
     FolderFd(const FolderFd&) = delete;
     FolderFd& operator=(const FolderFd&) = delete;
     int fd;
@@ -291,48 +285,42 @@ ProjectLock::Take ProjectLock::Acquire(const fs::path& projectFile) {
     // A holder removes the lock file as it lets go; a lock taken on a file removed meanwhile
     // is no lock, so the file is opened afresh until the lock sits on the file of that name.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd =
-            ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        const int fd = os::OpenLockFile(lockFile);
         if (fd < 0) return Take::Unavailable;
-        struct stat held {};
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-            ::close(fd);
+        const std::optional<os::Status> held = os::StatusOfOpen(fd);
+        if (!held || held->kind != os::Kind::File) {
+            os::Close(fd);
             return Take::Unavailable;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool here = HeldLocks().contains({held.st_dev, held.st_ino});
-            const int code = errno;
-            ::close(fd);
+        if (const int code = os::TryLock(fd); code != 0) {
+            const bool here = HeldLocks().contains({held->device, held->number});
+            os::Close(fd);
             if (code != EWOULDBLOCK) return Take::Unavailable;
             return here ? Take::HeldHere : Take::HeldByOther;
         }
-        struct stat named {};
-        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino) {
+        const std::optional<os::Status> named = os::StatusOf(lockFile, true);
+        if (named && named->SameFile(*held)) {
             fd_ = fd;
             projectFile_ = projectFile;
-            HeldLocks().insert({held.st_dev, held.st_ino});
+            HeldLocks().insert({held->device, held->number});
             return Take::Held;
         }
-        ::close(fd);
+        os::Close(fd);
     }
     return Take::Unavailable;
 }
 
 void ProjectLock::Release() {
     if (fd_ < 0) return;
-    struct stat held {
-    }, named{};
     const fs::path lockFile = LockFilePath(projectFile_);
-    if (::fstat(fd_, &held) == 0) {
-        HeldLocks().erase({held.st_dev, held.st_ino});
+    if (const std::optional<os::Status> held = os::StatusOfOpen(fd_)) {
+        HeldLocks().erase({held->device, held->number});
         // Removed while still held, so that nobody takes it in between; only the file this
         // lock sits on (a deletion may have put another one there).
-        if (::stat(lockFile.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
-            ::unlink(lockFile.c_str());
+        const std::optional<os::Status> named = os::StatusOf(lockFile, true);
+        if (named && named->SameFile(*held)) os::RemoveFile(lockFile);
     }
-    ::close(fd_);
+    os::Close(fd_);
     fd_ = -1;
     projectFile_.clear();
 }
@@ -353,8 +341,7 @@ Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& proje
     const fs::path file = folder / kRecoveryFile;
     if (!IsRegularFile(projectFile)) return Failure{ENOENT, CannotCreateMessage(file)};
     // Never through a link: a link put there could lead the copy over a file of the project.
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        return Failure{errno, CannotCreateMessage(file), file};
+    if (const int code = os::MakeFolder(folder); code != 0) return Failure{code, CannotCreateMessage(file), file};
     const FolderFd held(folder);
     if (held.fd < 0) return Failure{EINVAL, CannotCreateMessage(file), file};
 
@@ -377,10 +364,10 @@ std::optional<ReadMeProject> ReadRecoveryCopy(const ProgramFolders& folders, con
                                               const ReadMeProject& opened, std::int64_t newest) {
     const fs::path folder = RecoveryFolder(projectFile);
     const fs::path file = folder / kRecoveryFile;
-    struct stat st {};
-    if (!IsRealFolder(folder) || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const std::optional<os::Status> st = os::StatusOf(file, false);
+    if (!IsRealFolder(folder) || !st || st->kind != os::Kind::File) return std::nullopt;
     // A copy older than the files was overtaken by a save (of another copy of the program).
-    if (std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec < newest) return std::nullopt;
+    if (st->mtimeNs < newest) return std::nullopt;
     const ReadResult r = ReadWholeFile(file, kRecoveryLimit);
     if (!r.ok() || !std::string_view(r.bytes).starts_with(T().recoveryMark)) return std::nullopt;
 
@@ -415,15 +402,12 @@ void RemoveRecoveryCopy(const fs::path& projectFile) {
     const fs::path folder = RecoveryFolder(projectFile);
     const FolderFd held(folder);
     if (held.fd < 0) return;
-    ::unlinkat(held.fd, kRecoveryFile, 0);
+    os::RemoveAt(held.fd, kRecoveryFile, false);
     // Only the folder opened above: a name put in its place meanwhile is left alone.
     const FolderFd parent(folder.parent_path(), true);
-    struct stat named {
-    }, opened{};
-    if (::fstat(held.fd, &opened) == 0 &&
-        ::fstatat(parent.fd, folder.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        ::unlinkat(parent.fd, folder.filename().c_str(), AT_REMOVEDIR);
+    const std::optional<os::Status> opened = os::StatusOfOpen(held.fd);
+    const std::optional<os::Status> named = os::StatusAt(parent.fd, folder.filename().string());
+    if (opened && named && named->SameFile(*opened)) os::RemoveAt(parent.fd, folder.filename().string(), true);
 }
 
 } // namespace bw

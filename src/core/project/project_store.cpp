@@ -8,6 +8,7 @@
 #include "text/files.h"
 #include "text/ini.h"
 #include "text/numbers.h"
+#include "text/platform.h"
 #include "text/scan.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace bw {
 
@@ -109,8 +109,7 @@ std::optional<std::string> NameOnDisk(const std::string& name) {
 // True when fileName (UTF-8) is not longer than the file system of folder allows a name to be
 // (folder may not exist yet: the usual 255 bytes then).
 bool FitsAsFileName(const fs::path& folder, const std::string& fileName) {
-    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return fileName.size() <= static_cast<std::size_t>(max > 0 ? max : 255);
+    return fileName.size() <= os::LongestFileName(folder);
 }
 
 // True when the folder and every file the wizard makes for a project named name (its name on
@@ -570,7 +569,7 @@ DeleteOutcome DeleteProject(const ProgramFolders& folders, const std::string& fi
     const ProjectLock::Take taken = lock.Acquire(projectFile);
     if (taken == ProjectLock::Take::HeldByOther)
         return Failure{0, HeldProjectMessage(FileNameToCp932(WithoutLastExtension(fileName)))};
-    if (taken == ProjectLock::Take::HeldHere) ::unlink(LockFilePath(projectFile).c_str());
+    if (taken == ProjectLock::Take::HeldHere) os::RemoveFile(LockFilePath(projectFile));
     RemoveRecoveryCopy(projectFile);
 
     const HeldFolder projects(projectFolder);

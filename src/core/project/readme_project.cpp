@@ -1,6 +1,7 @@
 #include "project/readme_project.h"
 
 #include "text/cp932.h"
+#include "text/platform.h"
 
 #include <cassert>
 #include <ctime>
@@ -41,8 +42,7 @@ const std::array<std::string, kBuiltinStyleCount>& BuiltinStyles() {
 
 std::string FormatToday(const char* pattern) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = os::LocalTime(now);
     char buf[64];
     std::strftime(buf, sizeof buf, pattern, &local);
     return Sjis(buf);

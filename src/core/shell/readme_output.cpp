@@ -4,10 +4,9 @@
 #include "text/files.h"
 #include "text/ini.h"
 
+#include "text/platform.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace bw {
 
@@ -52,14 +51,7 @@ void ReadMeWriter::WriteOut(std::string_view bytes) {
         file_->Write(bytes);
         return;
     }
-    for (std::size_t done = 0; error_ == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            error_ = n < 0 ? errno : EIO;
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    if (error_ == 0) error_ = os::WriteAll(fd_, bytes);
 }
 
 Outcome<> ReadMeWriter::Finish() {
@@ -86,9 +78,8 @@ Outcome<> WriteMarkdownFile(const std::filesystem::path& path, const MarkdownTex
 }
 
 Outcome<> StampModificationTime(const std::filesystem::path& path, std::time_t stamp) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {stamp, 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-        return Failure{errno, CannotOpenMessage(path), path};
+    if (const int code = os::SetModificationTime(path, stamp); code != 0)
+        return Failure{code, CannotOpenMessage(path), path};
     return {};
 }
 

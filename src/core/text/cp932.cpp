@@ -1,10 +1,11 @@
 #include "text/cp932.h"
 
+#include "text/platform.h"
+
 #include <bitset>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 
 namespace bw {
 
@@ -98,22 +99,29 @@ std::string NormalizeLineBreaks(std::string_view s) {
 
 namespace {
 
-class Iconv {
-  public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) std::abort(); // glibc always has CP932
-    }
-    ~Iconv() { iconv_close(cd_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    iconv_t get() const { return cd_; }
-    void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
-  private:
-    iconv_t cd_;
-};
-
 constexpr char32_t kRawByteBase = 0xF700;
+
+
+// Runs the codec over in; onBad(inPos, extra) handles an undecodable spot by appending to
+// extra, and returns how many input bytes it consumed, or 0 to stop. Returns where the input
+// stopped.
+template <typename OnBad>
+std::size_t Convert(os::Codec codec, std::string_view in, std::string& out, OnBad onBad) {
+    out.clear();
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        pos += os::ConvertText(codec, in.substr(pos), out);
+        if (pos == in.size()) break;
+        std::string extra;
+        const std::size_t consumed = onBad(pos, extra);
+        if (consumed == 0) return pos;
+        pos += consumed;
+        out += extra;
+    }
+    return in.size();
+}
+
+} // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -133,45 +141,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Runs iconv over in; onBad(inPos, extra) handles an undecodable spot by appending to extra,
-// and returns how many input bytes it consumed, or 0 to stop. Returns where the input stopped.
-template <typename OnBad>
-std::size_t Convert(Iconv& cv, std::string_view in, std::string& out, std::size_t maxGrowth, OnBad onBad) {
-    out.resize(in.size() * maxGrowth + 16);
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    std::size_t used = 0;
-    while (srcLeft > 0) {
-        char* dst = out.data() + used;
-        std::size_t dstLeft = out.size() - used;
-        const std::size_t rc = iconv(cv.get(), &src, &srcLeft, &dst, &dstLeft);
-        used = static_cast<std::size_t>(dst - out.data());
-        if (rc != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2 + 16);
-            continue;
-        }
-        const std::size_t pos = static_cast<std::size_t>(src - in.data());
-        std::string extra;
-        const std::size_t consumed = onBad(pos, extra);
-        if (consumed == 0) {
-            out.resize(used);
-            return pos;
-        }
-        src += consumed;
-        srcLeft -= consumed;
-        cv.reset();
-        if (out.size() - used < extra.size() + srcLeft * maxGrowth + 16)
-            out.resize(used + extra.size() + srcLeft * maxGrowth + 16);
-        std::memcpy(out.data() + used, extra.data(), extra.size());
-        used += extra.size();
-    }
-    out.resize(used);
-    return in.size();
-}
-
-} // namespace
-
 std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[pos + k]); };
     const unsigned char c = b(0);
@@ -186,21 +155,13 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp) {
 }
 
 Cp932Char DecodeCharAt(std::string_view s, std::size_t pos) {
-    // Which codes have a character, asked of iconv once, one code at a time: a two-byte code
+    // Which codes have a character, asked of the codec once, one code at a time: a two-byte code
     // at lead << 8 | trail, a one-byte code at its byte.
     static const std::bitset<0x10000> decodes = [] {
         std::bitset<0x10000> ok;
-        Iconv cv("UTF-8", "CP932");
-        auto tryCode = [&](const char* in, std::size_t len) {
-            char* src = const_cast<char*>(in);
-            char buf[8];
-            char* dst = buf;
-            std::size_t srcLeft = len, dstLeft = sizeof buf;
-            const bool good =
-                iconv(cv.get(), &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
-                srcLeft == 0;
-            cv.reset();
-            return good;
+        auto tryCode = [](const char* in, std::size_t len) {
+            std::string out;
+            return os::ConvertText(os::Codec::Cp932ToUtf8, std::string_view(in, len), out) == len;
         };
         for (unsigned b = 0; b < 0x100; ++b) {
             const char one[] = {static_cast<char>(b)};
@@ -222,9 +183,8 @@ Cp932Char DecodeCharAt(std::string_view s, std::size_t pos) {
 }
 
 std::string Cp932ToDisplayUtf8(std::string_view cp932) {
-    Iconv cv("UTF-8", "CP932");
     std::string out;
-    Convert(cv, cp932, out, 3, [&](std::size_t pos, std::string& o) -> std::size_t {
+    Convert(os::Codec::Cp932ToUtf8, cp932, out, [&](std::size_t pos, std::string& o) -> std::size_t {
         AppendUtf8(o, kRawByteBase + static_cast<unsigned char>(cp932[pos]));
         return 1;
     });
@@ -232,18 +192,16 @@ std::string Cp932ToDisplayUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
-    Iconv cv("UTF-8", "CP932");
     std::string out;
-    if (Convert(cv, cp932, out, 3, [](std::size_t, std::string&) -> std::size_t { return 0; }) !=
+    if (Convert(os::Codec::Cp932ToUtf8, cp932, out, [](std::size_t, std::string&) -> std::size_t { return 0; }) !=
         cp932.size())
         return std::nullopt;
     return out;
 }
 
 std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes) {
-    Iconv cv("UTF-8", "CP932");
     std::string out;
-    Convert(cv, cp932, out, 3, [&](std::size_t, std::string& o) -> std::size_t {
+    Convert(os::Codec::Cp932ToUtf8, cp932, out, [&](std::size_t, std::string& o) -> std::size_t {
         AppendUtf8(o, 0xFFFD);
         ++badBytes;
         return 1;
@@ -252,10 +210,9 @@ std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes) 
 }
 
 EncodeResult DisplayUtf8ToCp932(std::string_view utf8) {
-    Iconv cv("CP932", "UTF-8");
     EncodeResult r;
     const std::size_t stop =
-        Convert(cv, utf8, r.bytes, 1, [&](std::size_t pos, std::string& o) -> std::size_t {
+        Convert(os::Codec::Utf8ToCp932, utf8, r.bytes, [&](std::size_t pos, std::string& o) -> std::size_t {
             char32_t cp = 0;
             const std::size_t len = DecodeUtf8(utf8, pos, cp);
             if (len == 0 || cp < kRawByteBase || cp > kRawByteBase + 0xFF) return 0;
@@ -274,9 +231,8 @@ EncodeResult DisplayUtf8ToCp932(std::string_view utf8) {
 }
 
 std::string Utf8ToCp932Lenient(std::string_view utf8) {
-    Iconv cv("CP932", "UTF-8");
     std::string out;
-    Convert(cv, utf8, out, 1, [&](std::size_t pos, std::string& o) -> std::size_t {
+    Convert(os::Codec::Utf8ToCp932, utf8, out, [&](std::size_t pos, std::string& o) -> std::size_t {
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(utf8, pos, cp);
         o += '?';

@@ -102,6 +102,9 @@ std::string Cp932ToUtf8Replacing(std::string_view cp932, std::size_t& badBytes);
 /// True when bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+/// Appends code point cp to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 /// The UTF-8 character at pos: its length, with its code point in cp; 0 when the bytes there
 /// are not UTF-8.
 std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& cp);

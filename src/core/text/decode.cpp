@@ -1,10 +1,10 @@
 #include "text/decode.h"
 
 #include "text/cp932.h"
+#include "text/platform.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 #include <optional>
 
 namespace bw {
@@ -20,32 +20,11 @@ std::size_t LineOf(std::string_view text, std::size_t at) {
     return line;
 }
 
-// Bytes in encoding from to UTF-8 through iconv; false on a malformed sequence (a lone
-// surrogate, an odd byte, a pair no table holds).
-bool ToUtf8(std::string_view in, const char* from, std::string& out) {
-    const iconv_t cd = iconv_open("UTF-8", from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.resize(in.size() * 2 + 16);
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    std::size_t used = 0;
-    bool ok = true;
-    while (srcLeft > 0) {
-        char* dst = out.data() + used;
-        std::size_t dstLeft = out.size() - used;
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        used = static_cast<std::size_t>(dst - out.data());
-        if (rc != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        ok = false;
-        break;
-    }
-    iconv_close(cd);
-    out.resize(used);
-    return ok;
+// Bytes through the codec to UTF-8; false on a malformed sequence (a lone surrogate, an odd
+// byte, a pair no table holds).
+bool ToUtf8(std::string_view in, os::Codec codec, std::string& out) {
+    out.clear();
+    return os::ConvertText(codec, in, out) == in.size();
 }
 
 // A text that is not what its encoding allows.
@@ -194,7 +173,7 @@ ZeroBytes Utf16ByZeroBytes(std::string_view bytes) {
     return odd > even ? ZeroBytes::LittleEndian : ZeroBytes::BigEndian;
 }
 
-DecodedText FromEncoding(std::string_view bytes, const char* from, TextEncoding encoding) {
+DecodedText FromEncoding(std::string_view bytes, os::Codec from, TextEncoding encoding) {
     std::string utf8;
     if (!ToUtf8(bytes, from, utf8)) return Malformed(encoding);
     return FromUtf8(utf8, encoding);
@@ -229,14 +208,14 @@ const char* TextEncodingName(TextEncoding encoding) {
 DecodedText DecodeForeignText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return FromUtf8(bytes.substr(3), TextEncoding::Utf8Bom);
     if (bytes.starts_with("\xFF\xFE"))
-        return FromEncoding(bytes.substr(2), "UTF-16LE", TextEncoding::Utf16LE);
+        return FromEncoding(bytes.substr(2), os::Codec::Utf16LEToUtf8, TextEncoding::Utf16LE);
     if (bytes.starts_with("\xFE\xFF"))
-        return FromEncoding(bytes.substr(2), "UTF-16BE", TextEncoding::Utf16BE);
+        return FromEncoding(bytes.substr(2), os::Codec::Utf16BEToUtf8, TextEncoding::Utf16BE);
     switch (Utf16ByZeroBytes(bytes)) {
     case ZeroBytes::LittleEndian:
-        return FromEncoding(bytes, "UTF-16LE", TextEncoding::Utf16LENoBom);
+        return FromEncoding(bytes, os::Codec::Utf16LEToUtf8, TextEncoding::Utf16LENoBom);
     case ZeroBytes::BigEndian:
-        return FromEncoding(bytes, "UTF-16BE", TextEncoding::Utf16BENoBom);
+        return FromEncoding(bytes, os::Codec::Utf16BEToUtf8, TextEncoding::Utf16BENoBom);
     case ZeroBytes::Unclear: {
         DecodedText d = Malformed(TextEncoding::Cp932);
         d.bomlessUtf16 = true;
@@ -252,11 +231,11 @@ DecodedText DecodeForeignText(std::string_view bytes) {
     if (IsIso2022Jp(bytes)) {
         const std::optional<std::string> euc = Iso2022JpToEucJp(bytes);
         if (!euc) return Malformed(TextEncoding::Iso2022Jp);
-        return FromEncoding(*euc, "EUC-JP-MS", TextEncoding::Iso2022Jp);
+        return FromEncoding(*euc, os::Codec::EucJpToUtf8, TextEncoding::Iso2022Jp);
     }
     if (nonAscii && LooksLikeEucJp(bytes)) {
         std::string utf8;
-        if (ToUtf8(bytes, "EUC-JP-MS", utf8)) return FromUtf8(utf8, TextEncoding::EucJp);
+        if (ToUtf8(bytes, os::Codec::EucJpToUtf8, utf8)) return FromUtf8(utf8, TextEncoding::EucJp);
     }
     DecodedText d;
     d.text = std::string(bytes);
