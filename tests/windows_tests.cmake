@@ -18,6 +18,7 @@ add_executable(bwcore_tests
   core/remembered_input_test.cpp
   core/scan_test.cpp
   core/outcome_test.cpp
+  core/word_runs_test.cpp
   core/windows_files_test.cpp
 )
 target_link_libraries(bwcore_tests PRIVATE bwcore gtest gtest_main)
@@ -29,9 +30,10 @@ target_compile_definitions(bwcore_tests PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DI
 # makes names that differ in case only, one file on Windows; UserLayoutListing.Ordinary... lists
 # a Japanese name through std::filesystem, whose narrow names are not UTF-8 with MinGW;
 # UserLayoutTest.HugeLayouts... makes a sparse file of gigabytes, which MinGW's resize_file
-# refuses.
+# refuses; Files.NamesSortAsShown... puts CP932 bytes into names on disk, which Windows
+# keeps in UTF-16 only.
 set(BW_WINDOWS_LEFT_OUT
-    WindowsFiles.*:RememberedInput.AFailedWriteSaysSoAndChangesNothing:Files.ListIgnoringCaseAndAtomicWrite:UserLayoutListing.OrdinaryFilesSortedIgnoringCaseAsCp932Names:UserLayoutTest.HugeLayoutsAndRunawayExpansionEndTheRefresh)
+    WindowsFiles.*:RememberedInput.AFailedWriteSaysSoAndChangesNothing:Files.ListIgnoringCaseAndAtomicWrite:Files.NamesSortAsShownWhateverTheirEncodingOnDisk:UserLayoutListing.OrdinaryFilesSortedIgnoringCaseAsCp932Names:UserLayoutTest.HugeLayoutsAndRunawayExpansionEndTheRefresh)
 add_test(NAME bwcore_tests COMMAND bwcore_tests --gtest_filter=-${BW_WINDOWS_LEFT_OUT})
 
 # The shipped ReadMe.txt and README.md from the Windows command line, byte for byte.

@@ -100,13 +100,19 @@ TEST(Codec, WholeTextsStopAndGoOnAroundBadBytes) {
     // found where it is, as the display decoding and the lenient encoding need it.
     std::string sjis;
     for (int i = 0; i < 20000; ++i)
-        sjis += "\x83\x5C" "a\xB1";
+        sjis += "\x83\x5C"
+                "a\xB1";
     const std::optional<std::string> utf8 = Cp932ToUtf8(sjis);
     ASSERT_TRUE(utf8);
     EXPECT_EQ(Utf8ToCp932Lenient(*utf8), sjis);
     std::size_t bad = 0;
-    EXPECT_EQ(Cp932ToUtf8Replacing("\x83\x5C\xFD" "a\x85\x40z", bad),
-              "\xE3\x82\xBD\xEF\xBF\xBD" "a\xEF\xBF\xBD@z");
+    EXPECT_EQ(Cp932ToUtf8Replacing("\x83\x5C\xFD"
+                                   "a\x85\x40z",
+                                   bad),
+              "\xE3\x82\xBD\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD@z");
     EXPECT_EQ(bad, 2u);
-    EXPECT_EQ(Utf8ToCp932Lenient("a\xF0\x9F\x98\x80" "b\xE2\x82\xAC"), "a?b?"); // emoji, euro sign
+    EXPECT_EQ(Utf8ToCp932Lenient("a\xF0\x9F\x98\x80"
+                                 "b\xE2\x82\xAC"),
+              "a?b?"); // emoji, euro sign
 }

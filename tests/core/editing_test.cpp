@@ -249,9 +249,7 @@ TEST(Files, NamesSortAsShownWhateverTheirEncodingOnDisk) {
         EXPECT_FALSE(ShownNameLess(c.second, c.first)) << c.why;
     }
 
-    char tmpl[] = "/tmp/bwnamesXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path folder = tmpl;
+    const fs::path folder = bw::test::NewTempFolder("bwnames");
     const Lines onDisk = {"ア.txt",       Sjis("い.txt"), "b.txt",       "あ.txt",
                           Sjis("ヂ.txt"), "A.txt",        Sjis("ズ.txt")};
     for (const std::string& name : onDisk)

@@ -35,9 +35,7 @@ ReadMeProject Clean() {
 
 class CheckTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        home = bw::test::NewTempFolder("bwcheck");
-    }
+    void SetUp() override { home = bw::test::NewTempFolder("bwcheck"); }
     void TearDown() override { fs::remove_all(home); }
 
     CheckOutcome Check(const ReadMeProject& p, const HeaderChoice& header = HeaderChoice::BuiltinStyle(0)) {

@@ -3,8 +3,8 @@
 
 #include "composer/composer.h"
 #include "composer/readme_import.h"
-#include "project/project_store.h"
 #include "file_size_limit.h"
+#include "project/project_store.h"
 #include "store_test_support.h"
 #include "text/cp932.h"
 #include "text/decode.h"

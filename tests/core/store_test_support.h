@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 
 namespace bw::test {

@@ -34,7 +34,8 @@ class WindowsFiles : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::size_t Entries() {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
     fs::path dir_;
 };

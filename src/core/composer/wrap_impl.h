@@ -33,8 +33,8 @@ template <typename F> void WrapLine(std::string_view line, std::size_t width, bo
         if (wordBefore && wordAfter) {
             // Back to just after the last space character that fits (a space byte right after a
             // lead byte belongs to that character).
-            for (std::size_t end = e, space; (space = std::string_view(line.data(), end).rfind(' ')) !=
-                                              std::string_view::npos;) {
+            for (std::size_t end = e, space;
+                 (space = std::string_view(line.data(), end).rfind(' ')) != std::string_view::npos;) {
                 if (BoundaryAtOrBefore(line, space) == space) {
                     e = space + 1;
                     break;

@@ -1,9 +1,9 @@
 #include "project/program_folders.h"
 
 #include "text/files.h"
+#include "text/platform.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace bw {
 
@@ -32,7 +32,7 @@ Outcome<> CopyFolderOnce(const fs::path& from, const fs::path& to) {
     if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) return Done{};
     if (!fs::is_directory(from, ec)) return Done{}; // nothing shipped: nothing to copy
     const fs::path staging =
-        to.parent_path() / ("." + to.filename().string() + ".bwseed-" + std::to_string(::getpid()));
+        to.parent_path() / ("." + to.filename().string() + ".bwseed-" + std::to_string(os::ProcessId()));
     fs::remove_all(staging, ec);
     fs::copy(from, staging, fs::copy_options::recursive, ec);
     if (ec) {

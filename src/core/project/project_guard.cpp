@@ -341,7 +341,8 @@ Outcome<> WriteRecoveryCopy(const ProgramFolders& folders, const fs::path& proje
     const fs::path file = folder / kRecoveryFile;
     if (!IsRegularFile(projectFile)) return Failure{ENOENT, CannotCreateMessage(file)};
     // Never through a link: a link put there could lead the copy over a file of the project.
-    if (const int code = os::MakeFolder(folder); code != 0) return Failure{code, CannotCreateMessage(file), file};
+    if (const int code = os::MakeFolder(folder); code != 0)
+        return Failure{code, CannotCreateMessage(file), file};
     const FolderFd held(folder);
     if (held.fd < 0) return Failure{EINVAL, CannotCreateMessage(file), file};
 
@@ -407,7 +408,8 @@ void RemoveRecoveryCopy(const fs::path& projectFile) {
     const FolderFd parent(folder.parent_path(), true);
     const std::optional<os::Status> opened = os::StatusOfOpen(held.fd);
     const std::optional<os::Status> named = os::StatusAt(parent.fd, folder.filename().string());
-    if (opened && named && named->SameFile(*opened)) os::RemoveAt(parent.fd, folder.filename().string(), true);
+    if (opened && named && named->SameFile(*opened))
+        os::RemoveAt(parent.fd, folder.filename().string(), true);
 }
 
 } // namespace bw

@@ -101,7 +101,6 @@ namespace {
 
 constexpr char32_t kRawByteBase = 0xF700;
 
-
 // Runs the codec over in; onBad(inPos, extra) handles an undecodable spot by appending to
 // extra, and returns how many input bytes it consumed, or 0 to stop. Returns where the input
 // stopped.
@@ -193,8 +192,8 @@ std::string Cp932ToDisplayUtf8(std::string_view cp932) {
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
     std::string out;
-    if (Convert(os::Codec::Cp932ToUtf8, cp932, out, [](std::size_t, std::string&) -> std::size_t { return 0; }) !=
-        cp932.size())
+    if (Convert(os::Codec::Cp932ToUtf8, cp932, out,
+                [](std::size_t, std::string&) -> std::size_t { return 0; }) != cp932.size())
         return std::nullopt;
     return out;
 }

@@ -440,4 +440,3 @@ bool RenameWithoutReplacing(const fs::path& file, const fs::path& target) {
 }
 
 } // namespace bw
-

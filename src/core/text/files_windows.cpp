@@ -79,8 +79,9 @@ void SweepLeftovers(const std::wstring& folder) {
     for (const std::wstring& name : Listing(folder)) {
         if (!IsTemporaryName(name)) continue;
         const std::wstring path = folder + L"\\" + name;
-        const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE h =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h == INVALID_HANDLE_VALUE) continue;
         OVERLAPPED at{};
         const bool free = ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
@@ -150,7 +151,8 @@ void AtomicFile::Start() {
         if (st->kind == os::Kind::Folder) return Fail(EISDIR);
         if (st->kind != os::Kind::File) return Fail(EINVAL);
         const DWORD attributes = ::GetFileAttributesW(target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Fail(EACCES);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return Fail(EACCES);
         replacing_ = true;
     } else if (errno != ENOENT) {
         return Fail(); // a device name among them (EINVAL)
@@ -169,7 +171,8 @@ bool AtomicFile::OpenTemporary() {
             gSignalTemp[path.size()] = L'\0';
             gSignalTempSet = 1;
         }
-        fd_ = win::Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, false, FILE_ATTRIBUTE_HIDDEN);
+        fd_ =
+            win::Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, false, FILE_ATTRIBUTE_HIDDEN);
         if (fd_ < 0) {
             const int code = errno;
             if (signalSlot) gSignalTempSet = 0;
@@ -213,7 +216,8 @@ bool AtomicFile::NameTemporary() {
 bool AtomicFile::Stage() {
     if (staged_ || !ok()) return ok();
     const HANDLE h = win::Find(fd_)->handle;
-    if (gHooks.failFlush || !::FlushFileBuffers(h)) Fail(gHooks.failFlush ? EIO : win::ErrnoOf(::GetLastError()));
+    if (gHooks.failFlush || !::FlushFileBuffers(h))
+        Fail(gHooks.failFlush ? EIO : win::ErrnoOf(::GetLastError()));
     if (ok()) AtStep(AtomicFileStep::Flushed);
     if (ok()) AtStep(AtomicFileStep::Named);
     staged_ = ok();
@@ -402,7 +406,8 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
     }
     if (followLast) {
         const std::wstring last = win::Child(at, name);
-        if (const std::optional<os::Status> st = os::StatusOf(last, false); st && st->kind == os::Kind::Link) {
+        if (const std::optional<os::Status> st = os::StatusOf(last, false);
+            st && st->kind == os::Kind::Link) {
             const int h = win::Open(last, FILE_READ_ATTRIBUTES, OPEN_EXISTING, true);
             if (h < 0) return std::nullopt;
             const std::wstring final = win::FinalPath(win::Find(h)->handle);
@@ -420,7 +425,8 @@ std::optional<HeldFolder::Found> HeldFolder::Walk(const fs::path& rel, bool foll
 
 ReadResult HeldFolder::Read(const fs::path& path, std::size_t limit, bool untilNul) const {
     auto failed = [](int error) {
-        return ReadResult{error == ENOENT || error == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed, {}};
+        return ReadResult{error == ENOENT || error == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed,
+                          {}};
     };
     if (!ok()) return failed(error_);
     const std::optional<fs::path> rel = Below(path);

@@ -101,4 +101,7 @@ std::vector<std::string> Arguments(int argc, char** argv);
 /// added before LF), and a file-size limit fails a write instead of ending the program.
 void PrepareConsoleProgram();
 
+/// This process's number, for names no other process makes at the same time.
+unsigned long ProcessId();
+
 } // namespace bw::os

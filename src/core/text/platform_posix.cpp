@@ -54,7 +54,8 @@ std::size_t ConvertText(Codec codec, std::string_view in, std::string& out) {
     // Room for the whole text at once (UTF-8 takes at most three bytes for a character of one
     // or two): a text converted in many pieces, around bytes without a mapping, reserves once.
     const std::size_t growth = codec == Codec::Utf8ToCp932 ? 1 : 3;
-    if (out.capacity() < out.size() + in.size() * growth + 16) out.reserve(out.size() + in.size() * growth + 16);
+    if (out.capacity() < out.size() + in.size() * growth + 16)
+        out.reserve(out.size() + in.size() * growth + 16);
     char buffer[1 << 16];
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
@@ -160,6 +161,10 @@ void PrepareConsoleProgram() {
     // A file-size limit (or a full quota) must fail the write, not kill the program before it
     // can clean up its temporary file.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(::getpid());
 }
 
 } // namespace bw::os

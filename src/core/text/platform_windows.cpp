@@ -61,7 +61,8 @@ struct Tables {
             const wchar_t wide = static_cast<wchar_t>(u);
             char bytes[2];
             BOOL defaulted = FALSE;
-            const int n = ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2, nullptr, &defaulted);
+            const int n =
+                ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2, nullptr, &defaulted);
             if (n < 1 || defaulted) continue;
             const unsigned code = n == 1 ? static_cast<unsigned char>(bytes[0])
                                          : static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8 |
@@ -73,13 +74,14 @@ struct Tables {
         // some versions 0xA0, 0xFD-0xFF) are no CP932 characters: undecodable, as on Linux.
         for (const unsigned b : {0x80u, 0xA0u, 0xFDu, 0xFEu, 0xFFu})
             decode[b] = kNone;
-        for (const char16_t u : {char16_t(0x80), char16_t(0xF8F0), char16_t(0xF8F1), char16_t(0xF8F2), char16_t(0xF8F3)})
+        for (const char16_t u :
+             {char16_t(0x80), char16_t(0xF8F0), char16_t(0xF8F1), char16_t(0xF8F2), char16_t(0xF8F3)})
             encode[u] = 0;
         // Look-alikes that CP932 encodes one way (as iconv does) where the API has only a best
         // fit: the yen and cent signs, the minus sign, the wave dash and a few more.
         static const std::pair<char16_t, std::uint16_t> kOneWay[] = {
-            {0xA2, 0x8191},   {0xA3, 0x8192},   {0xA5, 0x5C},     {0xAC, 0x81CA},   {0x2014, 0x815C},
-            {0x2016, 0x8161}, {0x203E, 0x7E},   {0x2212, 0x817C}, {0x301C, 0x8160},
+            {0xA2, 0x8191},   {0xA3, 0x8192}, {0xA5, 0x5C},     {0xAC, 0x81CA},   {0x2014, 0x815C},
+            {0x2016, 0x8161}, {0x203E, 0x7E}, {0x2212, 0x817C}, {0x301C, 0x8160},
         };
         for (const auto& [u, code] : kOneWay)
             encode[u] = code;
@@ -280,11 +282,12 @@ namespace {
 
 std::wstring FromUtf8(std::string_view utf8) {
     if (utf8.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                        static_cast<int>(utf8.size()), nullptr, 0);
     if (n <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                          wide.data(), n);
     return wide;
 }
 
@@ -352,7 +355,8 @@ bool IsDeviceName(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
     std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
     name = name.substr(0, name.find(L'.'));
-    while (!name.empty() && (name.back() == L' ')) name.pop_back();
+    while (!name.empty() && (name.back() == L' '))
+        name.pop_back();
     for (wchar_t& c : name)
         c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
     if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
@@ -371,8 +375,9 @@ int Open(const std::wstring& path, DWORD access, DWORD disposition, bool follow,
     }
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT) |
                         (attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
-    const HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, disposition, flags, nullptr);
+    const HANDLE h =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      disposition, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed();
     return Add(h, path);
 }
@@ -438,18 +443,17 @@ std::optional<Status> StatusOfHandle(HANDLE h) {
         win::Failed();
         return std::nullopt;
     }
-    s.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)   ? Kind::Link
-             : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder
-                                                                  : Kind::File;
+    s.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? Kind::Link
+             : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)   ? Kind::Folder
+                                                                    : Kind::File;
     s.size = std::uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     s.stored = s.size;
     FILE_STANDARD_INFO standard{};
     if (::GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))
         s.stored = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
     // 100 ns steps since 1601 to nanoseconds since 1970.
-    const std::int64_t ticks =
-        static_cast<std::int64_t>(std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                                  info.ftLastWriteTime.dwLowDateTime);
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime);
     s.mtimeNs = (ticks - 116444736000000000LL) * 100;
     s.device = info.dwVolumeSerialNumber;
     s.number = std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
@@ -469,7 +473,8 @@ int OpenForReading(const fs::path& path) {
 }
 
 int OpenFolder(const fs::path& path, bool followLink) {
-    const int h = win::Open(win::Wide(path), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, OPEN_EXISTING, followLink);
+    const int h =
+        win::Open(win::Wide(path), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, OPEN_EXISTING, followLink);
     if (h < 0) return h;
     const std::optional<Status> st = StatusOfOpen(h);
     if (!st || st->kind != Kind::Folder) {
@@ -499,7 +504,8 @@ int WriteAll(int handle, std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         DWORD wrote = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr)) return win::ErrnoOf(::GetLastError());
+        if (!::WriteFile(h, bytes.data() + done, want, &wrote, nullptr))
+            return win::ErrnoOf(::GetLastError());
         if (wrote == 0) return EIO;
         done += wrote;
     }
@@ -541,7 +547,8 @@ std::optional<Status> StatusAt(int folder, const std::string& name) {
 }
 
 int MakeFolder(const fs::path& path) {
-    if (::CreateDirectoryW(win::Wide(path).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    if (::CreateDirectoryW(win::Wide(path).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;
     return win::ErrnoOf(::GetLastError());
 }
 
@@ -592,7 +599,8 @@ int OpenLockFile(const fs::path& path) {
 
 int TryLock(int handle) {
     OVERLAPPED at{};
-    if (::LockFileEx(NativeOf(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
+    if (::LockFileEx(NativeOf(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return 0;
     return ::GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : win::ErrnoOf(::GetLastError());
 }
 
@@ -613,6 +621,10 @@ void PrepareConsoleProgram() {
     ::_setmode(::_fileno(stdin), _O_BINARY);
     // The messages are UTF-8.
     ::SetConsoleOutputCP(CP_UTF8);
+}
+
+unsigned long ProcessId() {
+    return ::GetCurrentProcessId();
 }
 
 } // namespace bw::os
