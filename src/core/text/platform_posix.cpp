@@ -23,14 +23,22 @@ iconv_t Converter(Codec codec) {
         {"UTF-8", "CP932"},    {"CP932", "UTF-8"},    {"UTF-8", "EUC-JP-MS"},
         {"UTF-8", "UTF-16LE"}, {"UTF-8", "UTF-16BE"},
     };
-    thread_local iconv_t open[std::size(kNames)] = {};
+    // Closed when the thread ends: the README.md view's builder threads come and go.
+    struct Open {
+        iconv_t cd[std::size(kNames)] = {};
+        ~Open() {
+            for (iconv_t c : cd)
+                if (c) iconv_close(c);
+        }
+    };
+    thread_local Open open;
     const auto i = static_cast<std::size_t>(codec);
-    if (!open[i]) {
-        open[i] = iconv_open(kNames[i][0], kNames[i][1]);
-        if (open[i] == reinterpret_cast<iconv_t>(-1)) std::abort(); // glibc always has them
+    if (!open.cd[i]) {
+        open.cd[i] = iconv_open(kNames[i][0], kNames[i][1]);
+        if (open.cd[i] == reinterpret_cast<iconv_t>(-1)) std::abort(); // glibc always has them
     }
-    iconv(open[i], nullptr, nullptr, nullptr, nullptr);
-    return open[i];
+    iconv(open.cd[i], nullptr, nullptr, nullptr, nullptr);
+    return open.cd[i];
 }
 
 Status FromStat(const struct stat& st) {
