@@ -24,17 +24,18 @@ add_executable(bwcore_tests
 target_link_libraries(bwcore_tests PRIVATE bwcore gtest gtest_main)
 target_compile_definitions(bwcore_tests PRIVATE BW_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
                                                 BW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-# Left out here: WindowsFiles (the data-safety cases of replacing a file: a folder, NUL, CON,
-# AUX, COM1, a read-only file) waits in its first case under Wine 8, to be looked into;
-# RememberedInput.AFailedWrite... makes a folder link, which Wine cannot; Files.ListIgnoring...
+# Left out here: RememberedInput.AFailedWrite... makes a folder link, which Wine cannot; Files.ListIgnoring...
 # makes names that differ in case only, one file on Windows; UserLayoutListing.Ordinary... lists
 # a Japanese name through std::filesystem, whose narrow names are not UTF-8 with MinGW;
 # UserLayoutTest.HugeLayouts... makes a sparse file of gigabytes, which MinGW's resize_file
 # refuses; Files.NamesSortAsShown... puts CP932 bytes into names on disk, which Windows
 # keeps in UTF-16 only.
 set(BW_WINDOWS_LEFT_OUT
-    WindowsFiles.*:RememberedInput.AFailedWriteSaysSoAndChangesNothing:Files.ListIgnoringCaseAndAtomicWrite:Files.NamesSortAsShownWhateverTheirEncodingOnDisk:UserLayoutListing.OrdinaryFilesSortedIgnoringCaseAsCp932Names:UserLayoutTest.HugeLayoutsAndRunawayExpansionEndTheRefresh)
+    RememberedInput.AFailedWriteSaysSoAndChangesNothing:Files.ListIgnoringCaseAndAtomicWrite:Files.NamesSortAsShownWhateverTheirEncodingOnDisk:UserLayoutListing.OrdinaryFilesSortedIgnoringCaseAsCp932Names:UserLayoutTest.HugeLayoutsAndRunawayExpansionEndTheRefresh)
 add_test(NAME bwcore_tests COMMAND bwcore_tests --gtest_filter=-${BW_WINDOWS_LEFT_OUT})
+# A hang under Wine (one was seen while device names were still opened) fails the run in
+# minutes instead of holding CI.
+set_tests_properties(bwcore_tests PROPERTIES TIMEOUT 300)
 
 # The shipped ReadMe.txt and README.md from the Windows command line, byte for byte.
 foreach(format text markdown)
